@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors, and runs every test
+# (core, CLI, windows offscreen, and the real program under a virtual X server).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+build=${SNIPCASE_BUILD_DIR:-build/test}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIPCASE_WERROR=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+# The Qt-free core must build without Qt on the include path.
+cmake -S . -B "$build-core" -G Ninja -DSNIPCASE_CORE_ONLY=ON -DSNIPCASE_BENCH=OFF \
+    -DSNIPCASE_TESTS=OFF -DSNIPCASE_WERROR=ON >/dev/null
+cmake --build "$build-core" --parallel "$(nproc)" --target snipcase_core
+
+ctest --test-dir "$build" --output-on-failure --timeout 300 "$@"

@@ -1,0 +1,69 @@
+#include "cli/Cli.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace snipcase::cli {
+
+namespace {
+std::vector<CommandEntry>& Registry() {
+    static std::vector<CommandEntry> commands;
+    return commands;
+}
+} // namespace
+
+CliCommand::CliCommand(const char* name, const char* usage, CommandFunction run) {
+    Registry().push_back({name, usage, run});
+}
+
+const std::vector<CommandEntry>& Commands() { return Registry(); }
+
+const std::string* ParsedArgs::Option(const std::string& name) const {
+    for (const auto& [key, value] : options)
+        if (key == name)
+            return &value;
+    return nullptr;
+}
+
+bool ParsedArgs::Flag(const std::string& name) const {
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+               const std::vector<std::string>& flags, ParsedArgs& parsed, std::ostream& err) {
+    bool onlyPositional = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyPositional || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyPositional = true;
+            continue;
+        }
+        const std::string name = arg.substr(2);
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+            parsed.flags.push_back(name);
+        } else if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
+            if (i + 1 >= args.size()) {
+                err << "snipcase-cli: " << arg << " needs a value\n";
+                return false;
+            }
+            parsed.options.emplace_back(name, args[++i]);
+        } else {
+            err << "snipcase-cli: unknown option " << arg << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int UsageError(CliContext& ctx, const std::string& commandName) {
+    for (const auto& c : Commands())
+        if (c.name == commandName)
+            ctx.err << "usage: snipcase-cli [--dir DIR] " << c.usage << "\n";
+    return ExitRefused;
+}
+
+} // namespace snipcase::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+// snipcase-cli: a thin scripting shell over the core. Each command lives in its own file and
+// registers itself with a static CliCommand object; main() only parses the common options
+// and dispatches.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace snipcase::cli {
+
+// Exit statuses shared by every command.
+enum ExitCode : int { ExitOk = 0, ExitRefused = 1, ExitIoError = 2 };
+
+struct CliContext {
+    std::filesystem::path dataDir; // the category directory ("Logs" beside the program by default)
+    std::ostream& out;             // UTF-8 results
+    std::ostream& err;             // UTF-8 messages, the program's Japanese texts
+    std::istream& in;
+};
+
+using CommandFunction = int (*)(CliContext& ctx, const std::vector<std::string>& args);
+
+struct CliCommand final {
+    CliCommand(const char* name, const char* usage, CommandFunction run);
+};
+
+struct CommandEntry {
+    std::string name;
+    std::string usage;
+    CommandFunction run;
+};
+const std::vector<CommandEntry>& Commands();
+
+// Splits args into "--name value" options (names listed in valued), "--flag" switches
+// (listed in flags) and positional arguments. Returns false, with a message on err,
+// for an unknown option or a missing value.
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options; // name without dashes, value
+    std::vector<std::string> flags;
+    const std::string* Option(const std::string& name) const;
+    bool Flag(const std::string& name) const;
+};
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+               const std::vector<std::string>& flags, ParsedArgs& parsed, std::ostream& err);
+
+// Prints "usage: snipcase-cli [--dir DIR] <usage>" for a command and returns ExitRefused.
+int UsageError(CliContext& ctx, const std::string& commandName);
+
+} // namespace snipcase::cli

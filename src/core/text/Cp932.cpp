@@ -1,0 +1,140 @@
+#include "core/text/Cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace snipcase {
+
+std::size_t CharLength(std::string_view text, std::size_t pos) noexcept {
+    return (IsLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
+}
+
+bool IsCharStart(std::string_view text, std::size_t pos) noexcept {
+    std::size_t i = 0;
+    while (i < pos)
+        i += CharLength(text, i);
+    return i == pos;
+}
+
+std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) noexcept {
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = 0;
+    while (end < maxBytes) {
+        const std::size_t len = CharLength(text, end);
+        if (end + len > maxBytes)
+            break;
+        end += len;
+    }
+    return text.substr(0, end);
+}
+
+std::string_view TrimBytes(std::string_view text) noexcept {
+    // Trail bytes are never below 0x40, so trimming from the end cannot split a character.
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20)
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20)
+        --last;
+    return text.substr(first, last - first);
+}
+
+std::string UpperCp932(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size();) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (IsLeadByte(c) && i + 1 < out.size()) {
+            const auto t = static_cast<unsigned char>(out[i + 1]);
+            if (c == 0x82 && t >= 0x81 && t <= 0x9A) // full-width a..z -> A..Z (0x82 0x60..0x79)
+                out[i + 1] = static_cast<char>(t - 0x21);
+            i += 2;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z')
+            out[i] = static_cast<char>(c - 0x20);
+        ++i;
+    }
+    return out;
+}
+
+namespace {
+
+// One converter per direction and thread; iconv descriptors are not thread-safe.
+class Converter final {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; for every input position iconv refuses, onBad(in, rest) appends a
+    // replacement to out and returns how many input bytes to skip.
+    template <typename OnBad> std::string Run(std::string_view in, OnBad onBad) {
+        std::string out;
+        out.resize(in.size() * 3 / 2 + 16);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        std::size_t used = 0;
+        while (srcLeft > 0) {
+            char* dst = out.data() + used;
+            std::size_t dstLeft = out.size() - used;
+            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            used = out.size() - dstLeft;
+            if (rc != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2 + 16);
+                continue;
+            }
+            // EILSEQ or EINVAL (a truncated sequence at the end): replace and go on.
+            out.resize(used);
+            const std::size_t skip = onBad(std::string_view(src, srcLeft), out);
+            used = out.size();
+            out.resize(used + srcLeft * 3 / 2 + 16);
+            src += skip;
+            srcLeft -= skip;
+        }
+        out.resize(used);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence that rest starts with, or 1 when it is malformed.
+std::size_t Utf8SequenceLength(std::string_view rest) {
+    const auto c = static_cast<unsigned char>(rest[0]);
+    const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    // A sequence cut short by the end of the text is one bad character, not several.
+    std::size_t i = 1;
+    while (i < len && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80)
+        ++i;
+    return (i == len || i == rest.size()) ? i : 1;
+}
+
+} // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    thread_local Converter conv("UTF-8", "CP932");
+    return conv.Run(cp932, [](std::string_view, std::string& out) {
+        out += "\xEF\xBF\xBD";
+        return std::size_t{1};
+    });
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    thread_local Converter conv("CP932", "UTF-8");
+    return conv.Run(utf8, [](std::string_view rest, std::string& out) {
+        out += '?';
+        return Utf8SequenceLength(rest);
+    });
+}
+
+} // namespace snipcase

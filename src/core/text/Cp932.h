@@ -1,0 +1,43 @@
+#pragma once
+
+// Shift_JIS (code page 932) byte strings: character classes, stepping, trimming,
+// upper-casing, and the one place where text crosses into and out of UTF-8.
+//
+// Every memo text, field, category name and keyword inside the program is a CP932
+// byte string held in std::string. Lengths and limits are bytes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace snipcase {
+
+// A lead byte opens a double-byte character together with the byte after it.
+constexpr bool IsLeadByte(unsigned char c) noexcept {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+constexpr bool IsLeadByte(char c) noexcept { return IsLeadByte(static_cast<unsigned char>(c)); }
+
+// Length in bytes of the character that starts at text[pos]: 2 for a lead byte with a byte
+// after it, otherwise 1 (a lone lead byte at the end counts as one byte). pos < size.
+std::size_t CharLength(std::string_view text, std::size_t pos) noexcept;
+
+// True when pos is the first byte of a character (walking from the start of text).
+bool IsCharStart(std::string_view text, std::size_t pos) noexcept;
+
+// The longest prefix of text that is at most maxBytes long and ends on a character boundary.
+std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) noexcept;
+
+// Removes bytes 0x00..0x20 (blanks and control characters) from both ends.
+std::string_view TrimBytes(std::string_view text) noexcept;
+
+// CP932 upper-casing: ASCII a-z and full-width a-z (0x82 0x81..0x9A); trail bytes untouched.
+std::string UpperCp932(std::string_view text);
+
+// CP932 -> UTF-8. Bytes that are not valid CP932 become U+FFFD.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// UTF-8 -> CP932. A character CP932 cannot hold, or an invalid UTF-8 sequence, becomes "?".
+std::string Utf8ToCp932(std::string_view utf8);
+
+} // namespace snipcase
