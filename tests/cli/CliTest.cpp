@@ -178,3 +178,196 @@ TEST_F(CliTest, ReadCommands) {
     }
     EXPECT_EQ(ReadFile(logs_ / (MemoUtf8 + ".Log")), file); // reading changes nothing
 }
+
+TEST_F(CliTest, AddWritesTheRegistrationRecord) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string input;
+        std::string fieldsAndBody; // the record after the date and time, CP932
+    };
+    const Case cases[] = {
+        {"empty input", {}, "", "\t\t\r\n\r\n"},
+        {"final LF adds no line", {"--subject", "s"}, "a\n", "s\t\t\r\na\r\n\r\n"},
+        {"CR before LF dropped", {}, "a\r\nb", "\t\t\r\na\r\nb\r\n\r\n"},
+        {"empty lines kept", {}, "a\n\n", "\t\t\r\na\r\n\r\n\r\n"},
+        {"one empty line", {}, "\n", "\t\t\r\n\r\n\r\n"},
+        {"fields and Japanese text",
+         {"--subject", SubjectUtf8, "--window", " W ", "--url", "http://x/?a=1"},
+         MemoUtf8 + "\n",
+         SubjectCp932 + "\t W \thttp://x/?a=1\r\n" + MemoCp932 + "\r\n\r\n"},
+        {"binary input becomes ?", {}, "\xFF\xFE\x80z", "\t\t\r\n???z\r\n\r\n"},
+        {"NUL bytes kept", {}, std::string("a\0b\n", 4), std::string("\t\t\r\na\0b\r\n\r\n", 11)},
+        {"marker inside the memo written unchanged",
+         {},
+         "!HEaDER x\n",
+         "\t\t\r\n!HEaDER x\r\n\r\n"},
+        {"TAB in a subject written unchanged", {"--subject", "a\tb"}, "", "a\tb\t\t\r\n\r\n"},
+    };
+    const fs::path file = logs_ / "c.Log";
+    const std::regex stamp(R"(!HEaDER \d\d/\d\d/\d\d\t\d\d:\d\d:\d\d\t)");
+    for (const Case& c : cases) {
+        const std::string before = "existing\r\n";
+        WriteFile(file, before);
+        std::vector<std::string> args{"add", "c"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = Run(args, c.input);
+        EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
+        EXPECT_EQ(o.out + o.err, "") << c.name;
+        const std::string bytes = ReadFile(file);
+        ASSERT_GE(bytes.size(), before.size() + 26) << c.name;
+        EXPECT_EQ(bytes.substr(0, before.size()), before) << c.name;
+        EXPECT_TRUE(std::regex_match(bytes.substr(before.size(), 26), stamp)) << c.name;
+        EXPECT_EQ(bytes.substr(before.size() + 26), c.fieldsAndBody) << c.name;
+    }
+    // What add wrote reads back through count and show.
+    WriteFile(file, "");
+    ASSERT_EQ(Run({"add", "c"}, "x\r\ny\n").status, 0);
+    EXPECT_EQ(Run({"count", "c"}).out, "1\n");
+    EXPECT_EQ(Run({"show", "c", "1"}).out, "x\r\ny\r\n\r\n");
+}
+
+TEST_F(CliTest, AddRefusesAndFails) {
+    WriteFile(logs_ / "c.Log", "");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string usage = "usage: snipcase-cli [--dir DIR] add CATEGORY [--subject S] "
+                              "[--window W] [--url U] < TEXT\n";
+    const Case cases[] = {
+        {{"add", "c", "--subject", "a\rb"}, 1, "snipcase-cli: --subject must be one line\n"},
+        {{"add", "c", "--url", "a\nb"}, 1, "snipcase-cli: --url must be one line\n"},
+        {{"add", "c", "--colour", "x"}, 1, "snipcase-cli: unknown option --colour\n" + usage},
+        {{"add", "c", "--subject"}, 1, "snipcase-cli: --subject needs a value\n" + usage},
+        {{"add"}, 1, usage},
+        {{"add", "none"}, 2, (logs_ / "none.Log").string() + "のI/Oエラー\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args, "text\n");
+        EXPECT_EQ(o.status, c.status) << c.args.back();
+        EXPECT_EQ(o.err, c.err) << c.args.back();
+    }
+    EXPECT_EQ(ReadFile(logs_ / "c.Log"), "");
+    EXPECT_FALSE(fs::exists(logs_ / "none.Log")); // add never creates a category file
+}
+
+TEST_F(CliTest, CatalogueCommands) {
+    WriteFile(logs_ / "memo.Log", "x");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        std::vector<std::string> after; // the data directory afterwards
+    };
+    const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません\n";
+    const Case cases[] = {
+        {{"new", "  "}, 1, "分類名を指定してください\n", {"memo.Log"}},
+        {{"new", "MEMO"}, 1, "その分類名は既に使用されています\n", {"memo.Log"}},
+        {{"new", "a/b"}, 1, forbidden, {"memo.Log"}},
+        {{"new", "a.b"}, 1, forbidden, {"memo.Log"}},
+        {{"new", "emoji😀"}, 1, forbidden, {"memo.Log"}}, // not CP932: becomes "?"
+        {{"new", "表"}, 0, "", {"memo.Log", "表.Log"}},
+        {{"new", " memo"}, 0, "", {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", " "},
+         1,
+         "分類名が指定されなかったので処理を中止しました\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "Memo"},
+         1,
+         "その分類名は既に使用されているため処理を中止しました\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "x|y"}, 1, forbidden, {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "nothing", "y"},
+         2,
+         "分類の名称変更に失敗しました\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "renamed"}, 0, "", {" memo.Log", "renamed.log", "表.Log"}},
+        {{"delete", "memo"},
+         2,
+         "分類の削除に失敗しました\n",
+         {" memo.Log", "renamed.log", "表.Log"}},
+        {{"delete", "表"}, 0, "", {" memo.Log", "renamed.log"}},
+        {{"new"}, 1, "usage: snipcase-cli [--dir DIR] new NAME\n", {" memo.Log", "renamed.log"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args);
+        const std::string what = c.args[0] + (c.args.size() > 1 ? " '" + c.args[1] + "'" : "");
+        EXPECT_EQ(o.status, c.status) << what;
+        EXPECT_EQ(o.out, "") << what;
+        EXPECT_EQ(o.err, c.err) << what;
+        EXPECT_EQ(Listing(), c.after) << what;
+    }
+    EXPECT_EQ(ReadFile(logs_ / "renamed.log"), "x");
+    EXPECT_EQ(fs::file_size(logs_ / " memo.Log"), 0u); // a new category is an empty file
+}
+
+TEST_F(CliTest, CompactDropsDeletedRecords) {
+    const std::string live1 = Record('!', "03/01/01", "00:00:00", "a", "", "", "keep\r\n");
+    const std::string dead = Record('~', "03/01/02", "00:00:00", "b", "", "", "drop\r\n");
+    const std::string live2 = Record('!', "03/01/03", "00:00:00", "c", "", "", "");
+    const std::string file = live1 + dead + live2;
+    WriteFile(logs_ / "c.log", file);
+    WriteFile(logs_ / "c.tmp", "stray work file");
+    WriteFile(logs_ / "e.Log", "");
+    const Outcome o = Run({"compact", "c"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string rate = std::to_string(dead.size() * 100 / file.size());
+    EXPECT_EQ(o.out, "最適化が完了しました(圧縮率" + rate + "%)\n");
+    EXPECT_EQ(ReadFile(logs_ / "c.log"), live1 + live2);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"c.log", "e.Log"}));
+    const Outcome empty = Run({"compact", "e"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "最適化が完了しました\n");
+}
+
+TEST_F(CliTest, MissingDirectoryAndLockedFile) {
+    const fs::path missing = root_ / "nowhere";
+    const std::vector<std::vector<std::string>> commands = {
+        {"categories"},   {"count", "c"}, {"list", "c"},   {"show", "c", "1"},  {"add", "c"},
+        {"compact", "c"}, {"new", "c"},   {"delete", "c"}, {"rename", "c", "d"}};
+    for (const auto& args : commands) {
+        const Outcome o = Run(args, "", &missing);
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_EQ(o.out, "") << args[0];
+        EXPECT_EQ(o.err, missing.string() + "のI/Oエラー\n") << args[0];
+    }
+    EXPECT_FALSE(fs::exists(missing));
+
+    // Another process holds the file for changing: readers and writers get the I/O error.
+    const fs::path file = logs_ / "c.Log";
+    const std::string bytes = Record('!', "03/01/01", "00:00:00", "a", "", "", "x\r\n");
+    WriteFile(file, bytes);
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"count", "c"}, {"list", "c"}, {"show", "c", "1"}, {"add", "c"}, {"compact", "c"}}) {
+        const Outcome o = Run(args, "new memo\n");
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_EQ(o.out, "") << args[0];
+        EXPECT_EQ(o.err, file.string() + "のI/Oエラー\n") << args[0];
+    }
+    const Outcome del = Run({"delete", "c"});
+    EXPECT_EQ(del.status, 2);
+    EXPECT_EQ(del.err, "分類の削除に失敗しました\n");
+    ::close(fd);
+    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"c.Log"});
+}
+
+TEST_F(CliTest, ProgramLevelUsage) {
+    const Outcome none = RunRaw({}, "");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("usage: snipcase-cli [--dir DIR] COMMAND"), std::string::npos);
+    const Outcome unknown = RunRaw({"--dir", logs_.string(), "frobnicate"}, "");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err.rfind("snipcase-cli: unknown command frobnicate\n", 0), 0u);
+    const Outcome help = RunRaw({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    for (const char* command :
+         {"categories", "count CATEGORY", "list CATEGORY", "show CATEGORY NO", "add CATEGORY",
+          "compact CATEGORY", "new NAME", "delete NAME", "rename NAME NEWNAME"})
+        EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
+}
