@@ -11,46 +11,20 @@ build=${SNIPCASE_BENCH_BUILD_DIR:-build/bench}
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
-    -DSNIPCASE_BENCH=OFF -DSNIPCASE_CORE_ONLY=ON >/dev/null
-cmake --build "$build" --target snipcase-cli >/dev/null
+    -DSNIPCASE_BENCH=ON -DSNIPCASE_CORE_ONLY=ON >/dev/null
+cmake --build "$build" --target snipcase-cli snipcase-generate-category >/dev/null
 cli=$(realpath "$build/src/cli/snipcase-cli")
+gen=$(realpath "$build/bench/snipcase-generate-category")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/Logs"
 file="$work/Logs/bench.Log"
 
-# The store's generator when it exists; otherwise a built-in one: CP932 records with a
-# realistic mix of subjects, titles, addresses and bodies, about one in ten deleted.
+# The seedable generator of realistic CP932 category files (Japanese and ASCII memos, about
+# one record in ten deleted).
 generate() {
-    local out=$1 bytes=$2
-    for g in bench/generate-category.py bench/GenerateCategory.py bench/generate_category.py; do
-        if [[ -f $g ]]; then python3 "$g" "$out" "$bytes"; return; fi
-    done
-    python3 - "$out" "$bytes" <<'PY'
-import random, sys
-out, limit = sys.argv[1], int(sys.argv[2])
-rnd = random.Random(1)
-words = ["メモ", "会議", "資料", "clipboard", "snippet", "予定", "東京", "report", "表示", "検索"]
-def text(n):
-    return " ".join(rnd.choice(words) for _ in range(n)).encode("cp932")
-chunks, size, i = [], 0, 0
-with open(out, "wb") as f:
-    while size < limit:
-        i += 1
-        marker = b"~" if rnd.random() < 0.1 else b"!"
-        date = b"%02d/%02d/%02d" % (rnd.randint(0, 99), rnd.randint(1, 12), rnd.randint(1, 28))
-        time = b"%02d:%02d:%02d" % (rnd.randint(0, 23), rnd.randint(0, 59), rnd.randint(0, 59))
-        head = marker + b"HEaDER " + date + b"\t" + time + b"\t" + text(3) + b"\t" + text(5) + \
-            b"\t" + (b"http://example.com/%d" % i if rnd.random() < 0.5 else b"") + b"\r\n"
-        body = b"".join(text(rnd.randint(1, 12)) + b"\r\n" for _ in range(rnd.randint(0, 12)))
-        rec = head + body + b"\r\n"
-        chunks.append(rec)
-        size += len(rec)
-        if len(chunks) >= 10000:
-            f.write(b"".join(chunks)); chunks = []
-    f.write(b"".join(chunks))
-PY
+    "$gen" "$1" "$2" 1
 }
 
 # The generated file is kept in the build directory and reused by later runs.

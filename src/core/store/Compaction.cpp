@@ -4,6 +4,8 @@
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -17,30 +19,67 @@ namespace {
 constexpr std::string_view ReplaceFailedMessage =
     "最適化後のファイルコピーが失敗しました。最適化は出来ていません";
 
-// Collects the kept bytes and writes them to the work file in large blocks.
-class WorkWriter final {
+// Copies the kept byte ranges of the source to the end of the work file. Adjacent ranges are
+// merged, so a file with few deleted records is copied in a handful of large runs, and each run
+// is copied by the kernel (copy_file_range) without passing through our buffers.
+class RangeCopier final {
 public:
-    explicit WorkWriter(LockedFile& work) : work_(work) { pending_.reserve(Block); }
+    RangeCopier(const LockedFile& source, LockedFile& work) : source_(source), work_(work) {}
 
-    bool Add(std::string_view bytes) {
-        pending_.append(bytes);
-        return pending_.size() < Block || Flush();
+    bool Keep(std::int64_t start, std::int64_t length) {
+        if (start == runEnd_) {
+            runEnd_ += length;
+            return true;
+        }
+        const bool ok = Flush();
+        runStart_ = start;
+        runEnd_ = start + length;
+        return ok;
     }
 
     bool Flush() {
-        if (pending_.empty())
-            return true;
-        const bool ok = work_.WriteAt(written_, pending_);
-        written_ += static_cast<std::int64_t>(pending_.size());
-        pending_.clear();
+        bool ok = true;
+        while (ok && runStart_ < runEnd_) {
+            const std::int64_t copied = CopyChunk(runEnd_ - runStart_);
+            ok = copied > 0;
+            runStart_ += copied > 0 ? copied : 0;
+            written_ += copied > 0 ? copied : 0;
+        }
+        runStart_ = runEnd_;
         return ok;
     }
 
 private:
-    static constexpr std::size_t Block = std::size_t{1} << 20;
+    std::int64_t CopyChunk(std::int64_t length) {
+        if (kernelCopy_) {
+            loff_t in = runStart_;
+            loff_t out = written_;
+            const ssize_t n = ::copy_file_range(source_.Descriptor(), &in, work_.Descriptor(), &out,
+                                                static_cast<std::size_t>(length), 0);
+            if (n > 0)
+                return n;
+            // Not supported between these files: copy through a buffer from now on.
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                          errno == EOPNOTSUPP))
+                kernelCopy_ = false;
+            else
+                return -1;
+        }
+        buffer_.resize(std::min<std::int64_t>(length, std::int64_t{1} << 20));
+        const std::int64_t got = source_.ReadAt(runStart_, buffer_);
+        if (got <= 0)
+            return -1;
+        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
+        return work_.WriteAt(written_, bytes) ? got : -1;
+    }
+
+    const LockedFile& source_;
     LockedFile& work_;
-    std::string pending_;
+    std::int64_t runStart_ = 0;
+    std::int64_t runEnd_ = 0;
     std::int64_t written_ = 0;
+    bool kernelCopy_ = true;
+    std::string buffer_;
 };
 
 // Copies every line of source except those of deleted records. Returns the status of the
@@ -48,7 +87,7 @@ private:
 CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work,
                                CompactionResult& counts) {
     LineReader reader(source);
-    WorkWriter writer(work);
+    RangeCopier copier(source, work);
     RuleLine line;
     bool skipping = false;
     while (reader.Next(line)) {
@@ -60,14 +99,13 @@ CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work,
         }
         if (skipping)
             continue;
-        const std::string_view bytes(line.Text.data(), static_cast<std::size_t>(line.Length));
-        if (!writer.Add(bytes))
+        if (!copier.Keep(line.Start, line.Length))
             return CompactionStatus::WorkCreateFailed;
         counts.Kept += line.Length;
     }
     if (reader.Failed())
         return CompactionStatus::ReadFailed;
-    return writer.Flush() ? CompactionStatus::Done : CompactionStatus::WorkCreateFailed;
+    return copier.Flush() ? CompactionStatus::Done : CompactionStatus::WorkCreateFailed;
 }
 
 // Where the work file goes: the category file itself, or the file a link points at, so that
