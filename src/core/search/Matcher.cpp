@@ -184,15 +184,32 @@ void PreparedKeyword::BuildCandidateBytes() {
         return;
     const std::uint32_t first = codes_.front();
     for (int b = 0; b < 256; ++b) {
-        bool can = single_[b] == first; // also a lone lead byte at the end of the text
-        if (IsLeadByte(static_cast<Byte>(b)))
-            can = can || (first >> 8) == static_cast<std::uint32_t>(b);
+        // A byte alone: a single-byte character (or a lone lead byte at the end of the text),
+        // or a half-width letter whose sound-mark pair gives the first character.
+        bool can = single_[b] == first;
         if (width_)
             can = can || voiced_[b] == first || semiVoiced_[b] == first;
-        candidate_[b] = can;
+        isSingle_[b] = can;
         if (can)
-            candidateBytes_.push_back(static_cast<Byte>(b));
+            singles_.push_back(static_cast<Byte>(b));
     }
+    const auto lead = static_cast<Byte>(first >> 8);
+    if (first > 0xFF && IsLeadByte(lead)) {
+        pairLead_ = lead;
+        for (int t = 0; t < 256; ++t) {
+            const auto trail = static_cast<Byte>(t);
+            if (DoubleCode(lead, fold_ ? FoldFullWidthTrail(lead, trail) : trail) == first)
+                pairTrails_.push_back(trail);
+        }
+    }
+}
+
+bool PreparedKeyword::IsCandidate(const unsigned char* at,
+                                  const unsigned char* textEnd) const noexcept {
+    if (isSingle_[*at])
+        return true;
+    return *at == pairLead_ && at + 1 < textEnd &&
+           std::find(pairTrails_.begin(), pairTrails_.end(), at[1]) != pairTrails_.end();
 }
 
 std::uint32_t PreparedKeyword::TextCode(const unsigned char* s, std::size_t len, std::size_t q,
@@ -247,40 +264,63 @@ bool PreparedKeyword::MatchAt(const unsigned char* s, std::size_t len, std::size
     return false;
 }
 
+namespace {
+
+constexpr std::uint64_t Ones = 0x0101010101010101ull;
+constexpr std::uint64_t Highs = 0x8080808080808080ull;
+
+// Flags the bytes of word equal to the byte of needle (needle = byte * Ones). The lowest flag
+// is exact; flags above a true one may be false, which only costs a verification.
+constexpr std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t needle) {
+    const std::uint64_t x = word ^ needle;
+    return (x - Ones) & ~x & Highs;
+}
+
+} // namespace
+
 const unsigned char* PreparedKeyword::NextCandidate(const unsigned char* from,
-                                                    const unsigned char* end) const noexcept {
-    const std::size_t count = candidateBytes_.size();
-    if (count == 0)
-        return end;
-    if (count == 1) {
-        const void* hit =
-            std::memchr(from, candidateBytes_[0], static_cast<std::size_t>(end - from));
+                                                    const unsigned char* end,
+                                                    const unsigned char* textEnd) const noexcept {
+    if (singles_.size() == 1 && pairLead_ < 0) {
+        const void* hit = std::memchr(from, singles_[0], static_cast<std::size_t>(end - from));
         return hit ? static_cast<const unsigned char*>(hit) : end;
     }
     if constexpr (std::endian::native == std::endian::little) {
-        if (count <= 4) {
-            // Eight bytes at a time: a byte equal to a needle becomes a zero byte after XOR, and
-            // the lowest flagged zero byte of each needle's test is exact.
-            constexpr std::uint64_t ones = 0x0101010101010101ull;
-            constexpr std::uint64_t highs = 0x8080808080808080ull;
-            std::uint64_t needles[4];
-            for (std::size_t i = 0; i < 4; ++i)
-                needles[i] = ones * candidateBytes_[std::min(i, count - 1)];
-            while (end - from >= 8) {
+        if (singles_.size() <= 4 && pairTrails_.size() <= 2) {
+            std::uint64_t singles[4] = {};
+            const std::size_t singleCount = singles_.size();
+            for (std::size_t i = 0; i < singleCount; ++i)
+                singles[i] = Ones * singles_[i];
+            const bool pair = pairLead_ >= 0 && !pairTrails_.empty();
+            const std::uint64_t lead = pair ? Ones * static_cast<Byte>(pairLead_) : 0;
+            const std::uint64_t trail1 = pair ? Ones * pairTrails_.front() : 0;
+            const std::uint64_t trail2 = pair ? Ones * pairTrails_.back() : 0;
+            // Eight candidate positions at a time; the byte after each is read for the pair.
+            while (textEnd - from >= 9 && from < end) {
                 std::uint64_t word;
+                std::uint64_t next;
                 std::memcpy(&word, from, 8);
+                std::memcpy(&next, from + 1, 8);
                 std::uint64_t hits = 0;
-                for (const std::uint64_t needle : needles) {
-                    const std::uint64_t x = word ^ needle;
-                    hits |= (x - ones) & ~x & highs;
+                for (std::size_t i = 0; i < singleCount; ++i)
+                    hits |= EqualBytes(word, singles[i]);
+                if (pair)
+                    hits |= EqualBytes(word, lead) &
+                            (EqualBytes(next, trail1) | EqualBytes(next, trail2));
+                if (hits != 0) {
+                    const unsigned char* at = from + std::countr_zero(hits) / 8;
+                    if (at >= end)
+                        return end;
+                    if (IsCandidate(at, textEnd))
+                        return at;
+                    from = at + 1;
+                    continue;
                 }
-                if (hits != 0)
-                    return from + std::countr_zero(hits) / 8;
                 from += 8;
             }
         }
     }
-    while (from < end && !candidate_[*from])
+    while (from < end && !IsCandidate(from, textEnd))
         ++from;
     return from;
 }
@@ -294,9 +334,10 @@ MatchResult PreparedKeyword::Find(std::string_view text) const {
         return result;
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = s + (len - n + 1);
+    const unsigned char* textEnd = s + len;
     std::size_t knownStart = 0; // a character start at or before every later candidate
-    for (const unsigned char* at = NextCandidate(s, end); at < end;
-         at = NextCandidate(at + 1, end)) {
+    for (const unsigned char* at = NextCandidate(s, end, textEnd); at < end;
+         at = NextCandidate(at + 1, end, textEnd)) {
         const auto q = static_cast<std::size_t>(at - s);
         // A byte outside the lead range always ends a character, so a run of lead-range bytes
         // before q decides by its parity whether q starts one.

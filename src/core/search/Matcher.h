@@ -76,16 +76,21 @@ private:
                            std::size_t& bytes) const noexcept;
     bool MatchAt(const unsigned char* s, std::size_t len, std::size_t p,
                  MatchResult& result) const noexcept;
-    const unsigned char* NextCandidate(const unsigned char* from,
-                                       const unsigned char* end) const noexcept;
+    const unsigned char* NextCandidate(const unsigned char* from, const unsigned char* end,
+                                       const unsigned char* textEnd) const noexcept;
+    bool IsCandidate(const unsigned char* at, const unsigned char* textEnd) const noexcept;
     void BuildCandidateBytes();
 
     std::vector<std::uint32_t> codes_;            // the keyword's characters, one code each
     std::array<std::uint32_t, 256> single_{};     // code of each single-byte text character
     std::array<std::uint32_t, 256> voiced_{};     // code of a letter followed by the voiced mark
     std::array<std::uint32_t, 256> semiVoiced_{}; // ... followed by the semi-voiced mark
-    std::array<bool, 256> candidate_{};           // bytes that can begin the first character
-    std::vector<unsigned char> candidateBytes_;
+    // Where the first keyword character can begin: a byte of singles_ alone, or the lead byte
+    // pairLead_ followed by one of pairTrails_ (a double-byte first character).
+    std::array<bool, 256> isSingle_{};
+    std::vector<unsigned char> singles_;
+    int pairLead_ = -1;
+    std::vector<unsigned char> pairTrails_;
     bool fold_ = false;
     bool width_ = false;
     bool skipLineBreaks_ = false;
