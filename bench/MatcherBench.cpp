@@ -27,8 +27,9 @@ const std::vector<std::string>& Records() {
 }
 
 void SearchRecords(benchmark::State& state, const std::string& keywordUtf8) {
-    const snipcase::PreparedKeyword keyword(snipcase::Utf8ToCp932(keywordUtf8),
-                                            snipcase::SwitchesForPrecision(static_cast<int>(state.range(0))));
+    const snipcase::PreparedKeyword keyword(
+        snipcase::Utf8ToCp932(keywordUtf8),
+        snipcase::SwitchesForPrecision(static_cast<int>(state.range(0))));
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::size_t hits = 0;
@@ -41,9 +42,15 @@ void SearchRecords(benchmark::State& state, const std::string& keywordUtf8) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-void AsciiKeyword(benchmark::State& state) { SearchRecords(state, "memo"); }
-void JapaneseKeyword(benchmark::State& state) { SearchRecords(state, "クリップボード"); }
-void FrequentFirstCharacter(benchmark::State& state) { SearchRecords(state, "のメモでした"); }
+void AsciiKeyword(benchmark::State& state) {
+    SearchRecords(state, "memo");
+}
+void JapaneseKeyword(benchmark::State& state) {
+    SearchRecords(state, "クリップボード");
+}
+void FrequentFirstCharacter(benchmark::State& state) {
+    SearchRecords(state, "のメモでした");
+}
 
 } // namespace
 

@@ -46,10 +46,11 @@ print(f"{n:<40} {a*1000:8.1f} ms  grep {b*1000:8.1f} ms  ratio {a/b:5.2f} (limit
 
 s="$cli --dir $work/Logs grep --count"
 g="env LC_ALL=C grep -c -i -F"
-jp=$(printf 'クリップボード' | iconv -f UTF-8 -t CP932)
+# hyperfine takes UTF-8 command lines only: grep reads the CP932 keyword from a file.
+printf 'クリップボード' | iconv -f UTF-8 -t CP932 >"$work/jp.txt"
 pair "grep --precision 1 memo" 2 "$s --precision 1 bench memo" "$g memo $file"
 pair "grep --precision 2 memo" 3 "$s --precision 2 bench memo" "$g memo $file"
-pair "grep --precision 2 クリップボード" 3 "$s --precision 2 bench クリップボード" "$g '$jp' $file"
+pair "grep --precision 2 クリップボード" 3 "$s --precision 2 bench クリップボード" "$g -f $work/jp.txt $file"
 pair "grep --precision 4 memo" 4 "$s --precision 4 bench memo" "$g memo $file"
-pair "grep --precision 4 クリップボード" 4 "$s --precision 4 bench クリップボード" "$g '$jp' $file"
+pair "grep --precision 4 クリップボード" 4 "$s --precision 4 bench クリップボード" "$g -f $work/jp.txt $file"
 pair "scan only: grep with a blank keyword" 2 "$s --precision 1 bench ' '" "$g memo $file"
