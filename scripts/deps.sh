@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libxcb1-dev libxcb-keysyms1-dev x11proto-dev
     xvfb openbox trayer xdotool xclip python3-xlib x11-utils
-    fonts-ipafont-gothic
+    fonts-ipafont-gothic locales
 )
 if [[ "${SNIPCASE_FUZZ_DEPS:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
@@ -24,4 +24,13 @@ if ((${#missing[@]})); then
     [[ $(id -u) -eq 0 ]] || sudo=sudo
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Sorting memos by subject, window or address collates Japanese text with glibc's ja_JP.UTF-8
+# locale; without it the program falls back to code point order.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    echo "Generating the ja_JP.UTF-8 locale"
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

@@ -1,0 +1,86 @@
+// grep and match run as the real program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliRun Cli(const std::string& args) {
+    CliRun run;
+    FILE* pipe = ::popen((std::string(SNIPCASE_CLI) + " " + args + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class SearchCli : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("snipcase-grep-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        // Two memos in CP932: 03/01/05 "クリップ\r\nボード", and 03/01/04 "plain memo".
+        std::ofstream(dir / "memo.Log", std::ios::binary)
+            << "!HEaDER 03/01/05\t10:00:00\tsub\twin\turl\r\n\x83N\x83\x8A\x83\x62\x83v\r\n"
+               "\x83{\x81[\x83h\r\n\r\n"
+               "!HEaDER 03/01/04\t09:00:00\tsub2\twin2\turl2\r\nplain memo\r\n\r\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Dir() const { return "--dir " + Quote(dir.string()) + " "; }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(SearchCli, GrepPrintsListLinesCountsAndExitStatus) {
+    const CliRun all = Cli(Dir() + "grep memo --precision 1 HEADER");
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, "2\t03/01/05\t10:00:00\tsub\twin\turl\t0\t39\t59\n"
+                       "1\t03/01/04\t09:00:00\tsub2\twin2\turl2\t59\t101\t115\n");
+    EXPECT_EQ(Cli(Dir() + "grep memo --count クリップボード").out, "0\n");
+    const CliRun rough = Cli(Dir() + "grep --precision 3 --count memo クリップボード");
+    EXPECT_EQ(rough.status, 0);
+    EXPECT_EQ(rough.out, "1\n");
+    const CliRun none = Cli(Dir() + "grep memo nothing");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Cli(Dir() + "grep memo --precision 5 x").status, 1); // usage
+}
+
+TEST_F(SearchCli, GrepReportsAMissingCategoryAsAnIoError) {
+    const CliRun missing = Cli(Dir() + "grep nosuch x");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, (dir / "nosuch.Log").string() + "のI/Oエラー\n");
+}
+
+TEST_F(SearchCli, MatchPrintsCp932Offsets) {
+    const CliRun found = Cli("match --precision 4 " + Quote("xｸﾘｯﾌﾟ ﾎﾞｰﾄﾞ") + " クリップボード");
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, "1 11\n");
+    EXPECT_EQ(Cli("match 能 '¥'").out, "none\n"); // U+00A5 has no CP932 form: "?"
+    const CliRun strict = Cli("match --precision 0 'a memo' Memo");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.out, "none\n");
+}

@@ -1,0 +1,147 @@
+#include "core/search/RecordSearch.h"
+#include "core/search/Comparators.h"
+#include "core/search/Keywords.h"
+#include "core/store/RecordFormat.h"
+#include "core/text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace snipcase;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordSearchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("snipcase-search-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        path = dir / "memo.Log";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Write(const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        scan = ScanCategoryFile(path);
+        ASSERT_TRUE(scan.Opened);
+    }
+    // The memo numbers (No) of the hits of keywordText at precision, in level 0 order.
+    std::vector<int> Grep(const std::string& keywordText, int precision) {
+        const PreparedSearch search(SearchKeywords(keywordText), SwitchesForPrecision(precision));
+        const LevelSearchResult result = SearchLevel(path, scan.Records, scan.Level0, search);
+        EXPECT_TRUE(result.Ok) << result.Message;
+        std::vector<int> numbers;
+        for (const std::size_t i : result.Hits)
+            numbers.push_back(scan.Records[i].No);
+        return numbers;
+    }
+
+    fs::path dir;
+    fs::path path;
+    ScanResult scan;
+};
+
+std::string Record(const char* date, const char* subject, const std::string& body) {
+    return BuildRecord(date, "12:00:00", Utf8ToCp932(subject), "win", "http://x/", {body});
+}
+
+} // namespace
+
+TEST_F(RecordSearchTest, WholeRecordIsSearchedHeaderIncluded) {
+    Write(Record("03/01/05", "first", "alpha") + Record("02/12/31", "second", "beta") +
+          Record("03/01/04", "third", "gamma"));
+    const struct {
+        const char* keywords;
+        int precision;
+        std::vector<int> numbers; // newest first: 3 = 03/01/05, 2 = 03/01/04, 1 = 02/12/31
+    } cases[] = {
+        {"header", 1, {3, 2, 1}}, // the record marker
+        {"header", 0, {}},          {"HEaDER", 0, {3, 2, 1}},   {"02/12/31", 2, {1}},
+        {"alpha,gamma", 2, {3, 2}}, {"alpha gamma", 2, {3, 2}}, {"\"alpha gamma\"", 2, {}},
+        {"ＢＥＴＡ", 2, {1}},       {"nothing", 4, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Grep(Utf8ToCp932(c.keywords), c.precision), c.numbers) << c.keywords;
+}
+
+// A tolerant match may pass over thousands of blanks; the record is one text, so where the
+// match lies in it does not matter.
+TEST_F(RecordSearchTest, MatchesSpanningLongRunsAndNulBytesAreFound) {
+    const std::string longGap = "a" + std::string(4100, ' ') + "b";
+    const std::string nulInside = std::string("x\0y", 3) + " needle";
+    Write(Record("01/01/01", "gap", std::string(3990, 'z') + longGap) +
+          Record("01/01/02", "nul", nulInside));
+    EXPECT_EQ(Grep("ab", 4), std::vector<int>{1});
+    EXPECT_EQ(Grep("ab", 3), std::vector<int>{});
+    EXPECT_EQ(Grep("needle", 0), std::vector<int>{2});
+    EXPECT_EQ(Grep("xy", 4), std::vector<int>{});
+}
+
+TEST_F(RecordSearchTest, ShrunkFileAndMissingFile) {
+    Write(Record("01/01/01", "one", "keep") + Record("01/01/02", "two", "lost"));
+    fs::resize_file(path, scan.Records[1].HeaderPos + 10); // the second record is cut short
+    EXPECT_EQ(Grep("keep", 2), std::vector<int>{1});
+    EXPECT_EQ(Grep("lost", 2), std::vector<int>{});
+    EXPECT_EQ(Grep("HEaDER", 0), (std::vector<int>{2, 1}));
+    fs::remove(path);
+    const PreparedSearch search({"keep"}, 0);
+    const LevelSearchResult result = SearchLevel(path, scan.Records, scan.Level0, search);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Message, path.string() + "のI/Oエラー");
+}
+
+TEST(RecordContains, OneRecordOneKeyword) {
+    EXPECT_TRUE(RecordContains("!HEaDER 01/01/01\t...", "header", SwitchesForPrecision(1)));
+    EXPECT_FALSE(RecordContains("", "header", SwitchesForPrecision(1)));
+    EXPECT_FALSE(RecordContains("abc", "", SwitchesForPrecision(1)));
+}
+
+namespace {
+
+TReportRecord Rec(const char* date, const char* time, const char* subject) {
+    TReportRecord r;
+    r.Date = date;
+    r.Time = time;
+    r.Subject = Utf8ToCp932(subject);
+    return r;
+}
+
+} // namespace
+
+TEST(Comparators, SubjectAscendingWithDateInSortDirection) {
+    const TReportList records = {Rec("03/01/01", "10:00:00", "b"), Rec("03/01/02", "10:00:00", "a"),
+                                 Rec("03/01/03", "10:00:00", "b"), Rec("99/12/31", "00:00:00", "a"),
+                                 Rec("00/01/01", "00:00:00", "c")};
+    const JapaneseCollator collator;
+    TLevelList level = {0, 1, 2, 3, 4};
+    SortLevel(records, level, SortBySubject, -1, collator);
+    EXPECT_EQ(level, (TLevelList{3, 1, 2, 0, 4}));
+    SortLevel(records, level, SortBySubject, +1, collator);
+    EXPECT_EQ(level, (TLevelList{1, 3, 0, 2, 4}));
+    SortLevel(records, level, SortByDate, +1, collator); // two-digit years compare as text
+    EXPECT_EQ(level, (TLevelList{4, 0, 1, 2, 3}));
+    SortLevel(records, level, 7, +1, collator); // no such key: nothing moves
+    EXPECT_EQ(level, (TLevelList{4, 0, 1, 2, 3}));
+    EXPECT_LT(CompareSubject(records[1], records[0], +1, collator), 0);
+    EXPECT_GT(CompareSubject(records[3], records[1], +1, collator), 0); // same text, later date
+    EXPECT_LT(CompareSubject(records[3], records[1], -1, collator), 0);
+    EXPECT_EQ(CompareWindow(records[1], records[1], -1, collator), 0);
+}
+
+TEST(Comparators, JapaneseCollationIsNeitherByteNorCodePointOrder) {
+    const JapaneseCollator collator;
+    if (!collator.HasJapaneseLocale())
+        GTEST_SKIP() << "ja_JP.UTF-8 is not installed (scripts/deps.sh generates it)";
+    // Half-width ｱ is 0xB1 in CP932 (after イ, 0x83 0x43) and U+FF71 (after イ, U+30A4); the
+    // Japanese collation puts it first, with the full-width katakana of its sound.
+    EXPECT_LT(collator.CompareCp932(Utf8ToCp932("ｱ"), Utf8ToCp932("イ")), 0);
+    EXPECT_NE(collator.CompareCp932("a", "A"), 0); // case-sensitive
+    TReportRecord a = Rec("01/01/01", "00:00:00", "x"), b = a;
+    a.URL = Utf8ToCp932("ｱ");
+    b.URL = Utf8ToCp932("イ");
+    EXPECT_LT(CompareURL(a, b, -1, collator), 0);
+}
