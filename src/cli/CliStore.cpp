@@ -3,6 +3,7 @@
 #include "core/store/LockedFile.h"
 #include "core/text/Cp932.h"
 
+#include <algorithm>
 #include <ostream>
 #include <system_error>
 
@@ -42,6 +43,34 @@ int Fail(CliContext& ctx, const std::string& message, int code) {
 
 std::string ToUtf8(std::string_view cp932) {
     return Cp932ToUtf8(cp932);
+}
+
+std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8) {
+    if (!CheckDataDirectory(ctx))
+        return std::nullopt;
+    auto category = RequireCategory(ctx, nameUtf8);
+    if (!category)
+        return std::nullopt;
+    ScanResult scan = ScanCategoryFile(category->File);
+    if (!scan.Opened || scan.ReadError) {
+        Fail(ctx, scan.Message, ExitIoError);
+        return std::nullopt;
+    }
+    return LoadedCategory{std::move(*category), std::move(scan)};
+}
+
+namespace {
+std::string ListField(std::string_view cp932) {
+    std::string text = Cp932ToUtf8(cp932);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+} // namespace
+
+void PrintListLine(std::ostream& out, const TReportRecord& r) {
+    out << r.No << '\t' << ListField(r.Date) << '\t' << ListField(r.Time) << '\t'
+        << ListField(r.Subject) << '\t' << ListField(r.Window) << '\t' << ListField(r.URL) << '\t'
+        << r.HeaderPos << '\t' << r.BodyPos << '\t' << r.EndPos << '\n';
 }
 
 } // namespace snipcase::cli

@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "core/store/Catalogue.h"
+#include "core/store/CategoryScanner.h"
 
 #include <optional>
 #include <string>
@@ -30,5 +31,19 @@ std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUt
 int Fail(CliContext& ctx, const std::string& message, int code);
 
 std::string ToUtf8(std::string_view cp932);
+
+struct LoadedCategory {
+    Category category;
+    ScanResult scan;
+};
+
+// Checks the data directory, finds the category and scans its file; prints the I/O error
+// and returns nothing when any of that fails.
+std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8);
+
+// One record as a listing line: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,
+// EndPos, TAB-separated UTF-8. An LF (an ordinary byte inside a header line) is shown as a
+// blank so that every record stays on one output line.
+void PrintListLine(std::ostream& out, const TReportRecord& record);
 
 } // namespace snipcase::cli

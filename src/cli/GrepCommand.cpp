@@ -1,4 +1,5 @@
 // grep CATEGORY [--precision P] [--count] TEXT: the memo search over every live record.
+#include "cli/CliStore.h"
 #include "cli/SearchArgs.h"
 #include "core/search/Keywords.h"
 #include "core/search/RecordSearch.h"
@@ -12,30 +13,6 @@
 namespace snipcase::cli {
 namespace {
 
-// The category's file as listed, else the file it would have (whose open then fails).
-std::filesystem::path CategoryFile(const CliContext& ctx, const std::string& nameUtf8) {
-    const std::string name = Utf8ToCp932(nameUtf8);
-    const CategoryList list = RescanCategories(ctx.dataDir);
-    const int index = FindCategory(list, name);
-    if (index >= 0)
-        return list[static_cast<std::size_t>(index)].File;
-    return ctx.dataDir / (nameUtf8 + ".Log");
-}
-
-// One field of a listing line: UTF-8, with an LF (an ordinary byte inside a header line) shown
-// as a blank so that every record stays on one output line, as the list command prints it.
-std::string ListField(std::string_view cp932) {
-    std::string text = Cp932ToUtf8(cp932);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-void PrintRecord(std::ostream& out, const TReportRecord& r) {
-    out << r.No << '\t' << ListField(r.Date) << '\t' << ListField(r.Time) << '\t'
-        << ListField(r.Subject) << '\t' << ListField(r.Window) << '\t' << ListField(r.URL) << '\t'
-        << r.HeaderPos << '\t' << r.BodyPos << '\t' << r.EndPos << '\n';
-}
-
 int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     if (!ParseArgs(args, {"precision"}, {"count"}, parsed, ctx.err))
@@ -43,12 +20,11 @@ int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     const std::optional<int> precision = PrecisionOption(parsed);
     if (!precision || parsed.positional.size() != 2)
         return UsageError(ctx, "grep");
-    const std::filesystem::path file = CategoryFile(ctx, parsed.positional[0]);
-    const ScanResult scan = ScanCategoryFile(file);
-    if (!scan.Opened || scan.ReadError) {
-        ctx.err << (scan.Message.empty() ? IoErrorMessage(file) : scan.Message) << '\n';
+    const auto loaded = ScanCategory(ctx, parsed.positional[0]);
+    if (!loaded)
         return ExitIoError;
-    }
+    const std::filesystem::path& file = loaded->category.File;
+    const ScanResult& scan = loaded->scan;
     TLevelList hits;
     const std::vector<std::string> keywords = SearchKeywords(Utf8ToCp932(parsed.positional[1]));
     if (!keywords.empty() && !scan.Level0.empty()) {
@@ -64,7 +40,7 @@ int Grep(CliContext& ctx, const std::vector<std::string>& args) {
         ctx.out << hits.size() << '\n';
     } else {
         for (const std::size_t index : hits)
-            PrintRecord(ctx.out, scan.Records[index]);
+            PrintListLine(ctx.out, scan.Records[index]);
     }
     return hits.empty() ? ExitRefused : ExitOk;
 }

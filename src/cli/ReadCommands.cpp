@@ -10,34 +10,6 @@
 namespace snipcase::cli {
 namespace {
 
-struct Loaded {
-    Category category;
-    ScanResult scan;
-};
-
-// Scans the category's file; prints the I/O error and returns nothing when that fails.
-std::optional<Loaded> Scan(CliContext& ctx, const std::string& nameUtf8) {
-    if (!CheckDataDirectory(ctx))
-        return std::nullopt;
-    auto category = RequireCategory(ctx, nameUtf8);
-    if (!category)
-        return std::nullopt;
-    ScanResult scan = ScanCategoryFile(category->File);
-    if (!scan.Opened || scan.ReadError) {
-        Fail(ctx, scan.Message, ExitIoError);
-        return std::nullopt;
-    }
-    return Loaded{std::move(*category), std::move(scan)};
-}
-
-// A field of a listing line: UTF-8, and an LF (an ordinary byte inside a header line) shown
-// as a blank so that every record stays on one output line.
-std::string ListField(std::string_view cp932) {
-    std::string text = ToUtf8(cp932);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
 int Count(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return UsageError(ctx, "count");
@@ -56,14 +28,12 @@ int Count(CliContext& ctx, const std::vector<std::string>& args) {
 int List(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return UsageError(ctx, "list");
-    const auto loaded = Scan(ctx, args[0]);
+    const auto loaded = ScanCategory(ctx, args[0]);
     if (!loaded)
         return ExitIoError;
     for (const std::size_t index : loaded->scan.Level0) {
         const TReportRecord& r = loaded->scan.Records[index];
-        ctx.out << r.No << '\t' << ListField(r.Date) << '\t' << ListField(r.Time) << '\t'
-                << ListField(r.Subject) << '\t' << ListField(r.Window) << '\t' << ListField(r.URL)
-                << '\t' << r.HeaderPos << '\t' << r.BodyPos << '\t' << r.EndPos << '\n';
+        PrintListLine(ctx.out, r);
     }
     return ExitOk;
 }
@@ -82,7 +52,7 @@ int Show(CliContext& ctx, const std::vector<std::string>& args) {
     const auto no = ParseRecordNumber(args[1]);
     if (!no)
         return UsageError(ctx, "show");
-    const auto loaded = Scan(ctx, args[0]);
+    const auto loaded = ScanCategory(ctx, args[0]);
     if (!loaded)
         return ExitIoError;
     const TReportList& records = loaded->scan.Records;
