@@ -71,9 +71,7 @@ int CompareURL(const TReportRecord& a, const TReportRecord& b, int sortDirection
 void SortLevel(const TReportList& records, TLevelList& level, int key, int sortDirection,
                const JapaneseCollator& collator) {
     if (key == SortByDate) {
-        std::stable_sort(level.begin(), level.end(), [&](std::size_t a, std::size_t b) {
-            return CompareDateTime(records.at(a), records.at(b), sortDirection) < 0;
-        });
+        SortByDateTime(records, level, sortDirection);
         return;
     }
     if (key != SortBySubject && key != SortByWindow && key != SortByURL)

@@ -34,6 +34,9 @@ std::string_view CutAtNul(std::string_view text) {
 void ScanLine(const RuleLine& line, TReportList& records) {
     if (line.IsPiece)
         return;
+    // Most lines are body lines: look at the marker before cutting the text at a NUL.
+    if (MarkerOf(line.Text) == MarkerKind::None)
+        return;
     const std::string_view text = CutAtNul(line.Text);
     const MarkerKind kind = MarkerOf(text);
     if (kind == MarkerKind::None)
@@ -80,10 +83,42 @@ int CompareDateTime(const TReportRecord& a, const TReportRecord& b, int sortDire
     return c * sortDirection;
 }
 
+namespace {
+
+// Date and Time are at most 8 bytes and never hold a NUL (the scan cuts there), so packing
+// each into a big-endian 64-bit number padded with zero bytes orders exactly as the byte-wise
+// comparison does, and the sort compares two integers instead of two strings.
+std::uint64_t PackStamp(const std::string& text) {
+    std::uint64_t key = 0;
+    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
+}
+
+struct StampKey {
+    std::uint64_t Date;
+    std::uint64_t Time;
+    std::size_t Index;
+};
+
+} // namespace
+
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection) {
-    std::stable_sort(level.begin(), level.end(), [&](std::size_t a, std::size_t b) {
-        return CompareDateTime(list[a], list[b], sortDirection) < 0;
-    });
+    std::vector<StampKey> keys;
+    keys.reserve(level.size());
+    for (const std::size_t index : level)
+        keys.push_back({PackStamp(list[index].Date), PackStamp(list[index].Time), index});
+    const auto older = [](const StampKey& a, const StampKey& b) {
+        return a.Date != b.Date ? a.Date < b.Date : a.Time < b.Time;
+    };
+    if (sortDirection < 0)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const StampKey& a, const StampKey& b) { return older(b, a); });
+    else
+        std::stable_sort(keys.begin(), keys.end(), older);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        level[i] = keys[i].Index;
 }
 
 ScanResult ScanCategoryFile(const std::filesystem::path& path) {
