@@ -49,7 +49,7 @@ mean() { # mean seconds of a hyperfine JSON export
 pair() {
     local name=$1 target=$2 cmd=$3 ref=$4
     # Output goes through a pipe: GNU grep stops at the first match when it writes to /dev/null.
-    local opts=(--warmup 2 --runs 7 --output=pipe)
+    local opts=(--warmup 2 --runs 7 --output=pipe --ignore-failure)
     hyperfine "${opts[@]}" --export-json "$work/a.json" "$cmd" >/dev/null
     hyperfine "${opts[@]}" --export-json "$work/b.json" "$ref" >/dev/null
     local a b
@@ -80,3 +80,15 @@ pair "count vs grep -c -F" 2 "$cli --dir $L count bench" "grep -c -F 'HEaDER ' $
 pair "compact vs cp" 1.5 "$cli --dir $L compact bench" "cp $file $work/copy"
 pair "compact vs cp + fsync" 1.5 "$cli --dir $L compact bench" "bash -c 'cp $file $work/copy && sync $work/copy'"
 peak "count" "$cli --dir $L count bench"
+
+# The memo search against GNU grep. hyperfine takes UTF-8 command lines only, so grep reads
+# the CP932 keyword from a file.
+s="$cli --dir $L grep --count"
+g="env LC_ALL=C grep -c -i -F"
+printf 'クリップボード' | iconv -f UTF-8 -t CP932 >"$work/jp.txt"
+pair "grep -p1 memo" 2 "$s --precision 1 bench memo" "$g memo $file"
+pair "grep -p2 memo" 3 "$s --precision 2 bench memo" "$g memo $file"
+pair "grep -p2 クリップボード" 3 "$s --precision 2 bench クリップボード" "$g -f $work/jp.txt $file"
+pair "grep -p4 memo" 4 "$s --precision 4 bench memo" "$g memo $file"
+pair "grep -p4 クリップボード" 4 "$s --precision 4 bench クリップボード" "$g -f $work/jp.txt $file"
+pair "list (scan and sort only)" 2 "$cli --dir $L list bench" "$g memo $file"

@@ -13,6 +13,28 @@
 namespace snipcase::cli {
 namespace {
 
+// grep --count: the hits are only counted, so the records are searched by their offsets
+// without building the index (no header fields, no date sort).
+int CountHits(CliContext& ctx, const std::string& category, const PreparedSearch& search) {
+    if (!CheckDataDirectory(ctx))
+        return ExitIoError;
+    const auto found = RequireCategory(ctx, category);
+    if (!found)
+        return ExitIoError;
+    const SpanScanResult spans = ScanRecordSpans(found->File);
+    if (!spans.Ok)
+        return Fail(ctx, spans.Message, ExitIoError);
+    std::size_t count = 0;
+    if (!search.Empty() && !spans.Spans.empty()) {
+        const SpanSearchResult result = SearchSpans(found->File, spans.Spans, search);
+        if (!result.Ok)
+            return Fail(ctx, result.Message, ExitIoError);
+        count = result.HitCount;
+    }
+    ctx.out << count << '\n';
+    return count == 0 ? ExitRefused : ExitOk;
+}
+
 int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     if (!ParseArgs(args, {"precision"}, {"count"}, parsed, ctx.err))
@@ -20,28 +42,24 @@ int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     const std::optional<int> precision = PrecisionOption(parsed);
     if (!precision || parsed.positional.size() != 2)
         return UsageError(ctx, "grep");
+    const std::vector<std::string> keywords = SearchKeywords(Utf8ToCp932(parsed.positional[1]));
+    const PreparedSearch search(keywords, SwitchesForPrecision(*precision));
+    if (parsed.Flag("count"))
+        return CountHits(ctx, parsed.positional[0], search);
+
     const auto loaded = ScanCategory(ctx, parsed.positional[0]);
     if (!loaded)
         return ExitIoError;
-    const std::filesystem::path& file = loaded->category.File;
-    const ScanResult& scan = loaded->scan;
     TLevelList hits;
-    const std::vector<std::string> keywords = SearchKeywords(Utf8ToCp932(parsed.positional[1]));
-    if (!keywords.empty() && !scan.Level0.empty()) {
-        const PreparedSearch search(keywords, SwitchesForPrecision(*precision));
-        LevelSearchResult result = SearchLevel(file, scan.Records, scan.Level0, search);
-        if (!result.Ok) {
-            ctx.err << result.Message << '\n';
-            return ExitIoError;
-        }
+    if (!search.Empty() && !loaded->scan.Level0.empty()) {
+        LevelSearchResult result =
+            SearchLevel(loaded->category.File, loaded->scan.Records, loaded->scan.Level0, search);
+        if (!result.Ok)
+            return Fail(ctx, result.Message, ExitIoError);
         hits = std::move(result.Hits);
     }
-    if (parsed.Flag("count")) {
-        ctx.out << hits.size() << '\n';
-    } else {
-        for (const std::size_t index : hits)
-            PrintListLine(ctx.out, scan.Records[index]);
-    }
+    for (const std::size_t index : hits)
+        PrintListLine(ctx.out, loaded->scan.Records[index]);
     return hits.empty() ? ExitRefused : ExitOk;
 }
 

@@ -1,6 +1,5 @@
 // count, list, show: reading one category file through the record index.
 #include "cli/CliStore.h"
-#include "cli/RecordCount.h"
 #include "core/store/CategoryScanner.h"
 
 #include <algorithm>
@@ -18,10 +17,11 @@ int Count(CliContext& ctx, const std::vector<std::string>& args) {
     const auto category = RequireCategory(ctx, args[0]);
     if (!category)
         return ExitIoError;
-    const CountResult counted = CountLiveRecords(category->File);
-    if (!counted.Ok)
-        return Fail(ctx, counted.Message, ExitIoError);
-    ctx.out << counted.Count << "\n";
+    // Counting needs the offsets alone, not the index with its header fields.
+    const SpanScanResult spans = ScanRecordSpans(category->File);
+    if (!spans.Ok)
+        return Fail(ctx, spans.Message, ExitIoError);
+    ctx.out << spans.Spans.size() << "\n";
     return ExitOk;
 }
 

@@ -114,4 +114,28 @@ LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportLi
     return result;
 }
 
+SpanSearchResult SearchSpans(const std::filesystem::path& path,
+                             const std::vector<RecordSpan>& spans, const PreparedSearch& search) {
+    SpanSearchResult result;
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
+    if (!file) {
+        result.Message = IoErrorMessage(path);
+        return result;
+    }
+    // Spans come in file order, so the window only ever moves forward.
+    RangeWindow window(*file);
+    for (const RecordSpan& span : spans) {
+        if (span.EndPos - span.HeaderPos <= 0 || span.HeaderPos < 0)
+            continue;
+        const std::optional<std::string_view> bytes = window.Get(span.HeaderPos, span.EndPos);
+        if (!bytes) {
+            result.Message = IoErrorMessage(path);
+            return result;
+        }
+        result.HitCount += search.Hits(*bytes) ? 1 : 0;
+    }
+    result.Ok = true;
+    return result;
+}
+
 } // namespace snipcase

@@ -41,4 +41,15 @@ struct LevelSearchResult {
 LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportList& records,
                               const TLevelList& level, const PreparedSearch& search);
 
+// The live records of a whole file, given by their offsets alone (ScanRecordSpans), searched
+// the same way: the number of records that hit. For counting hits in a large file without
+// building the index.
+struct SpanSearchResult {
+    bool Ok = false;
+    std::string Message;
+    std::size_t HitCount = 0;
+};
+SpanSearchResult SearchSpans(const std::filesystem::path& path,
+                             const std::vector<RecordSpan>& spans, const PreparedSearch& search);
+
 } // namespace snipcase

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace snipcase {
 namespace {
@@ -30,33 +31,62 @@ std::string_view CutAtNul(std::string_view text) {
     return nul == nullptr ? text : text.substr(0, static_cast<std::size_t>(nul - text.data()));
 }
 
-// Handles one line of the line rule; returns false when the line is not a header.
+// Handles one line of the line rule for the full index.
 void ScanLine(const RuleLine& line, TReportList& records) {
     if (line.IsPiece)
         return;
-    // Most lines are body lines: look at the marker before cutting the text at a NUL.
-    if (MarkerOf(line.Text) == MarkerKind::None)
-        return;
-    const std::string_view text = CutAtNul(line.Text);
-    const MarkerKind kind = MarkerOf(text);
+    const MarkerKind kind = AcceptedHeader(line.Text);
     if (kind == MarkerKind::None)
-        return;
-    const std::string_view time = TabFieldView(text, 2);
-    if (time.size() > 8)
         return;
     if (!records.empty() && records.back().EndPos == -1)
         records.back().EndPos = line.Start;
     if (kind == MarkerKind::Deleted)
         return;
+    const std::string_view text = CutAtNul(line.Text);
     TReportRecord record;
     record.HeaderPos = line.Start;
     record.BodyPos = line.Start + line.Length;
     record.Date = std::string(TabFieldView(text, 1).substr(LiveMarker.size(), 8));
-    record.Time = std::string(time);
+    record.Time = std::string(TabFieldView(text, 2));
     record.Subject = std::string(TabFieldView(text, 3));
     record.Window = std::string(TabFieldView(text, 4));
     record.URL = std::string(TabFieldView(text, 5));
     records.push_back(std::move(record));
+}
+
+// Handles one line of the line rule for the offsets alone.
+void ScanSpanLine(const RuleLine& line, std::vector<RecordSpan>& spans) {
+    if (line.IsPiece)
+        return;
+    const MarkerKind kind = AcceptedHeader(line.Text);
+    if (kind == MarkerKind::None)
+        return;
+    if (!spans.empty() && spans.back().EndPos == -1)
+        spans.back().EndPos = line.Start;
+    if (kind == MarkerKind::Live)
+        spans.push_back({line.Start, line.Start + line.Length, -1});
+}
+
+// Runs the line rule over the whole file, handing each line to handle; false on a failed
+// open or read (message set), else the offset where the file ended.
+template <typename Handle>
+std::optional<std::int64_t> ForEachLine(const std::filesystem::path& path, std::string& message,
+                                        bool& opened, Handle handle) {
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
+    opened = file.has_value();
+    if (!file) {
+        message = IoErrorMessage(path);
+        return std::nullopt;
+    }
+    LineReader reader(*file);
+    RuleLine line;
+    while (reader.Next(line))
+        handle(line);
+    if (reader.Failed()) {
+        message = IoErrorMessage(path);
+        return std::nullopt;
+    }
+    return reader.Position();
 }
 
 void NumberAndSort(ScanResult& result) {
@@ -121,27 +151,44 @@ void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirectio
         level[i] = keys[i].Index;
 }
 
+MarkerKind AcceptedHeader(std::string_view lineText) {
+    // Most lines are body lines: look at the marker before cutting the text at a NUL (a NUL
+    // among the first 8 bytes never matches a marker anyway).
+    const MarkerKind kind = MarkerOf(lineText);
+    if (kind == MarkerKind::None)
+        return kind;
+    return TabFieldView(CutAtNul(lineText), 2).size() <= 8 ? kind : MarkerKind::None;
+}
+
 ScanResult ScanCategoryFile(const std::filesystem::path& path) {
     ScanResult result;
-    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
-    if (!file) {
-        result.Message = IoErrorMessage(path);
-        return result;
-    }
-    result.Opened = true;
-    LineReader reader(*file);
-    RuleLine line;
-    while (reader.Next(line))
-        ScanLine(line, result.Records);
-    if (reader.Failed()) {
-        result.ReadError = true;
-        result.Message = IoErrorMessage(path);
+    const std::optional<std::int64_t> end =
+        ForEachLine(path, result.Message, result.Opened,
+                    [&](const RuleLine& line) { ScanLine(line, result.Records); });
+    if (!end) {
+        result.ReadError = result.Opened;
         result.Records.clear();
         return result;
     }
     if (!result.Records.empty() && result.Records.back().EndPos == -1)
-        result.Records.back().EndPos = reader.Position();
+        result.Records.back().EndPos = *end;
     NumberAndSort(result);
+    return result;
+}
+
+SpanScanResult ScanRecordSpans(const std::filesystem::path& path) {
+    SpanScanResult result;
+    bool opened = false;
+    const std::optional<std::int64_t> end =
+        ForEachLine(path, result.Message, opened,
+                    [&](const RuleLine& line) { ScanSpanLine(line, result.Spans); });
+    if (!end) {
+        result.Spans.clear();
+        return result;
+    }
+    if (!result.Spans.empty() && result.Spans.back().EndPos == -1)
+        result.Spans.back().EndPos = *end;
+    result.Ok = true;
     return result;
 }
 

@@ -3,6 +3,8 @@
 // The record index of one category file: one TReportRecord per live record with its header
 // fields and its three offsets, built by reading the file once from start to end.
 
+#include "core/store/RecordFormat.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -50,6 +52,28 @@ struct ScanResult {
 // headers end the record before them and are not listed. Level0 is sorted newest first and
 // No is assigned: the entry at sorted position i gets count - i.
 ScanResult ScanCategoryFile(const std::filesystem::path& path);
+
+// The scan's header rule for the text of one line of the line rule: the marker when the
+// line is a record header (a marker in its first 8 bytes, and field 2 of its text, cut at the
+// first NUL, at most 8 bytes long), else MarkerKind::None.
+MarkerKind AcceptedHeader(std::string_view lineText);
+
+// Where one live record lies, without its header fields.
+struct RecordSpan {
+    std::int64_t HeaderPos = 0;
+    std::int64_t BodyPos = 0;
+    std::int64_t EndPos = 0;
+};
+
+struct SpanScanResult {
+    bool Ok = false;
+    std::string Message; // path + "のI/Oエラー" when the file could not be opened or read
+    std::vector<RecordSpan> Spans; // live records in file order
+};
+
+// The same scan as ScanCategoryFile, keeping only the offsets: for counting and searching
+// every live record of a large file without building the index.
+SpanScanResult ScanRecordSpans(const std::filesystem::path& path);
 
 struct RangeResult {
     bool Ok = false;
