@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,7 +110,8 @@ void TMainForm::CreateControls() {
     connect(NewBtn, &QPushButton::clicked, this, &TMainForm::NewBtnClick);
     connect(CopyBtn, &QPushButton::clicked, ActCopy, &QAction::trigger);
     connect(ActCopy, &QAction::triggered, this, &TMainForm::ActCopyExecute);
-    connect(ActCopy, &QAction::changed, this, [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
+    connect(ActCopy, &QAction::changed, this,
+            [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
     connect(Editor1, &QTextEdit::selectionChanged, this, &TMainForm::ActCopyUpdate);
     connect(OKBtn, &QPushButton::clicked, this, &TMainForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TMainForm::CancelBtnClick);
