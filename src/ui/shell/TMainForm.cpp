@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace snipcase {
 
 namespace {
@@ -29,7 +31,12 @@ constexpr int kFontPixels = 12;
 QLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* buddy, QRect place) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setBuddy(buddy);
-    label->setGeometry(place);
+    // Labels size themselves to their caption from their place, so a wider substitute font
+    // never clips a caption.
+    label->move(place.topLeft());
+    const QSize fitted = label->sizeHint();
+    label->resize(std::max(place.width(), fitted.width()),
+                  std::max(place.height(), fitted.height()));
     return label;
 }
 
