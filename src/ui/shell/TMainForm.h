@@ -12,6 +12,7 @@
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/store/Catalogue.h"
+#include "ui/shell/ShellRules.h"
 
 #include <QDialog>
 
@@ -173,7 +174,7 @@ private:
     void ApplyHotKeySettings(bool oldEnabled, char oldChar, bool oldCtrl, bool oldShift,
                              bool oldAlt);
     void FormHide();
-    void TrayMessage(int mouse);
+    void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
     void PlayStoreAnimation();
     void ShowOptionsDialog();
