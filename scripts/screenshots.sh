@@ -5,16 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+SNIPCASE_SCREENSHOT_DEPS=1 scripts/deps.sh
 program=${1:-}
 if [[ -z "$program" ]]; then
-    scripts/deps.sh
     build=${SNIPCASE_BUILD_DIR:-build/run}
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
         -DSNIPCASE_BENCH=OFF >/dev/null
     cmake --build "$build" --parallel "$(nproc)" --target snipcase
     program="$build/src/ui/snipcase"
 fi
-command -v import >/dev/null || { echo "ImageMagick (import, convert) is needed" >&2; exit 1; }
 mkdir -p docs
 
 /usr/bin/python3 - "$(realpath "$program")" "$(pwd)/docs" <<'PY'

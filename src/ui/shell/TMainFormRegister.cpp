@@ -49,7 +49,8 @@ void TMainForm::ShowRegistrationWindow() {
     TrayEnabled = false;
     UpdateTrayIcon();
     Editor1->ScrollToTopLeft();
-    show();
+    // showNormal also brings back a window the window manager iconified.
+    showNormal();
     raise();
     activateWindow();
     SubjectCombo->setFocus(Qt::OtherFocusReason);
