@@ -113,7 +113,7 @@ def test_hotkey_record(desk, program):
 def test_tray_click(desk, program):
     inst = Installation(program, ["memo"])
     try:
-        start(desk, inst)
+        proc = start(desk, inst)
         desk.open_titled_window("Source")
         desk.set_clipboard("tray text")
         desk.click_tray_icon(inst.name)
@@ -130,6 +130,15 @@ def test_tray_click(desk, program):
         desk.wait_for(lambda: inst.records("memo"), "the record")
         expect(body_of(inst.records("memo")[0]) == b"tray text\r\n\r\n",
                "stored %r" % inst.records("memo")[0])
+        # Alt+F4 hides the window like Cancel; the program stays and serves clicks again.
+        desk.click_tray_icon(inst.name)
+        desk.wait_for(lambda: registration_shown(desk), "the registration window again")
+        desk.press_key("alt+F4")
+        wait_hidden(desk, "the window to hide on Alt+F4")
+        expect(proc.poll() is None, "the program ended on Alt+F4")
+        desk.click_tray_icon(inst.name)
+        desk.wait_for(lambda: registration_shown(desk), "the window after Alt+F4")
+        expect(len(inst.records("memo")) == 1, "Alt+F4 stored a memo")
     finally:
         inst.remove()
 
