@@ -13,6 +13,9 @@ packages=(
 if [[ "${SNIPCASE_FUZZ_DEPS:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
+if [[ "${SNIPCASE_SCREENSHOT_DEPS:-0}" == 1 ]]; then
+    packages+=(imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
