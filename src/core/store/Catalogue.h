@@ -1,0 +1,68 @@
+#pragma once
+
+// The catalogue of categories: every regular file (after links) of the data directory whose
+// extension is ".log" in any letter case. Names are CP932 in memory and UTF-8 on disk.
+// Each category remembers the directory entry that the listing found, so every operation
+// works on the real file whatever the case of its extension.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipcase {
+
+struct Category {
+    std::string Name;           // CP932: the file name less its last 4 bytes (".log")
+    std::filesystem::path File; // the directory entry as listed
+};
+
+using CategoryList = std::vector<Category>;
+
+// Lists logDir. A missing or unreadable directory gives an empty list without a message.
+// Sorted by the upper-cased CP932 name, ties by the name's bytes.
+CategoryList RescanCategories(const std::filesystem::path& logDir);
+
+// The index of the category named exactly name (case-sensitive), or -1.
+int FindCategory(const CategoryList& list, std::string_view name);
+
+enum class NameCheck { Ok, Blank, InUse, Forbidden };
+
+// The checks of a new name, in order: blank after trimming blanks and control characters;
+// equal to a listed name after CP932 upper-casing (the name compared untrimmed); holding one
+// of \ / : * ? " < > | . (lead-byte aware: a trail byte 0x5C or 0x7C does not count).
+NameCheck CheckCategoryName(std::string_view name, const CategoryList& list);
+
+// True when name holds one of the ten forbidden characters outside a double-byte character.
+bool ContainsForbiddenCharacter(std::string_view name);
+
+// "\/:*?"<>|.の文字は分類名に使用出来ません"
+std::string ForbiddenCharacterMessage();
+
+// The message for a refused name when creating a category (the input box is shown again),
+// or empty for NameCheck::Ok.
+std::string NewNameMessage(NameCheck check);
+
+// The message for a refused name when renaming a category (the command ends), or empty.
+std::string RenameNameMessage(NameCheck check);
+
+struct CategoryResult {
+    bool Ok = false;
+    std::string Message;        // the exact failure message, empty on success
+    std::filesystem::path File; // the category file after the operation
+};
+
+// Creates logDir/<name>.Log empty. The name should have passed CheckCategoryName. Fails with
+// "新規の分類作成に失敗しました" (also when the file exists: it is never truncated).
+CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_view name);
+
+// Deletes the category's file; fails with "分類の削除に失敗しました" when it is gone, cannot
+// be removed or is locked by a reader or writer.
+CategoryResult DeleteCategory(const Category& category);
+
+// Renames the category's file to <newName>.log in the same directory, never replacing an
+// existing file; fails with "分類の名称変更に失敗しました". newName should have passed
+// CheckCategoryName.
+CategoryResult RenameCategory(const Category& category, std::string_view newName);
+
+} // namespace snipcase

@@ -1,0 +1,39 @@
+#pragma once
+
+// Compaction of a category file: a copy without the lines of deleted records is written to a
+// work file, flushed to disk and renamed over the category file in one step.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace snipcase {
+
+enum class CompactionStatus {
+    Done,             // compacted; Message is the completion message
+    SourceOpenFailed, // category file cannot be opened: path + "のI/Oエラー"
+    WorkCreateFailed, // work file cannot be created or written: work path + "のI/Oエラー"
+    ReadFailed,       // category file read error: path + "のI/Oエラー"; file unchanged
+    ReplaceFailed, // flush or rename failed: "最適化後のファイルコピーが失敗しました。..."
+};
+
+struct CompactionResult {
+    CompactionStatus Status = CompactionStatus::Done;
+    std::string Message;    // the message to show (completion message on success)
+    std::int64_t Total = 0; // bytes taken from the category file
+    std::int64_t Kept = 0;  // bytes written to the work file
+};
+
+// (total - kept) * 100 / total, truncated; 0 when total is 0. 64-bit throughout.
+int CompressionRate(std::int64_t total, std::int64_t kept);
+
+// "最適化が完了しました" when total is 0, else "最適化が完了しました(圧縮率" R "%)".
+std::string CompletionMessage(std::int64_t total, std::int64_t kept);
+
+// Compacts file using work as the work file (truncated if it exists). The header lines are
+// recognised by their marker alone; lines before the first header are kept. On success the
+// work file has replaced file (it keeps file's permission bits).
+CompactionResult CompactCategoryFile(const std::filesystem::path& file,
+                                     const std::filesystem::path& work);
+
+} // namespace snipcase

@@ -1,0 +1,54 @@
+#pragma once
+
+// The line rule that decides which lines of a category file exist, and so which lines can
+// be record headers. From a line start S, a window of up to 4000 bytes is considered; the
+// first CR among its first min(n, 3999) bytes ends the line (its length p counts the CR and
+// an LF right after it); without such a CR the whole window (n bytes) is a piece without
+// line end and the next line starts after it. A line text of more than 3998 bytes is thus
+// never a line. This reader gives exactly those lines but reads the file in large blocks.
+
+#include "core/store/LockedFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace snipcase {
+
+inline constexpr std::int64_t LineRuleWindow = 4000; // bytes considered from a line start
+inline constexpr std::int64_t LineRuleSearch = 3999; // bytes searched for the CR
+
+struct RuleLine {
+    std::int64_t Start = 0;  // offset of the first byte
+    std::int64_t Length = 0; // p: bytes including CR and LF (for a piece: n)
+    std::string_view Text;   // bytes before the CR (for a piece: all n bytes); valid until Next
+    bool IsPiece = false;    // true for a piece without line end
+};
+
+class LineReader final {
+public:
+    // The file must outlive the reader. Reading starts at offset 0.
+    explicit LineReader(const LockedFile& file, std::size_t bufferSize = std::size_t{1} << 20);
+
+    // Stores the next line in line and returns true; false at the end of the file or on a
+    // read error (then Failed() is true).
+    bool Next(RuleLine& line);
+
+    bool Failed() const noexcept { return failed_; }
+    // Offset where the next line would start (the file length once Next returned false).
+    std::int64_t Position() const noexcept { return position_; }
+
+private:
+    bool Fill(); // makes min(LineRuleWindow, rest of file) bytes from position_ available
+
+    const LockedFile& file_;
+    std::vector<char> buffer_;
+    std::int64_t bufferOffset_ = 0; // file offset of buffer_[0]
+    std::size_t bufferLength_ = 0;  // valid bytes in buffer_
+    std::int64_t position_ = 0;
+    bool endOfFile_ = false;
+    bool failed_ = false;
+};
+
+} // namespace snipcase

@@ -1,0 +1,69 @@
+#pragma once
+
+// One category file (or work file) opened for one operation, with the share rules of the
+// memo store expressed as advisory flock(2) locks that never wait:
+//   Read   - existing file, read only, LOCK_SH (others may read, nobody may change it)
+//   Change - existing file, read and write, LOCK_EX (the file must exist)
+//   Create - create the file or truncate it to zero, read and write, LOCK_EX
+// A lock conflict is an open failure like any other; callers report it with IoErrorMessage.
+// Only regular files are opened (a directory, FIFO or device is refused, so nothing blocks).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace snipcase {
+
+enum class OpenMode { Read, Change, Create };
+
+// The message the program shows when a file cannot be opened or read: the path (UTF-8, as it
+// is on disk) followed by "のI/Oエラー".
+std::string IoErrorMessage(const std::filesystem::path& path);
+
+class LockedFile final {
+public:
+    // Opens and locks path. On failure returns nullopt and, when errorNumber is given, stores
+    // the errno that caused it (EWOULDBLOCK for a lock held by someone else).
+    static std::optional<LockedFile> Open(const std::filesystem::path& path, OpenMode mode,
+                                          int* errorNumber = nullptr);
+
+    LockedFile(LockedFile&& other) noexcept;
+    LockedFile& operator=(LockedFile&& other) noexcept;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile(); // unlocks and closes
+
+    // Reads up to buffer.size() bytes at offset, retrying short reads; returns the number of
+    // bytes read (less than asked only at the end of the file) or -1 on a read error.
+    std::int64_t ReadAt(std::int64_t offset, std::span<char> buffer) const;
+
+    // Current file length, or -1 when it cannot be determined.
+    std::int64_t Size() const;
+
+    // Writes all of bytes at offset; false when any of it could not be written.
+    bool WriteAt(std::int64_t offset, std::string_view bytes);
+
+    // Appends bytes at the end of the file with one write(2). If the write fails or is short,
+    // the file is cut back to its old length and nullopt is returned. On success returns the
+    // offset where the bytes now begin (the old length).
+    std::optional<std::int64_t> AppendAll(std::string_view bytes);
+
+    // Sets the file length (used by Create-mode writers and the append rollback).
+    bool Truncate(std::int64_t length);
+
+    // fsync(2): true when the data reached the disk.
+    bool Sync();
+
+    int Descriptor() const noexcept { return fd_; }
+    const std::filesystem::path& Path() const noexcept { return path_; }
+
+private:
+    LockedFile(int fd, std::filesystem::path path) noexcept;
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+} // namespace snipcase

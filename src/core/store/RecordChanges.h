@@ -1,0 +1,45 @@
+#pragma once
+
+// Changes to category files made in place: appending a record, deleting marked records by
+// overwriting their marker, copying marked records to another category, and saving an edited
+// record. Every change trusts an indexed offset only after the 8 bytes there still read as
+// the live marker.
+
+#include "core/store/CategoryScanner.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipcase {
+
+struct ChangeResult {
+    bool Ok = false;     // the operation went through to the end
+    std::string Message; // the exact failure message, empty on success
+};
+
+// Appends a record (BuildRecord bytes) to an existing category file with one write (Change
+// mode). On failure the file keeps its old length; Message is path + "のI/Oエラー".
+ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes);
+
+// Marks every entry with Marked set as deleted, in list order. Stops at the first entry whose
+// marker is no longer live: "ファイルの内容が読み込み時と変化しているため削除できませんでした"
+// (entries handled before stay deleted). The caller scans the file again afterwards.
+ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list);
+
+// Appends the whole range (HeaderPos..EndPos) of every marked entry, in list order, to the
+// existing file destination. Ok is the "went through" flag that a move needs before it deletes.
+// Changed marker: "ファイルの内容が読み込み時と変化しているためコピーできませんでした".
+ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
+                               const std::filesystem::path& destination, const TReportList& list);
+
+// Saves an edited record: appends a new live record with the entry's Date and Time and the
+// given fields and lines, then marks the old record deleted. A failed append changes nothing.
+// On success the entry's offsets point at the new record and its Subject, Window and URL are
+// the new ones; No, Date, Time and Marked stay. Changed marker: the deletion message above.
+ChangeResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
+                              std::string_view subject, std::string_view window,
+                              std::string_view url, const std::vector<std::string>& lines);
+
+} // namespace snipcase

@@ -1,0 +1,49 @@
+#pragma once
+
+// The byte layout of a memo record in a category file (CP932 bytes, lines end with CR LF):
+//   "!HEaDER " date TAB time TAB subject TAB window TAB url CR LF
+//   each memo line CR LF
+//   CR LF                       (the closing empty line)
+// A deleted record carries "~HEaDER " instead; deletion overwrites that one byte in place.
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipcase {
+
+inline constexpr std::string_view LiveMarker = "!HEaDER ";
+inline constexpr std::string_view DeletedMarker = "~HEaDER ";
+inline constexpr char DeletedMarkerByte = '~';
+inline constexpr std::string_view LineEnd = "\r\n";
+
+enum class MarkerKind { None, Live, Deleted };
+
+// Which marker the first 8 bytes of a line carry (None for shorter lines or other bytes).
+MarkerKind MarkerOf(std::string_view line) noexcept;
+
+struct MemoStamp {
+    std::string Date; // "yy/mm/dd", local time
+    std::string Time; // "hh:nn:ss", local time, 24-hour clock
+};
+
+// The date and time fields for the moment t, in local time.
+MemoStamp StampFor(std::time_t t);
+
+// Splits an editor's text into its lines. CR LF, a lone LF and a lone CR each end a line.
+// Empty text gives no lines; a final line break ends the last line and adds no empty one
+// ("a\r\n" is one line, "a\r\n\r\n" is "a" and "").
+std::vector<std::string> SplitEditorLines(std::string_view text);
+
+// The header line including its CR LF.
+std::string BuildHeaderLine(std::string_view date, std::string_view time, std::string_view subject,
+                            std::string_view window, std::string_view url);
+
+// The exact bytes of a new live record: header line, every line followed by CR LF, and the
+// closing empty line. Fields are written as given (a TAB inside one is not escaped).
+std::string BuildRecord(std::string_view date, std::string_view time, std::string_view subject,
+                        std::string_view window, std::string_view url,
+                        const std::vector<std::string>& lines);
+
+} // namespace snipcase
