@@ -28,7 +28,8 @@ struct RuleLine {
 
 class LineReader final {
 public:
-    // The file must outlive the reader. Reading starts at offset 0.
+    // The file must outlive the reader. Reading starts at offset 0. The buffer holds at least
+    // one 4000-byte window; small sizes exist for tests of the refill path.
     explicit LineReader(const LockedFile& file, std::size_t bufferSize = std::size_t{1} << 20);
 
     // Stores the next line in line and returns true; false at the end of the file or on a

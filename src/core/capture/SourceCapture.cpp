@@ -1,0 +1,66 @@
+#include "core/capture/SourceCapture.h"
+
+#include "core/text/Cp932.h"
+
+#include <utility>
+
+namespace snipcase {
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Blanks and control characters around an address are never part of it.
+std::string_view TrimAscii(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string SourceTitleFromUtf8(std::string_view utf8Title) {
+    // Convert first, then cut: the limit is in CP932 bytes.
+    const std::string cp932 = Utf8ToCp932(utf8Title);
+    return std::string(CutToBytes(cp932, MaxSourceTitleBytes));
+}
+
+std::string SourceUrlFromUtf8(std::string_view utf8Address) {
+    // Browsers may put the page title on further lines; the address is the first line.
+    const std::size_t lineEnd = utf8Address.find_first_of("\r\n");
+    const std::string_view firstLine = TrimAscii(utf8Address.substr(0, lineEnd));
+    const std::string cp932 = Utf8ToCp932(firstLine);
+    return std::string(CutToBytes(cp932, MaxSourceUrlBytes));
+}
+
+bool IsBrowserTitle(std::string_view cp932Title) {
+    for (const std::string_view browser : BrowserTitles) {
+        if (Contains(cp932Title, browser))
+            return true;
+    }
+    return false;
+}
+
+bool IsHiddenBrowserTitle(std::string_view cp932Title) {
+    return Contains(cp932Title, "Hidden") || Contains(cp932Title, "NetscapeSlaveWindow");
+}
+
+TSourceCapture CaptureSource(std::string title, std::string address) {
+    TSourceCapture capture;
+    capture.Title = std::move(title);
+    const bool browser = IsBrowserTitle(capture.Title) || !address.empty();
+    if (!browser)
+        return capture;
+    if (IsHiddenBrowserTitle(capture.Title)) {
+        capture.Stopped = true;
+        return capture;
+    }
+    capture.Url = std::move(address);
+    return capture;
+}
+
+} // namespace snipcase

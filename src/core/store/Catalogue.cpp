@@ -1,0 +1,172 @@
+#include "core/store/Catalogue.h"
+
+#include "core/store/LockedFile.h"
+#include "core/text/Cp932.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace snipcase {
+namespace {
+
+constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|.";
+
+bool HasLogExtension(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    return UpperCp932(fileName.substr(dot)) == ".LOG";
+}
+
+// Regular files only, after following links; a dangling link or a directory is not listed.
+bool IsRegularFile(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    return entry.is_regular_file(error) && !error;
+}
+
+std::filesystem::path OnDisk(const std::filesystem::path& dir, std::string_view name,
+                             std::string_view extension) {
+    return dir / (Cp932ToUtf8(name) + std::string(extension));
+}
+
+CategoryResult Failure(std::string message) {
+    CategoryResult result;
+    result.Message = std::move(message);
+    return result;
+}
+
+// Renames without ever replacing an existing file. renameat2 needs file system support; where
+// it is missing, a hard link plus unlink gives the same guarantee.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CategoryList RescanCategories(const std::filesystem::path& logDir) {
+    CategoryList list;
+    std::error_code error;
+    std::filesystem::directory_iterator it(logDir, error);
+    if (error)
+        return list;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error)
+            break;
+        const std::string fileName = it->path().filename().string();
+        if (fileName.size() < 4 || !HasLogExtension(fileName) || !IsRegularFile(*it))
+            continue;
+        list.push_back(Category{
+            Utf8ToCp932(std::string_view(fileName).substr(0, fileName.size() - 4)), it->path()});
+    }
+    std::sort(list.begin(), list.end(), [](const Category& a, const Category& b) {
+        const std::string upperA = UpperCp932(a.Name);
+        const std::string upperB = UpperCp932(b.Name);
+        return upperA != upperB ? upperA < upperB : a.Name < b.Name;
+    });
+    return list;
+}
+
+int FindCategory(const CategoryList& list, std::string_view name) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].Name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool ContainsForbiddenCharacter(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); i += CharLength(name, i)) {
+        if (CharLength(name, i) == 1 && ForbiddenCharacters.find(name[i]) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+NameCheck CheckCategoryName(std::string_view name, const CategoryList& list) {
+    if (TrimBytes(name).empty())
+        return NameCheck::Blank;
+    const std::string upper = UpperCp932(name);
+    for (const Category& category : list) {
+        if (UpperCp932(category.Name) == upper)
+            return NameCheck::InUse;
+    }
+    if (ContainsForbiddenCharacter(name))
+        return NameCheck::Forbidden;
+    return NameCheck::Ok;
+}
+
+std::string ForbiddenCharacterMessage() {
+    return std::string(ForbiddenCharacters) + "の文字は分類名に使用出来ません";
+}
+
+std::string NewNameMessage(NameCheck check) {
+    switch (check) {
+    case NameCheck::Blank:
+        return "分類名を指定してください";
+    case NameCheck::InUse:
+        return "その分類名は既に使用されています";
+    case NameCheck::Forbidden:
+        return ForbiddenCharacterMessage();
+    case NameCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+std::string RenameNameMessage(NameCheck check) {
+    switch (check) {
+    case NameCheck::Blank:
+        return "分類名が指定されなかったので処理を中止しました";
+    case NameCheck::InUse:
+        return "その分類名は既に使用されているため処理を中止しました";
+    case NameCheck::Forbidden:
+        return ForbiddenCharacterMessage();
+    case NameCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_view name) {
+    const std::filesystem::path file = OnDisk(logDir, name, ".Log");
+    // O_EXCL: a category file that exists already (made meanwhile by another Snipcase process
+    // or a script) is never truncated.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Failure("新規の分類作成に失敗しました");
+    ::close(fd);
+    return CategoryResult{true, {}, file};
+}
+
+CategoryResult DeleteCategory(const Category& category) {
+    // A file that a reader or writer holds cannot be deleted, as the share rules promise.
+    std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
+    if (!held || ::unlink(category.File.c_str()) != 0)
+        return Failure("分類の削除に失敗しました");
+    return CategoryResult{true, {}, category.File};
+}
+
+CategoryResult RenameCategory(const Category& category, std::string_view newName) {
+    const std::filesystem::path target = OnDisk(category.File.parent_path(), newName, ".log");
+    std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
+    if (!held || !RenameNoReplace(category.File, target))
+        return Failure("分類の名称変更に失敗しました");
+    return CategoryResult{true, {}, target};
+}
+
+} // namespace snipcase

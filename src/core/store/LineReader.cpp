@@ -1,0 +1,62 @@
+#include "core/store/LineReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace snipcase {
+
+LineReader::LineReader(const LockedFile& file, std::size_t bufferSize)
+    : file_(file),
+      buffer_(std::max<std::size_t>(bufferSize, static_cast<std::size_t>(LineRuleWindow))) {}
+
+bool LineReader::Fill() {
+    const auto available = static_cast<std::int64_t>(bufferLength_) - (position_ - bufferOffset_);
+    if (available >= LineRuleWindow || endOfFile_)
+        return true;
+    // Keep the unread tail, then top the buffer up with one large read.
+    const auto keepFrom = static_cast<std::size_t>(position_ - bufferOffset_);
+    const auto keep = static_cast<std::size_t>(available);
+    std::memmove(buffer_.data(), buffer_.data() + keepFrom, keep);
+    bufferOffset_ = position_;
+    bufferLength_ = keep;
+    const std::span<char> free(buffer_.data() + keep, buffer_.size() - keep);
+    const std::int64_t got = file_.ReadAt(bufferOffset_ + static_cast<std::int64_t>(keep), free);
+    if (got < 0) {
+        failed_ = true;
+        return false;
+    }
+    bufferLength_ += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < free.size())
+        endOfFile_ = true;
+    return true;
+}
+
+bool LineReader::Next(RuleLine& line) {
+    if (failed_ || !Fill())
+        return false;
+    const auto offset = static_cast<std::size_t>(position_ - bufferOffset_);
+    const std::size_t n =
+        std::min(bufferLength_ - offset, static_cast<std::size_t>(LineRuleWindow));
+    if (n == 0)
+        return false;
+    const char* start = buffer_.data() + offset;
+    const std::size_t searched = std::min(n, static_cast<std::size_t>(LineRuleSearch));
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', searched));
+    line.Start = position_;
+    if (cr == nullptr) {
+        line.Length = static_cast<std::int64_t>(n);
+        line.Text = std::string_view(start, n);
+        line.IsPiece = true;
+    } else {
+        const auto i = static_cast<std::size_t>(cr - start);
+        // i <= 3998, so the byte after the CR lies inside the window whenever the file has it.
+        const bool lf = i + 1 < n && start[i + 1] == '\n';
+        line.Length = static_cast<std::int64_t>(i + (lf ? 2 : 1));
+        line.Text = std::string_view(start, i);
+        line.IsPiece = false;
+    }
+    position_ += line.Length;
+    return true;
+}
+
+} // namespace snipcase

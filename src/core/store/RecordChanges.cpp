@@ -1,0 +1,110 @@
+#include "core/store/RecordChanges.h"
+
+#include "core/store/LockedFile.h"
+#include "core/store/RecordFormat.h"
+
+#include <array>
+#include <optional>
+
+namespace snipcase {
+namespace {
+
+constexpr std::string_view ChangedDeleteMessage =
+    "ファイルの内容が読み込み時と変化しているため削除できませんでした";
+constexpr std::string_view ChangedCopyMessage =
+    "ファイルの内容が読み込み時と変化しているためコピーできませんでした";
+
+// The offsets of the index are trusted only while the live marker still stands there.
+bool MarkerStillLive(const LockedFile& file, std::int64_t headerPos) {
+    std::array<char, 8> marker{};
+    if (headerPos < 0 || file.ReadAt(headerPos, marker) != 8)
+        return false;
+    return std::string_view(marker.data(), marker.size()) == LiveMarker;
+}
+
+ChangeResult Failure(std::string_view message) {
+    return ChangeResult{false, std::string(message)};
+}
+
+// Appends one record's whole range, read with one read, to destination.
+bool CopyRange(const LockedFile& source, LockedFile& destination, const TReportRecord& entry) {
+    const std::int64_t length = entry.EndPos - entry.HeaderPos;
+    if (length <= 0)
+        return true;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (source.ReadAt(entry.HeaderPos, bytes) != length)
+        return false;
+    return destination.AppendAll(bytes).has_value();
+}
+
+} // namespace
+
+ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
+    if (!file || !file->AppendAll(recordBytes))
+        return Failure(IoErrorMessage(path));
+    return ChangeResult{true, {}};
+}
+
+ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list) {
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
+    if (!file)
+        return Failure(IoErrorMessage(path));
+    for (const TReportRecord& entry : list) {
+        if (!entry.Marked)
+            continue;
+        if (!MarkerStillLive(*file, entry.HeaderPos))
+            return Failure(ChangedDeleteMessage);
+        if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1)))
+            return Failure(IoErrorMessage(path));
+    }
+    return ChangeResult{true, {}};
+}
+
+ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
+                               const std::filesystem::path& destination, const TReportList& list) {
+    std::optional<LockedFile> from = LockedFile::Open(source, OpenMode::Read);
+    if (!from)
+        return Failure(IoErrorMessage(source));
+    std::optional<LockedFile> to = LockedFile::Open(destination, OpenMode::Change);
+    if (!to)
+        return Failure(IoErrorMessage(destination));
+    for (const TReportRecord& entry : list) {
+        if (!entry.Marked)
+            continue;
+        if (!MarkerStillLive(*from, entry.HeaderPos))
+            return Failure(ChangedCopyMessage);
+        if (!CopyRange(*from, *to, entry))
+            return Failure(IoErrorMessage(destination));
+    }
+    return ChangeResult{true, {}};
+}
+
+ChangeResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
+                              std::string_view subject, std::string_view window,
+                              std::string_view url, const std::vector<std::string>& lines) {
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
+    if (!file)
+        return Failure(IoErrorMessage(path));
+    if (!MarkerStillLive(*file, entry.HeaderPos))
+        return Failure(ChangedDeleteMessage);
+    const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
+    const std::string record = BuildRecord(entry.Date, entry.Time, subject, window, url, lines);
+    // The new record goes in first: if the append fails, the old one is still live.
+    const std::optional<std::int64_t> at = file->AppendAll(record);
+    if (!at)
+        return Failure(IoErrorMessage(path));
+    if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1))) {
+        // Both copies are live now; the memo is shown twice at the next scan but not lost.
+        return Failure(IoErrorMessage(path));
+    }
+    entry.HeaderPos = *at;
+    entry.BodyPos = *at + static_cast<std::int64_t>(header.size());
+    entry.EndPos = *at + static_cast<std::int64_t>(record.size());
+    entry.Subject = std::string(subject);
+    entry.Window = std::string(window);
+    entry.URL = std::string(url);
+    return ChangeResult{true, {}};
+}
+
+} // namespace snipcase

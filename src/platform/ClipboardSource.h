@@ -1,0 +1,58 @@
+#pragma once
+
+// The clipboard and where its text came from, as one service for the registration window.
+//
+// Changed() fires on every change of the CLIPBOARD selection (including the one when its
+// owner exits: then HasText() is false). The handler then asks HasText(), Text(),
+// ForegroundTitle() and PageAddress() and gives title and address to CaptureSource()
+// (core/capture/SourceCapture.h), which applies the browser test.
+//
+// Implementations: TX11ClipboardSource (below, the real desktop) and TFakeClipboardSource
+// (platform/fake/FakeClipboardSource.h, for window tests).
+
+#include <QObject>
+
+#include <string>
+
+namespace snipcase {
+
+class IClipboardSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~IClipboardSource() override = default;
+
+    // The clipboard holds text now.
+    virtual bool HasText() const = 0;
+    // The clipboard text as CP932 (characters CP932 cannot hold become "?"); line ends are
+    // passed through as the clipboard has them (usually LF). Empty when there is no text.
+    virtual std::string Text() const = 0;
+    // Puts text (CP932) on the clipboard.
+    virtual void SetText(const std::string& cp932) = 0;
+    // Title of the window that is in front now, CP932, cut to 254 bytes on a character
+    // boundary; empty when there is none or it has no title.
+    virtual std::string ForegroundTitle() const = 0;
+    // The page address a browser published with the current clipboard contents
+    // (text/x-moz-url-priv or chromium/x-source-url), CP932, first line only, at most
+    // 255 bytes; empty when the clipboard carries none.
+    virtual std::string PageAddress() const = 0;
+
+signals:
+    void Changed();
+};
+
+// The real desktop: QClipboard for the selection, _NET_ACTIVE_WINDOW / _NET_WM_NAME / WM_NAME
+// for the title. Needs a QGuiApplication; under a non-X11 platform ForegroundTitle() is empty.
+class TX11ClipboardSource final : public IClipboardSource {
+    Q_OBJECT
+public:
+    explicit TX11ClipboardSource(QObject* parent = nullptr);
+
+    bool HasText() const override;
+    std::string Text() const override;
+    void SetText(const std::string& cp932) override;
+    std::string ForegroundTitle() const override;
+    std::string PageAddress() const override;
+};
+
+} // namespace snipcase

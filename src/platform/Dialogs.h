@@ -1,0 +1,49 @@
+#pragma once
+
+// Message boxes and input boxes behind one seam, so that window tests can answer them.
+// Windows take an IDialogs& (the real TQtDialogs in the program, TScriptedDialogs from
+// platform/fake/ScriptedDialogs.h in tests) and never call QMessageBox/QInputDialog directly.
+//
+// Every box is modal, on top of the parent given to TQtDialogs (or the active window).
+// Texts are shown exactly as given; boxes without their own caption use "Snipcase".
+
+#include <QString>
+
+class QWidget;
+
+namespace snipcase {
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+
+    // Plain information box, OK only, caption "Snipcase".
+    virtual void Information(const QString& text) = 0;
+    // Error box (e.g. "...のI/Oエラー"), OK only, caption "Snipcase".
+    virtual void Error(const QString& text) = 0;
+    // Warning box with OK and Cancel; true for OK, false for Cancel or closing the box.
+    virtual bool WarningOkCancel(const QString& text) = 0;
+    // Confirmation box with Yes and No; true for Yes, false for No or closing the box.
+    virtual bool ConfirmYesNo(const QString& text) = 0;
+    // Input box with caption and prompt, holding value for editing. True and the edited text
+    // in value when confirmed; false (value unchanged) when cancelled.
+    virtual bool InputBox(const QString& caption, const QString& prompt, QString& value) = 0;
+};
+
+class TQtDialogs final : public IDialogs {
+public:
+    // parent: the window the boxes belong to; may be null (then the active window is used).
+    explicit TQtDialogs(QWidget* parent = nullptr) : parent(parent) {}
+    void SetParent(QWidget* newParent) { parent = newParent; }
+
+    void Information(const QString& text) override;
+    void Error(const QString& text) override;
+    bool WarningOkCancel(const QString& text) override;
+    bool ConfirmYesNo(const QString& text) override;
+    bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
+
+private:
+    QWidget* parent;
+};
+
+} // namespace snipcase

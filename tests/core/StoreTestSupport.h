@@ -1,0 +1,93 @@
+#pragma once
+
+// A scratch directory and small file helpers for the store tests.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace snipcase::testing {
+
+class TempDir final {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "snipcase-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace snipcase::testing
+
+#include <random>
+
+namespace snipcase::testing {
+
+// Category-file-like bytes that stress the line rule: headers (live, deleted, with long time
+// fields, with NULs), body lines whose lengths sit around the 3998/3999/4000 limits and their
+// multiples, lone CRs, LF-only line ends, markers inside bodies, and no CR at the very end.
+inline std::string GenerateTrickyFile(unsigned seed, std::size_t targetSize) {
+    std::mt19937 random(seed);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    static const std::size_t lengths[] = {0, 1, 7, 8, 9, 3996, 3997, 3998, 3999, 4000, 4001,
+                                          7997, 7998, 7999, 8000, 8001, 11998, 12000};
+    static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "", "\r\r\n"};
+    std::string out;
+    while (out.size() < targetSize) {
+        std::string line;
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            line = std::string(pick(4) == 0 ? "~HEaDER " : "!HEaDER ") + "0" +
+                   std::to_string(pick(10)) + "/01/0" + std::to_string(pick(10)) + "\t" +
+                   (pick(8) == 0 ? "12:00:00X" : "12:0" + std::to_string(pick(10)) + ":00") +
+                   "\tsub\x82\xa0\twin\turl";
+            if (pick(10) == 0)
+                line.insert(pick(line.size()), 1, '\0');
+            break;
+        case 2:
+            line = std::string(lengths[pick(std::size(lengths))], 'x');
+            break;
+        case 3:
+            line = std::string(pick(2) ? "!HEaDER" : "~HEaDER") + std::string(pick(3), ' ') +
+                   "body";
+            break;
+        default:
+            for (std::size_t n = pick(60); n > 0; --n)
+                line += static_cast<char>(pick(5) == 0 ? "\r\n\t\0"[pick(4)] : 'a' + pick(26));
+            break;
+        }
+        out += line;
+        out += ends[pick(std::size(ends))];
+    }
+    if (pick(2) == 0)
+        out += "tail without line end";
+    return out;
+}
+
+} // namespace snipcase::testing
