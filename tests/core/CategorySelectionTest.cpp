@@ -5,7 +5,13 @@
 using namespace snipcase;
 
 namespace {
-using List = std::vector<std::string>;
+// The catalogue of the given names (the files do not matter to the selection).
+struct List : CategoryList {
+    List(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            push_back({name, std::string(name) + ".log"});
+    }
+};
 constexpr std::optional<std::size_t> None = std::nullopt;
 } // namespace
 

@@ -5,14 +5,15 @@
 namespace snipcase {
 
 std::optional<std::size_t>
-SelectAfterCategoryChange(const std::vector<std::string>& categories, std::string_view shownName,
+SelectAfterCategoryChange(const CategoryList& categories, std::string_view shownName,
                           const std::optional<CategoryRenaming>& renaming) {
     std::string wanted(shownName);
     if (renaming && wanted == renaming->oldName)
         wanted = renaming->newName;
-    const auto found = std::find(categories.begin(), categories.end(), wanted);
+    const auto found = std::find_if(categories.begin(), categories.end(),
+                                    [&](const Category& c) { return c.Name == wanted; });
     // A match with an empty name would leave the box showing no text: that counts as lost.
-    if (found != categories.end() && !found->empty())
+    if (found != categories.end() && !found->Name.empty())
         return static_cast<std::size_t>(found - categories.begin());
     if (categories.empty())
         return std::nullopt;

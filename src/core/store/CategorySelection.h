@@ -3,11 +3,12 @@
 // Which category the registration window's category box selects after the set of categories
 // changed under it (a category deleted or given a new name from the tray menu).
 
+#include "core/store/Catalogue.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace snipcase {
 
@@ -24,7 +25,7 @@ struct CategoryRenaming final {
 // selected category that no longer exists, or a box that would show no text, falls back to
 // the first category. The result is the row to select, or nothing when the list is empty.
 std::optional<std::size_t>
-SelectAfterCategoryChange(const std::vector<std::string>& categories, std::string_view shownName,
+SelectAfterCategoryChange(const CategoryList& categories, std::string_view shownName,
                           const std::optional<CategoryRenaming>& renaming = std::nullopt);
 
 } // namespace snipcase
