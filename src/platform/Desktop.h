@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QUrl>
 
 namespace snipcase {
 
@@ -13,6 +14,8 @@ namespace snipcase {
 // A text without a scheme, or one that starts with '/', is taken as a local path and becomes
 // a file URL. False when the text is empty or the desktop could not open it.
 bool OpenAddress(const QString& addressOrPath);
+// The URL OpenAddress opens for addressOrPath; empty for an empty text.
+QUrl AddressToUrl(const QString& addressOrPath);
 
 // Sets the wait cursor for its lifetime and restores the previous one on every path out.
 // Nests. Needs a QGuiApplication.

@@ -43,6 +43,7 @@ public:
     bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
 
 private:
+    QWidget* Parent() const;
     QWidget* parent;
 };
 

@@ -11,7 +11,8 @@
 // Editor popup pictures, 16x16, index as the editor popup uses them:
 //   0 copy (two pages)  1 cut (scissors)  2 paste (clipboard with page)
 //   3 undo (arrow curving left)  4 redo (arrow curving right)
-// The mark picture (16x16) shows a marked memo row.
+// Memo grid glyphs, 13x13: the mark picture (a flag) of a marked row and the sort key
+// picture (a key) of the sorted column.
 //
 // Need a QGuiApplication.
 
@@ -33,7 +34,9 @@ QIcon MainIcon();
 QIcon EditorPicture(TEditorPicture picture);
 // Editor popup picture by index 0..4; a null icon for any other index.
 QIcon EditorPicture(int index);
-// The mark picture for marked memo rows.
+// The mark picture for marked memo rows (13x13).
 QPixmap MarkPicture();
+// The sort key picture for the sorted grid column (13x13).
+QPixmap SortKeyPicture();
 
 } // namespace snipcase

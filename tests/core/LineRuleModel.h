@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +22,11 @@ struct Line {
     bool IsPiece = false;
     bool operator==(const Line&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Line& line) {
+    return out << "{" << line.Start << "+" << line.Length << (line.IsPiece ? " piece" : " line")
+               << " text " << line.Text.size() << " bytes}";
+}
 
 inline std::vector<Line> ReadLines(int fd) {
     std::vector<Line> lines;
@@ -102,8 +108,7 @@ inline std::string Compact(const std::vector<Line>& lines, int fd) {
     for (const Line& line : lines) {
         if (!line.IsPiece && line.Text.compare(0, 8, "!HEaDER ") == 0 && line.Text.size() >= 8)
             skipping = false;
-        else if (!line.IsPiece && line.Text.compare(0, 8, "~HEaDER ") == 0 &&
-                 line.Text.size() >= 8)
+        else if (!line.IsPiece && line.Text.compare(0, 8, "~HEaDER ") == 0 && line.Text.size() >= 8)
             skipping = true;
         if (skipping)
             continue;

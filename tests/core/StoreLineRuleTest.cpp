@@ -38,29 +38,37 @@ struct LineCase {
     std::vector<model::Line> expected;
 };
 
-std::string Xs(std::size_t n) { return std::string(n, 'x'); }
+std::string Xs(std::size_t n) {
+    return std::string(n, 'x');
+}
 
 } // namespace
 
 TEST(StoreLineRule, HandPickedLinesAtTheLimits) {
     const LineCase cases[] = {
         {"empty file", "", {}},
-        {"crlf and lone cr", "ab\r\ncd\ref", {{0, 4, "ab", false}, {4, 3, "cd", false},
-                                             {7, 2, "ef", true}}},
+        {"crlf and lone cr",
+         "ab\r\ncd\ref",
+         {{0, 4, "ab", false}, {4, 3, "cd", false}, {7, 2, "ef", true}}},
         {"lf is an ordinary byte", "a\nb\r\n", {{0, 5, "a\nb", false}}},
         {"cr at the very end", "a\r", {{0, 2, "a", false}}},
-        {"3998 bytes is a line", Xs(3998) + "\r\nZ\r\n",
+        {"3998 bytes is a line",
+         Xs(3998) + "\r\nZ\r\n",
          {{0, 4000, Xs(3998), false}, {4000, 3, "Z", false}}},
         // 3999 bytes: the CR sits at position 3999, outside the searched range; the first
         // piece is 4000 bytes (text plus CR) and the LF starts the next examined line.
-        {"3999 bytes splits", Xs(3999) + "\r\n!HEaDER \r\n",
+        {"3999 bytes splits",
+         Xs(3999) + "\r\n!HEaDER \r\n",
          {{0, 4000, Xs(3999) + "\r", true}, {4000, 11, "\n!HEaDER ", false}}},
-        {"4000 bytes", Xs(4000) + "\r\n",
-         {{0, 4000, Xs(4000), true}, {4000, 2, "", false}}},
-        {"8000 bytes", Xs(8000) + "\r\nb\r\n",
-         {{0, 4000, Xs(4000), true}, {4000, 4000, Xs(4000), true}, {8000, 2, "", false},
+        {"4000 bytes", Xs(4000) + "\r\n", {{0, 4000, Xs(4000), true}, {4000, 2, "", false}}},
+        {"8000 bytes",
+         Xs(8000) + "\r\nb\r\n",
+         {{0, 4000, Xs(4000), true},
+          {4000, 4000, Xs(4000), true},
+          {8000, 2, "", false},
           {8002, 3, "b", false}}},
-        {"nul bytes stay in the text", std::string("a\0b\r\n", 5),
+        {"nul bytes stay in the text",
+         std::string("a\0b\r\n", 5),
          {{0, 5, std::string("a\0b", 3), false}}},
     };
     TempDir dir;

@@ -54,8 +54,8 @@ namespace snipcase::testing {
 inline std::string GenerateTrickyFile(unsigned seed, std::size_t targetSize) {
     std::mt19937 random(seed);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    static const std::size_t lengths[] = {0, 1, 7, 8, 9, 3996, 3997, 3998, 3999, 4000, 4001,
-                                          7997, 7998, 7999, 8000, 8001, 11998, 12000};
+    static const std::size_t lengths[] = {0,    1,    7,    8,    9,    3996, 3997, 3998,  3999,
+                                          4000, 4001, 7997, 7998, 7999, 8000, 8001, 11998, 12000};
     static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "", "\r\r\n"};
     std::string out;
     while (out.size() < targetSize) {
@@ -74,8 +74,8 @@ inline std::string GenerateTrickyFile(unsigned seed, std::size_t targetSize) {
             line = std::string(lengths[pick(std::size(lengths))], 'x');
             break;
         case 3:
-            line = std::string(pick(2) ? "!HEaDER" : "~HEaDER") + std::string(pick(3), ' ') +
-                   "body";
+            line =
+                std::string(pick(2) ? "!HEaDER" : "~HEaDER") + std::string(pick(3), ' ') + "body";
             break;
         default:
             for (std::size_t n = pick(60); n > 0; --n)

@@ -1,0 +1,63 @@
+#include "platform/Application.h"
+
+#include <QMessageBox>
+
+#include <utility>
+
+namespace snipcase {
+
+namespace {
+
+TErrorReporter& Reporter() {
+    static TErrorReporter reporter;
+    return reporter;
+}
+
+void ShowErrorBox(const QString& message) {
+    QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(ApplicationTitle),
+                          message);
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QString::fromUtf8(ApplicationTitle));
+    setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    setQuitOnLastWindowClosed(false);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportApplicationError(std::current_exception());
+        return false;
+    }
+}
+
+void ReportApplicationError(const QString& message) {
+    // A copy: the reporter may replace itself while it runs.
+    const TErrorReporter reporter = Reporter();
+    if (reporter)
+        reporter(message);
+    else
+        ShowErrorBox(message);
+}
+
+void ReportApplicationError(const std::exception_ptr& error) {
+    QString message = QStringLiteral("Unknown error");
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    ReportApplicationError(message);
+}
+
+TErrorReporter SetErrorReporter(TErrorReporter reporter) {
+    return std::exchange(Reporter(), std::move(reporter));
+}
+
+} // namespace snipcase

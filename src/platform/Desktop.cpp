@@ -1,0 +1,88 @@
+#include "platform/Desktop.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+namespace snipcase {
+
+namespace {
+
+// "c:" or "C:\..." would parse as a one-letter scheme; real schemes are longer.
+bool HasScheme(const QUrl& url) {
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+} // namespace
+
+QUrl AddressToUrl(const QString& addressOrPath) {
+    const QString text = addressOrPath.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (!text.startsWith(QLatin1Char('/'))) {
+        const QUrl url(text, QUrl::TolerantMode);
+        if (HasScheme(url))
+            return url;
+    }
+    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+}
+
+bool OpenAddress(const QString& addressOrPath) {
+    const QUrl url = AddressToUrl(addressOrPath);
+    if (url.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+THourglass::THourglass() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+THourglass::~THourglass() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void InstallFontSubstitutes() {
+    // Proportional and fixed-pitch Japanese Gothic faces, best first; fontconfig picks the
+    // first one that is installed.
+    static const bool installed = [] {
+        QFont::insertSubstitutions(QString::fromUtf8(ProportionalGothicFamily),
+                                   {QStringLiteral("IPAPGothic"),
+                                    QStringLiteral("Noto Sans CJK JP"),
+                                    QStringLiteral("VL PGothic"), QStringLiteral("Sans Serif")});
+        QFont::insertSubstitutions(QString::fromUtf8(FixedGothicFamily),
+                                   {QStringLiteral("IPAGothic"),
+                                    QStringLiteral("Noto Sans Mono CJK JP"),
+                                    QStringLiteral("VL Gothic"), QStringLiteral("Monospace")});
+        return true;
+    }();
+    (void)installed;
+}
+
+QFont ProportionalGothicFont(int pointSize) {
+    InstallFontSubstitutes();
+    QFont font(QString::fromUtf8(ProportionalGothicFamily), pointSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont FixedGothicFont(int pointSize) {
+    InstallFontSubstitutes();
+    QFont font(QString::fromUtf8(FixedGothicFamily), pointSize);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
+void PreferXcbPlatform() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace snipcase

@@ -1,0 +1,269 @@
+#include "platform/HookHotKey.h"
+
+#include "platform/Application.h"
+#include "platform/x11/KeyMapping.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace snipcase {
+
+namespace {
+
+constexpr std::uint32_t NumLockKeysym = 0xFF7F;
+constexpr std::uint32_t AltLeftKeysym = 0xFFE9;
+constexpr std::uint16_t KeyStateModifiers = 0xFF; // Shift, Lock, Control, Mod1-Mod5
+
+struct TKeyGrab final {
+    xcb_keycode_t Keycode;
+    std::uint16_t Modifiers; // without lock bits
+};
+
+// One registered hot key: its keys, and the lock variants they were grabbed with (kept, since
+// the NumLock bit may move when the keyboard map changes).
+struct THotKeyGrabs final {
+    std::vector<TKeyGrab> Keys;
+    std::vector<std::uint16_t> Locks;
+};
+
+// The modifier bit (Mod1..Mod5 etc.) that a key with keysym is mapped to; 0 when none.
+std::uint16_t ModifierMaskOf(xcb_connection_t* connection, xcb_key_symbols_t* symbols,
+                             std::uint32_t keysym) {
+    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
+    if (keycodes == nullptr)
+        return 0;
+    std::uint16_t mask = 0;
+    const auto cookie = xcb_get_modifier_mapping(connection);
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(connection, cookie, nullptr);
+    if (reply != nullptr) {
+        const xcb_keycode_t* map = xcb_get_modifier_mapping_keycodes(reply);
+        const int perModifier = reply->keycodes_per_modifier;
+        for (int modifier = 0; modifier < 8 && mask == 0; ++modifier) {
+            for (int i = 0; i < perModifier; ++i) {
+                const xcb_keycode_t code = map[modifier * perModifier + i];
+                for (const xcb_keycode_t* k = keycodes; code != 0 && *k != XCB_NO_SYMBOL; ++k) {
+                    if (*k == code)
+                        mask = static_cast<std::uint16_t>(1u << modifier);
+                }
+            }
+        }
+        std::free(reply);
+    }
+    std::free(keycodes);
+    return mask;
+}
+
+} // namespace
+
+class THookHotKey::TImpl final : public QAbstractNativeEventFilter {
+public:
+    explicit TImpl(THookHotKey& owner) : owner(owner) {
+        connection = x11::Connection();
+        root = x11::RootWindow(connection);
+        if (connection != nullptr && root != XCB_WINDOW_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        else
+            connection = nullptr;
+    }
+
+    ~TImpl() override {
+        if (connection == nullptr)
+            return;
+        for (const auto& entry : hotKeys)
+            Ungrab(entry.second);
+        xcb_flush(connection);
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool Add(int id, std::uint16_t combination) {
+        if (connection == nullptr || hotKeys.count(id) != 0)
+            return false;
+        std::vector<TKeyGrab> grabs;
+        if (!MakeGrabs(combination, grabs) || HeldByUs(grabs))
+            return false;
+        std::vector<std::uint16_t> locks = LockVariants();
+        if (!GrabAll(grabs, locks))
+            return false;
+        hotKeys[id] = THotKeyGrabs{std::move(grabs), std::move(locks)};
+        return true;
+    }
+
+    bool Remove(int id) {
+        const auto found = hotKeys.find(id);
+        if (found == hotKeys.end())
+            return false;
+        Ungrab(found->second);
+        xcb_flush(connection);
+        hotKeys.erase(found);
+        return true;
+    }
+
+    bool IsRegistered(int id) const { return hotKeys.count(id) != 0; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t" || hotKeys.empty())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_KEY_PRESS)
+            return false;
+        const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (press->event != root)
+            return false;
+        const std::uint16_t state = press->state & KeyStateModifiers & ~LockMasks();
+        for (const auto& [id, grabs] : hotKeys) {
+            for (const TKeyGrab& grab : grabs.Keys) {
+                if (grab.Keycode == press->detail && grab.Modifiers == state) {
+                    owner.FireHotKey(id);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    std::uint16_t LockMasks() const { return numLockMask | XCB_MOD_MASK_LOCK; }
+
+    // The keycodes of the combination's key with its modifiers; false when it has no key.
+    bool MakeGrabs(std::uint16_t combination, std::vector<TKeyGrab>& grabs) {
+        const std::uint16_t virtualKey = combination & x11::HotKeyVirtualKeyMask;
+        const std::uint32_t keysym = x11::VirtualKeyToKeysym(virtualKey);
+        if (keysym == 0)
+            return false;
+        // The keyboard map may have changed since the last call: read it afresh.
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+        if (symbols == nullptr)
+            return false;
+        numLockMask = ModifierMaskOf(connection, symbols, NumLockKeysym);
+        std::uint16_t altMask = ModifierMaskOf(connection, symbols, AltLeftKeysym);
+        if (altMask == 0 || altMask == numLockMask)
+            altMask = XCB_MOD_MASK_1;
+        const std::uint16_t modifiers = x11::CombinationToModifiers(combination, altMask);
+        xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
+        for (const xcb_keycode_t* k = keycodes; k != nullptr && *k != XCB_NO_SYMBOL; ++k) {
+            if (std::none_of(grabs.begin(), grabs.end(),
+                             [k](const TKeyGrab& g) { return g.Keycode == *k; }))
+                grabs.push_back({*k, modifiers});
+        }
+        std::free(keycodes);
+        xcb_key_symbols_free(symbols);
+        return !grabs.empty();
+    }
+
+    // X lets one client grab the same key twice without an error; refuse it ourselves so that
+    // two ids never share (and later release) one grab.
+    bool HeldByUs(const std::vector<TKeyGrab>& grabs) const {
+        for (const auto& entry : hotKeys) {
+            for (const TKeyGrab& held : entry.second.Keys) {
+                for (const TKeyGrab& grab : grabs) {
+                    if (held.Keycode == grab.Keycode && held.Modifiers == grab.Modifiers)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::uint16_t> LockVariants() const {
+        std::vector<std::uint16_t> variants = {0, XCB_MOD_MASK_LOCK};
+        if (numLockMask != 0) {
+            variants.push_back(numLockMask);
+            variants.push_back(static_cast<std::uint16_t>(numLockMask | XCB_MOD_MASK_LOCK));
+        }
+        return variants;
+    }
+
+    // Grabs every keycode with the four lock variants. Any refusal (BadAccess: another client
+    // holds it) undoes the grabs that succeeded and gives false.
+    bool GrabAll(const std::vector<TKeyGrab>& grabs, const std::vector<std::uint16_t>& locks) {
+        struct TPending final {
+            xcb_keycode_t Keycode;
+            std::uint16_t Modifiers;
+            xcb_void_cookie_t Cookie;
+        };
+        std::vector<TPending> pending;
+        for (const TKeyGrab& grab : grabs) {
+            for (const std::uint16_t lock : locks) {
+                const std::uint16_t modifiers = grab.Modifiers | lock;
+                // owner_events false: the press always comes to the root window, also while
+                // one of our own windows has the focus.
+                pending.push_back(
+                    {grab.Keycode, modifiers,
+                     xcb_grab_key_checked(connection, 0, root, modifiers, grab.Keycode,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+            }
+        }
+        bool allGranted = true;
+        std::vector<const TPending*> granted;
+        for (const TPending& p : pending) {
+            if (xcb_generic_error_t* error = xcb_request_check(connection, p.Cookie)) {
+                std::free(error);
+                allGranted = false;
+            } else {
+                granted.push_back(&p);
+            }
+        }
+        if (!allGranted) {
+            for (const TPending* p : granted)
+                xcb_ungrab_key(connection, p->Keycode, root, p->Modifiers);
+        }
+        xcb_flush(connection);
+        return allGranted;
+    }
+
+    void Ungrab(const THotKeyGrabs& grabs) {
+        for (const TKeyGrab& grab : grabs.Keys) {
+            for (const std::uint16_t lock : grabs.Locks)
+                xcb_ungrab_key(connection, grab.Keycode, root, grab.Modifiers | lock);
+        }
+    }
+
+    THookHotKey& owner;
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::uint16_t numLockMask = 0;
+    std::map<int, THotKeyGrabs> hotKeys;
+};
+
+THookHotKey::THookHotKey(QObject* parent) : QObject(parent), impl(std::make_unique<TImpl>(*this)) {}
+
+THookHotKey::~THookHotKey() = default;
+
+bool THookHotKey::AddHotKey(int id, std::uint16_t combination) {
+    return impl->Add(id, combination);
+}
+
+bool THookHotKey::RemoveHotKey(int id) {
+    return impl->Remove(id);
+}
+
+bool THookHotKey::ReplaceHotKey(int id, std::uint16_t combination) {
+    const bool removed = RemoveHotKey(id);
+    const bool added = AddHotKey(id, combination);
+    return removed && added;
+}
+
+bool THookHotKey::IsRegistered(int id) const {
+    return impl->IsRegistered(id);
+}
+
+void THookHotKey::FireHotKey(int index) {
+    try {
+        emit OnHotKey(index);
+    } catch (...) {
+        ReportApplicationError(std::current_exception());
+    }
+}
+
+} // namespace snipcase

@@ -1,0 +1,169 @@
+// The catalogue on a real directory: what is listed, in which order, and the name rules.
+
+#include "StoreTestSupport.h"
+#include "core/store/Catalogue.h"
+#include "core/text/Cp932.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace snipcase;
+using snipcase::testing::TempDir;
+using snipcase::testing::WriteFile;
+
+namespace {
+
+std::vector<std::string> Names(const CategoryList& list) {
+    std::vector<std::string> names;
+    for (const Category& c : list)
+        names.push_back(c.Name);
+    return names;
+}
+
+const std::string Hyo = "\x95\x5c"; // 表: its trail byte is a backslash
+
+} // namespace
+
+TEST(StoreCatalogue, ListsRegularLogFilesInCaseBlindOrder) {
+    TempDir dir;
+    for (const char* name : {"b.log", "A.LOG", "c.Log", "a.b.Log", "note.txt", "log", ".hidden.log",
+                             "Zeta.lOg", "apple.log"})
+        WriteFile(dir / name, "");
+    std::filesystem::create_directory(dir / "x.LOG");
+    std::filesystem::create_symlink(dir / "b.log", dir / "linked.log");
+    std::filesystem::create_symlink(dir / "gone.log", dir / "dangling.log");
+    std::filesystem::create_symlink(dir / "x.LOG", dir / "dirlink.log");
+    WriteFile(dir / (Cp932ToUtf8(Hyo) + ".log"), "");
+
+    const CategoryList list = RescanCategories(dir.Path());
+    EXPECT_EQ(Names(list), (std::vector<std::string>{".hidden", "A", "a.b", "apple", "b", "c",
+                                                     "linked", "Zeta", Hyo}));
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(list[1].File, dir / "A.LOG"); // the real entry, whatever the extension's case
+    EXPECT_EQ(list[5].File, dir / "c.Log");
+    EXPECT_EQ(FindCategory(list, "apple"), 3);
+    EXPECT_EQ(FindCategory(list, "APPLE"), -1);
+}
+
+TEST(StoreCatalogue, TiesInUpperCaseAreOrderedByBytes) {
+    TempDir dir;
+    for (const char* name : {"memo.log", "MEMO.log", "Memo.log"})
+        WriteFile(dir / name, "");
+    EXPECT_EQ(Names(RescanCategories(dir.Path())),
+              (std::vector<std::string>{"MEMO", "Memo", "memo"}));
+}
+
+TEST(StoreCatalogue, MissingDirectoryGivesAnEmptyList) {
+    TempDir dir;
+    EXPECT_TRUE(RescanCategories(dir / "nope").empty());
+    WriteFile(dir / "file", "");
+    EXPECT_TRUE(RescanCategories(dir / "file").empty());
+}
+
+TEST(StoreCatalogue, NameChecksInOrder) {
+    const CategoryList list = {{"memo", {}},
+                               {"\x82\x81"
+                                "bc",
+                                {}}}; // full-width a
+    struct Case {
+        std::string name;
+        NameCheck expected;
+    } const cases[] = {
+        {"", NameCheck::Blank},
+        {" \t\x01", NameCheck::Blank},
+        {"MEMO", NameCheck::InUse},
+        {"\x82\x60"
+         "BC",
+         NameCheck::InUse},       // full-width A matches full-width a
+        {" memo", NameCheck::Ok}, // compared untrimmed
+        {"a.b", NameCheck::Forbidden},
+        {"memo.", NameCheck::Forbidden},
+        {" ", NameCheck::Blank},
+        {"a\\b", NameCheck::Forbidden},
+        {"x|", NameCheck::Forbidden},
+        {"\"", NameCheck::Forbidden},
+        {"new" + Hyo, NameCheck::Ok}, // trail byte 0x5C is not a backslash
+        {"\x83\x7c"
+         "x",
+         NameCheck::Ok},         // trail byte 0x7C is not a bar
+        {"\x95", NameCheck::Ok}, // lone lead byte
+        {"\x95\\"
+         "/",
+         NameCheck::Forbidden},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckCategoryName(c.name, list), c.expected) << c.name;
+}
+
+TEST(StoreCatalogue, Messages) {
+    const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません";
+    EXPECT_EQ(ForbiddenCharacterMessage(), forbidden);
+    EXPECT_EQ(NewNameMessage(NameCheck::Blank), "分類名を指定してください");
+    EXPECT_EQ(NewNameMessage(NameCheck::InUse), "その分類名は既に使用されています");
+    EXPECT_EQ(NewNameMessage(NameCheck::Forbidden), forbidden);
+    EXPECT_EQ(NewNameMessage(NameCheck::Ok), "");
+    EXPECT_EQ(RenameNameMessage(NameCheck::Blank),
+              "分類名が指定されなかったので処理を中止しました");
+    EXPECT_EQ(RenameNameMessage(NameCheck::InUse),
+              "その分類名は既に使用されているため処理を中止しました");
+    EXPECT_EQ(RenameNameMessage(NameCheck::Forbidden), forbidden);
+}
+
+TEST(StoreCatalogue, CreateDeleteRename) {
+    TempDir dir;
+    const CategoryResult created = CreateCategory(dir.Path(), "new" + Hyo);
+    ASSERT_TRUE(created.Ok) << created.Message;
+    EXPECT_EQ(created.File, dir / (Cp932ToUtf8("new" + Hyo) + ".Log"));
+    EXPECT_EQ(std::filesystem::file_size(created.File), 0u);
+
+    CategoryList list = RescanCategories(dir.Path());
+    ASSERT_EQ(Names(list), (std::vector<std::string>{"new" + Hyo}));
+    WriteFile(list[0].File, "kept");
+
+    const CategoryResult again = CreateCategory(dir.Path(), "new" + Hyo);
+    EXPECT_FALSE(again.Ok);
+    EXPECT_EQ(again.Message, "新規の分類作成に失敗しました");
+    EXPECT_EQ(snipcase::testing::ReadFile(list[0].File), "kept"); // never truncated
+
+    const CategoryResult renamed = RenameCategory(list[0], "other");
+    ASSERT_TRUE(renamed.Ok) << renamed.Message;
+    EXPECT_EQ(renamed.File, dir / "other.log");
+    EXPECT_EQ(snipcase::testing::ReadFile(renamed.File), "kept");
+    list = RescanCategories(dir.Path());
+    ASSERT_EQ(Names(list), (std::vector<std::string>{"other"}));
+
+    const CategoryResult deleted = DeleteCategory(list[0]);
+    EXPECT_TRUE(deleted.Ok) << deleted.Message;
+    EXPECT_TRUE(RescanCategories(dir.Path()).empty());
+    const CategoryResult deletedAgain = DeleteCategory(list[0]);
+    EXPECT_EQ(deletedAgain.Message, "分類の削除に失敗しました");
+}
+
+TEST(StoreCatalogue, FailuresChangeNothing) {
+    TempDir dir;
+    EXPECT_EQ(CreateCategory(dir / "missing", "x").Message, "新規の分類作成に失敗しました");
+    WriteFile(dir / "a.Log", "A");
+    WriteFile(dir / "b.log", "B");
+    const CategoryList list = RescanCategories(dir.Path());
+    ASSERT_EQ(list.size(), 2u);
+
+    // Renaming never replaces an existing file, even when the catalogue is stale.
+    const CategoryResult clash = RenameCategory(list[0], "b");
+    EXPECT_FALSE(clash.Ok);
+    EXPECT_EQ(clash.Message, "分類の名称変更に失敗しました");
+    EXPECT_EQ(snipcase::testing::ReadFile(dir / "b.log"), "B");
+    EXPECT_EQ(snipcase::testing::ReadFile(dir / "a.Log"), "A");
+
+    // A file held by another reader or writer is neither deleted nor renamed.
+    const int fd = ::open((dir / "a.Log").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_EQ(DeleteCategory(list[0]).Message, "分類の削除に失敗しました");
+    EXPECT_EQ(RenameCategory(list[0], "c").Message, "分類の名称変更に失敗しました");
+    ::close(fd);
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.Log"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.log"));
+    EXPECT_TRUE(RenameCategory(list[0], "c").Ok);
+}

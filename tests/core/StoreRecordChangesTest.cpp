@@ -1,0 +1,272 @@
+// In-place changes, the advisory locks that guard them, and what a failed write leaves behind.
+
+#include "StoreTestSupport.h"
+#include "core/store/CategoryScanner.h"
+#include "core/store/LockedFile.h"
+#include "core/store/RecordChanges.h"
+#include "core/store/RecordFormat.h"
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace snipcase;
+using snipcase::testing::ReadFile;
+using snipcase::testing::TempDir;
+using snipcase::testing::WriteFile;
+
+namespace {
+
+const std::string ChangedDelete =
+    "ファイルの内容が読み込み時と変化しているため削除できませんでした";
+const std::string ChangedCopy =
+    "ファイルの内容が読み込み時と変化しているためコピーできませんでした";
+
+std::string Rec(std::string_view date, std::string_view subject) {
+    return BuildRecord(date, "12:00:00", subject, "w", "u", {subject.empty() ? "" : "text"});
+}
+
+// Runs body in a child process and returns its exit code (or -1 when it died). The child may
+// lower its limits or drop root without touching the test process.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs body as an unprivileged user when the tests run as root, so permission bits apply.
+int AsUnprivileged(const std::function<int()>& body) {
+    return InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 99;
+        return body();
+    });
+}
+
+class StoreRecordChanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bytes_ = Rec("03/01/01", "one") + Rec("03/01/02", "two") + Rec("03/01/03", "three");
+        WriteFile(File(), bytes_);
+    }
+    std::filesystem::path File() const { return dir_ / "c.Log"; }
+    TReportList Scan() const { return ScanCategoryFile(File()).Records; }
+    std::vector<std::string> Subjects(const std::filesystem::path& path) const {
+        std::vector<std::string> subjects;
+        for (const TReportRecord& r : ScanCategoryFile(path).Records)
+            subjects.push_back(r.Subject);
+        return subjects;
+    }
+
+    TempDir dir_;
+    std::string bytes_;
+};
+
+} // namespace
+
+TEST(StoreLockedFile, LockConflictsNeverWait) {
+    struct Case {
+        OpenMode held, second;
+        bool opens;
+    } const cases[] = {
+        {OpenMode::Read, OpenMode::Read, true},    {OpenMode::Read, OpenMode::Change, false},
+        {OpenMode::Change, OpenMode::Read, false}, {OpenMode::Change, OpenMode::Change, false},
+        {OpenMode::Create, OpenMode::Read, false}, {OpenMode::Read, OpenMode::Create, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteFile(dir / "f", "content");
+        std::optional<LockedFile> first = LockedFile::Open(dir / "f", c.held);
+        ASSERT_TRUE(first);
+        int error = 0;
+        const std::optional<LockedFile> second = LockedFile::Open(dir / "f", c.second, &error);
+        EXPECT_EQ(second.has_value(), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(error, EWOULDBLOCK);
+        }
+        if (c.second == OpenMode::Create) {
+            EXPECT_EQ(ReadFile(dir / "f"), "content"); // not truncated when refused
+        }
+    }
+}
+
+TEST(StoreLockedFile, OnlyExistingRegularFilesOpenForChange) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "d");
+    EXPECT_FALSE(LockedFile::Open(dir / "missing", OpenMode::Change));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_FALSE(LockedFile::Open(dir / "d", OpenMode::Read));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(LockedFile::Open(dir / "fifo", OpenMode::Read)); // and does not hang
+}
+
+TEST(StoreLockedFile, FailedAppendIsCutBack) {
+    TempDir dir;
+    const std::string original = Rec("03/01/01", "kept");
+    WriteFile(dir / "c.Log", original);
+    // A file size limit just above the current length makes the one write come up short.
+    const int code = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{original.size() + 10, original.size() + 10};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 98;
+        const ChangeResult result = AppendRecord(dir / "c.Log", Rec("03/01/02", "too big"));
+        return !result.Ok && result.Message == (dir / "c.Log").string() + "のI/Oエラー" ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(dir / "c.Log"), original);
+}
+
+TEST(StoreLockedFile, ReadOnlyFileIsNotChanged) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string original = Rec("03/01/01", "kept");
+    WriteFile(dir / "c.Log", original);
+    ::chmod((dir / "c.Log").c_str(), 0444);
+    const int code = AsUnprivileged([&] {
+        const ChangeResult append = AppendRecord(dir / "c.Log", Rec("03/01/02", "x"));
+        TReportList list = ScanCategoryFile(dir / "c.Log").Records;
+        if (list.size() != 1)
+            return 2;
+        list[0].Marked = true;
+        const ChangeResult removal = DeleteMarkedRecords(dir / "c.Log", list);
+        const std::string message = (dir / "c.Log").string() + "のI/Oエラー";
+        return append.Message == message && removal.Message == message ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(dir / "c.Log"), original);
+}
+
+TEST_F(StoreRecordChanges, AppendNeedsAnExistingFile) {
+    EXPECT_TRUE(AppendRecord(File(), Rec("03/01/04", "four")).Ok);
+    EXPECT_EQ(Subjects(File()), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(ReadFile(File()), bytes_ + Rec("03/01/04", "four"));
+    const ChangeResult missing = AppendRecord(dir_ / "gone.Log", "x");
+    EXPECT_EQ(missing.Message, (dir_ / "gone.Log").string() + "のI/Oエラー");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "gone.Log"));
+}
+
+TEST_F(StoreRecordChanges, DeleteOverwritesOneBytePerMarkedRecord) {
+    TReportList list = Scan();
+    list[0].Marked = list[2].Marked = true;
+    ASSERT_TRUE(DeleteMarkedRecords(File(), list).Ok);
+    std::string expected = bytes_;
+    expected[static_cast<std::size_t>(list[0].HeaderPos)] = '~';
+    expected[static_cast<std::size_t>(list[2].HeaderPos)] = '~';
+    EXPECT_EQ(ReadFile(File()), expected);
+    EXPECT_EQ(Subjects(File()), std::vector<std::string>{"two"});
+}
+
+TEST_F(StoreRecordChanges, DeleteStopsAtAChangedRecord) {
+    TReportList list = Scan();
+    list[0].Marked = list[1].Marked = list[2].Marked = true;
+    TReportList other = list;
+    other[0].Marked = other[2].Marked = false;
+    ASSERT_TRUE(DeleteMarkedRecords(File(), other).Ok); // "another means" deletes the second
+    const ChangeResult result = DeleteMarkedRecords(File(), list);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Message, ChangedDelete);
+    EXPECT_EQ(Subjects(File()), std::vector<std::string>{"three"}); // first done, third not
+}
+
+TEST_F(StoreRecordChanges, CopyAppendsWholeRangesInFileOrder) {
+    WriteFile(dir_ / "d.Log", "");
+    TReportList list = Scan();
+    list[2].Marked = list[0].Marked = true;
+    ASSERT_TRUE(CopyMarkedRecords(File(), dir_ / "d.Log", list).Ok);
+    ASSERT_TRUE(CopyMarkedRecords(File(), dir_ / "d.Log", list).Ok);
+    const std::string one = Rec("03/01/01", "one");
+    const std::string three = Rec("03/01/03", "three");
+    EXPECT_EQ(ReadFile(dir_ / "d.Log"), one + three + one + three);
+    EXPECT_EQ(ReadFile(File()), bytes_);
+}
+
+TEST_F(StoreRecordChanges, CopyFailures) {
+    TReportList list = Scan();
+    list[0].Marked = list[1].Marked = true;
+    const ChangeResult missing = CopyMarkedRecords(File(), dir_ / "gone.Log", list);
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Message, (dir_ / "gone.Log").string() + "のI/Oエラー");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "gone.Log"));
+
+    WriteFile(dir_ / "d.Log", "");
+    WriteFile(File(), bytes_.substr(0, static_cast<std::size_t>(list[1].HeaderPos))); // shrunk
+    const ChangeResult changed = CopyMarkedRecords(File(), dir_ / "d.Log", list);
+    EXPECT_FALSE(changed.Ok);
+    EXPECT_EQ(changed.Message, ChangedCopy);
+    EXPECT_EQ(ReadFile(dir_ / "d.Log"), Rec("03/01/01", "one")); // the first stays copied
+}
+
+TEST_F(StoreRecordChanges, SaveAppendsThenDeletesTheOldRecord) {
+    TReportList list = Scan();
+    TReportRecord& entry = list[1];
+    const std::int32_t no = entry.No;
+    for (const char* subject : {"edited", "again"}) {
+        const ChangeResult result =
+            SaveEditedRecord(File(), entry, subject, "win", "url", {"new", "", "lines"});
+        ASSERT_TRUE(result.Ok) << result.Message;
+    }
+    EXPECT_EQ(entry.No, no);
+    EXPECT_EQ(entry.Date, "03/01/02");
+    EXPECT_EQ(entry.Subject, "again");
+    EXPECT_EQ(ReadRecordRange(File(), entry.HeaderPos, entry.EndPos).Bytes,
+              BuildRecord("03/01/02", "12:00:00", "again", "win", "url", {"new", "", "lines"}));
+    EXPECT_EQ(ReadRecordRange(File(), entry.BodyPos, entry.EndPos).Bytes,
+              "new\r\n\r\nlines\r\n\r\n");
+    const std::string content = ReadFile(File());
+    EXPECT_EQ(content.size(), static_cast<std::size_t>(entry.EndPos));
+    EXPECT_EQ(Subjects(File()), (std::vector<std::string>{"one", "three", "again"}));
+    std::size_t deleted = 0;
+    for (std::size_t at = content.find("~HEaDER "); at != std::string::npos;
+         at = content.find("~HEaDER ", at + 1))
+        ++deleted;
+    EXPECT_EQ(deleted, 2u); // the original and the first save
+}
+
+TEST_F(StoreRecordChanges, SaveOfAChangedRecordChangesNothing) {
+    TReportList list = Scan();
+    TReportRecord stale = list[1];
+    stale.HeaderPos += 1;
+    EXPECT_EQ(SaveEditedRecord(File(), stale, "s", "w", "u", {"x"}).Message, ChangedDelete);
+    EXPECT_EQ(ReadFile(File()), bytes_);
+}
+
+TEST_F(StoreRecordChanges, FailedSaveAppendLosesNothing) {
+    TReportList list = Scan();
+    const int code = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes_.size() + 5, bytes_.size() + 5};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 98;
+        return SaveEditedRecord(File(), list[0], "s", "w", "u", {"x"}).Ok ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(File()), bytes_);
+}
+
+TEST(StoreLargeFile, OffsetsBeyondTwoGibibytes) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "big.Log";
+    const std::int64_t gap = (std::int64_t{1} << 31) + 12345;
+    WriteFile(file, Rec("03/01/01", "low") + "\r\n");
+    // A sparse run of NULs, ended by a line end so that the next header starts a line.
+    std::filesystem::resize_file(file, static_cast<std::uintmax_t>(gap - 2));
+    ASSERT_TRUE(AppendRecord(file, "\r\n" + Rec("03/01/02", "high")).Ok);
+    TReportList list = ScanCategoryFile(file).Records;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].EndPos, gap); // the NUL pieces belong to the first record
+    EXPECT_EQ(list[1].HeaderPos, gap);
+    EXPECT_EQ(ReadRecordRange(file, list[1].BodyPos, list[1].EndPos).Bytes, "text\r\n\r\n");
+    list[1].Marked = true;
+    ASSERT_TRUE(DeleteMarkedRecords(file, list).Ok);
+    EXPECT_EQ(ReadRecordRange(file, gap, gap + 8).Bytes, "~HEaDER ");
+}

@@ -1,0 +1,68 @@
+// Record bytes as writers produce them, and the editor's line split.
+
+#include "core/store/RecordFormat.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace snipcase;
+
+TEST(StoreRecordFormat, SplitEditorLines) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string_view text;
+        Lines expected;
+    } const cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+        {"a\n\rb", {"a", "", "b"}}, // LF then CR are two breaks
+        {"\x82\xa0\t\x95\x5c", {"\x82\xa0\t\x95\x5c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitEditorLines(c.text), c.expected) << c.text;
+}
+
+TEST(StoreRecordFormat, RecordBytes) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string_view body;
+    } const cases[] = {
+        {{}, "\r\n"},
+        {{""}, "\r\n\r\n"},
+        {{"a", "", ""}, "a\r\n\r\n\r\n\r\n"},
+        {{"x\ty"}, "x\ty\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BuildRecord("03/01/05", "09:08:07", "s", "w", "u", c.lines),
+                  "!HEaDER 03/01/05\t09:08:07\ts\tw\tu\r\n" + std::string(c.body));
+    }
+    EXPECT_EQ(BuildHeaderLine("d", "t", "", "", ""), "!HEaDER d\tt\t\t\t\r\n");
+}
+
+TEST(StoreRecordFormat, MarkerOf) {
+    EXPECT_EQ(MarkerOf("!HEaDER "), MarkerKind::Live);
+    EXPECT_EQ(MarkerOf("~HEaDER x"), MarkerKind::Deleted);
+    EXPECT_EQ(MarkerOf("!HEaDER"), MarkerKind::None);
+    EXPECT_EQ(MarkerOf("!HEADER "), MarkerKind::None);
+    EXPECT_EQ(MarkerOf("#HEaDER "), MarkerKind::None);
+}
+
+TEST(StoreRecordFormat, StampIsLocalTimeWithTwoDigitYear) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    ::setenv("TZ", "JST-9", 1);
+    ::tzset();
+    EXPECT_EQ(StampFor(946652400).Date, "00/01/01"); // 1999-12-31 15:00 UTC
+    EXPECT_EQ(StampFor(946652400).Time, "00:00:00");
+    EXPECT_EQ(StampFor(946652399).Date, "99/12/31");
+    EXPECT_EQ(StampFor(946652399).Time, "23:59:59");
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
