@@ -1,0 +1,211 @@
+#include "ui/shell/TMainForm.h"
+
+#include "core/text/Cp932.h"
+#include "platform/Application.h"
+#include "platform/ClipboardSource.h"
+#include "platform/Desktop.h"
+#include "platform/HookHotKey.h"
+#include "platform/TrayIcon.h"
+#include "ui/editor/TEditor.h"
+#include "ui/shell/TAutoModeForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace snipcase {
+
+namespace {
+
+constexpr int kClientWidth = 483;
+constexpr int kClientHeight = 323;
+constexpr int kLeft = 325;
+constexpr int kTop = 218;
+constexpr int kFontPixels = 12;
+
+QLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* buddy, QRect place) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setBuddy(buddy);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, QRect place) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TProgramPaths& paths, IClipboardSource& clipboard, IDialogs& dialogs,
+                     QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      paths_(paths), clipboard_(clipboard), dialogs_(dialogs) {
+    setWindowTitle(QString::fromUtf8("Snipcase - メモの登録"));
+    QFont font = ProportionalGothicFont();
+    font.setPixelSize(kFontPixels);
+    setFont(font);
+    setFixedSize(kClientWidth, kClientHeight);
+    move(kLeft, kTop);
+    CreateControls();
+    CreateEditorMenu();
+    CreateResidentMenu();
+    FormCreate();
+    AutoModeForm = new TAutoModeForm(*this, this);
+}
+
+TMainForm::~TMainForm() {
+    FormDestroy();
+}
+
+void TMainForm::CreateControls() {
+    FileCombo = new QComboBox(this);
+    FileCombo->setEditable(false);
+    FileCombo->setGeometry(72, 4, 285, 20);
+    Label4 = MakeLabel(this, "分類(&C):", FileCombo, {8, 8, 42, 12});
+    NewBtn = MakeButton(this, "新たな分類を作成(&N)", {360, 4, 121, 21});
+
+    SubjectCombo = new QComboBox(this);
+    SubjectCombo->setEditable(true);
+    SubjectCombo->setInsertPolicy(QComboBox::NoInsert);
+    SubjectCombo->setGeometry(72, 28, 329, 20);
+    SubjectLabel = MakeLabel(this, "Subject(&S):", SubjectCombo, {8, 32, 55, 12});
+    CopyBtn = MakeButton(this, "Copy(&R)", {404, 28, 77, 21});
+
+    WindowEdit = new QLineEdit(this);
+    WindowEdit->setGeometry(72, 52, 409, 20);
+    WindowLabel = MakeLabel(this, "Window(&W):", WindowEdit, {8, 56, 57, 12});
+    URLEdit = new QLineEdit(this);
+    URLEdit->setGeometry(72, 76, 409, 20);
+    URLLabel = MakeLabel(this, "URL(&U):", URLEdit, {8, 80, 40, 12});
+
+    Editor1 = new TEditor(this);
+    QFont editorFont = FixedGothicFont();
+    editorFont.setPixelSize(kFontPixels);
+    Editor1->setFont(editorFont);
+    Editor1->setGeometry(4, 120, 477, 177);
+    MemoLabel = MakeLabel(this, "Clipboard Text(&T):", Editor1, {8, 104, 92, 12});
+
+    OKBtn = MakeButton(this, "OK", {332, 300, 73, 21});
+    OKBtn->setDefault(true);
+    CancelBtn = MakeButton(this, "Cancel", {408, 300, 73, 21});
+
+    ActCopy = new QAction(QStringLiteral("Copy"), this);
+    setTabOrder(FileCombo, NewBtn);
+    setTabOrder(NewBtn, SubjectCombo);
+    setTabOrder(SubjectCombo, CopyBtn);
+    setTabOrder(CopyBtn, WindowEdit);
+    setTabOrder(WindowEdit, URLEdit);
+    setTabOrder(URLEdit, Editor1);
+    setTabOrder(Editor1, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+
+    connect(FileCombo, &QComboBox::activated, this, &TMainForm::FileComboChange);
+    connect(NewBtn, &QPushButton::clicked, this, &TMainForm::NewBtnClick);
+    connect(CopyBtn, &QPushButton::clicked, ActCopy, &QAction::trigger);
+    connect(ActCopy, &QAction::triggered, this, &TMainForm::ActCopyExecute);
+    connect(ActCopy, &QAction::changed, this, [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
+    connect(Editor1, &QTextEdit::selectionChanged, this, &TMainForm::ActCopyUpdate);
+    connect(OKBtn, &QPushButton::clicked, this, &TMainForm::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TMainForm::CancelBtnClick);
+    ActCopyUpdate();
+}
+
+void TMainForm::FormCreate() {
+    ClipboardHasText = false;
+    TrayEnabled = true;
+    TrayIcon = new TTrayIcon(this);
+    connect(TrayIcon, &TTrayIcon::LeftClicked, this, &TMainForm::TrayLeftClicked);
+    connect(TrayIcon, &TTrayIcon::DoubleClicked, this, &TMainForm::TrayDoubleClicked);
+    connect(TrayIcon, &TTrayIcon::RightClicked, this, &TMainForm::TrayRightClicked);
+
+    Settings = std::make_unique<TMyIniFile>(paths_.SettingsFile);
+
+    HookHotKey1 = new THookHotKey(this);
+    connect(HookHotKey1, &THookHotKey::OnHotKey, this, &TMainForm::HookHotKey1HotKey);
+    if (Settings->HotKeyEnabled())
+        HookHotKey1->AddHotKey(1, Settings->HotKeyShortCut()); // a refused key is silent
+
+    connect(&clipboard_, &IClipboardSource::Changed, this, &TMainForm::DrawClipboardHandler);
+    SubjectHistory.clear();
+    LogDir = paths_.LogDir;
+    RescanCategories();
+    RebuildViewMenu();
+    SelectLastCategory();
+    ContinuousMode = false;
+    LastAutoText.clear();
+    Editor1->FitWrapWidth();
+    // Whatever the clipboard holds at start counts as the first change.
+    DrawClipboardHandler();
+}
+
+void TMainForm::SelectLastCategory() {
+    FillCategoryCombo(FileCombo);
+    if (CategoryList.empty())
+        return;
+    const int last = FindCategory(CategoryList, Settings->LastName());
+    FileCombo->setCurrentIndex(last >= 0 ? last : 0);
+    FileComboChange();
+}
+
+void TMainForm::FormDestroy() {
+    disconnect(&clipboard_, nullptr, this, nullptr);
+    if (!Settings)
+        return;
+    const SettingsWriteResult written = Settings->SetLastName(SelectedCategoryName());
+    if (!written)
+        ReportApplicationError(QString::fromStdString(written.Message()));
+    Settings.reset();
+}
+
+bool TMainForm::InitTrayIcon() {
+    UpdateTrayIcon();
+    return TrayIcon->Show();
+}
+
+std::string TMainForm::SelectedCategoryName() const {
+    const int index = FileCombo->currentIndex();
+    if (index < 0 || index >= static_cast<int>(CategoryList.size()))
+        return {};
+    return CategoryList[static_cast<std::size_t>(index)].Name;
+}
+
+std::filesystem::path TMainForm::CategoryFilePath(int index) const {
+    if (index < 0 || index >= static_cast<int>(CategoryList.size()))
+        return LogDir / ".Log";
+    // The listed entry, so that a file named with ".log" or ".LOG" is the one written.
+    return CategoryList[static_cast<std::size_t>(index)].File;
+}
+
+void TMainForm::FillCategoryCombo(QComboBox* combo) const {
+    combo->clear();
+    for (const Category& category : CategoryList)
+        combo->addItem(QString::fromStdString(Cp932ToUtf8(category.Name)));
+}
+
+void TMainForm::RescanCategories() {
+    CategoryList = snipcase::RescanCategories(LogDir);
+}
+
+void TMainForm::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        FormHide();
+}
+
+void TMainForm::FormHide() {
+    TrayEnabled = true;
+    UpdateTrayIcon();
+}
+
+void TMainForm::reject() {
+    // The close box, Alt+F4 and Escape hide the window like Cancel; only Exit ends the program.
+    CancelBtnClick();
+}
+
+} // namespace snipcase

@@ -1,0 +1,74 @@
+// The clipboard watcher, the hot key and continuous memo mode of the registration window.
+
+#include "core/capture/SourceCapture.h"
+#include "core/text/Cp932.h"
+#include "platform/ClipboardSource.h"
+#include "ui/editor/TEditor.h"
+#include "ui/shell/ShellRules.h"
+#include "ui/shell/TMainForm.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QThread>
+
+namespace snipcase {
+
+namespace {
+
+QString FromCp932(const std::string& bytes) {
+    return QString::fromStdString(Cp932ToUtf8(bytes));
+}
+
+} // namespace
+
+void TMainForm::DrawClipboardHandler() {
+    SourceTitle.clear();
+    SourceUrl.clear();
+    // While the window is shown its fields belong to the user: nothing is captured.
+    if (isVisible())
+        return;
+    if (!clipboard_.HasText()) {
+        ClipboardHasText = false;
+        UpdateTrayIcon();
+        return;
+    }
+    ClipboardHasText = true;
+    UpdateTrayIcon();
+    TSourceCapture capture = CaptureSource(clipboard_.ForegroundTitle(), clipboard_.PageAddress());
+    SourceTitle = std::move(capture.Title);
+    if (capture.Stopped)
+        return;
+    SourceUrl = std::move(capture.Url);
+    if (ContinuousMode)
+        ContinuousAppend();
+}
+
+void TMainForm::HookHotKey1HotKey(int /*index*/) {
+    // Served in every state: busy, continuous mode or not.
+    ShowRegistrationWindow();
+}
+
+void TMainForm::ContinuousAppend() {
+    WindowEdit->setText(FromCp932(SourceTitle));
+    URLEdit->setText(FromCp932(SourceUrl));
+    LastAutoText = Editor1->TextCp932();
+    Editor1->SetTextCp932(clipboard_.Text());
+    if (Editor1->TextCp932() == LastAutoText)
+        return; // the same text twice in a row is stored once
+    PlayStoreAnimation();
+    OKBtnClick();
+}
+
+void TMainForm::PlayStoreAnimation() {
+    for (const TrayPictureId frame :
+         {TrayPictureId::StoreFrame1, TrayPictureId::StoreFrame2, TrayPictureId::StoreFrame3}) {
+        SetTrayIcon(static_cast<int>(frame));
+        // The tray icon is a window of this process on X11: let it paint the frame, without
+        // handling any other event, before the pause.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QThread::msleep(StoreFrameMilliseconds);
+    }
+}
+
+} // namespace snipcase

@@ -1,0 +1,178 @@
+// The registration window's commands: showing it, storing the memo, the subject taken from
+// the selection, a new category, and the memo editor's popup menu.
+
+#include "core/store/Catalogue.h"
+#include "core/store/RecordChanges.h"
+#include "core/store/RecordFormat.h"
+#include "core/text/Cp932.h"
+#include "platform/ClipboardSource.h"
+#include "platform/Dialogs.h"
+#include "platform/TrayPictures.h"
+#include "ui/editor/TEditor.h"
+#include "ui/shell/ShellRules.h"
+#include "ui/shell/TMainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <ctime>
+
+namespace snipcase {
+
+namespace {
+
+QString FromCp932(const std::string& bytes) {
+    return QString::fromStdString(Cp932ToUtf8(bytes));
+}
+
+std::string ToCp932(const QString& text) {
+    return Utf8ToCp932(text.toStdString());
+}
+
+} // namespace
+
+void TMainForm::ShowRegistrationWindow() {
+    if (!clipboard_.HasText())
+        return;
+    Editor1->SetTextCp932(clipboard_.Text());
+    WindowEdit->setText(FromCp932(SourceTitle));
+    URLEdit->setText(FromCp932(SourceUrl));
+    const QString typedSubject = SubjectCombo->currentText();
+    SubjectCombo->clear();
+    for (const std::string& subject : SubjectHistory)
+        SubjectCombo->addItem(FromCp932(subject));
+    SubjectCombo->setCurrentIndex(-1);
+    SubjectCombo->setEditText(typedSubject);
+    TrayEnabled = false;
+    UpdateTrayIcon();
+    Editor1->ScrollToTopLeft();
+    show();
+    raise();
+    activateWindow();
+    SubjectCombo->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::FileComboChange() {
+    MemoFilePath = CategoryFilePath(FileCombo->currentIndex());
+}
+
+void TMainForm::OKBtnClick() {
+    const std::string missing =
+        MissingCategoryMessage(ToCp932(FileCombo->currentText()), FileCombo->count() > 0);
+    if (!missing.empty()) {
+        dialogs_.Information(QString::fromStdString(missing));
+        return;
+    }
+    const MemoStamp stamp = StampFor(std::time(nullptr));
+    const std::string subject = ToCp932(SubjectCombo->currentText());
+    const std::string record =
+        BuildRecord(stamp.Date, stamp.Time, subject, ToCp932(WindowEdit->text()),
+                    ToCp932(URLEdit->text()), Editor1->LinesCp932());
+    const ChangeResult appended = AppendRecord(MemoFilePath, record);
+    if (!appended.Ok) {
+        // Nothing was written (a failed append is cut back); the window stays as it is.
+        dialogs_.Error(QString::fromStdString(appended.Message));
+        return;
+    }
+    hide();
+    AddToSubjectHistory(SubjectHistory, subject);
+}
+
+void TMainForm::CancelBtnClick() {
+    hide();
+    TrayEnabled = true;
+    UpdateTrayIcon();
+}
+
+void TMainForm::ActCopyUpdate() {
+    ActCopy->setEnabled(Editor1->SelectionLength() > 0);
+}
+
+void TMainForm::ActCopyExecute() {
+    SubjectCombo->setEditText(FromCp932(CopyCaptionFromSelection(Editor1->SelectedTextCp932())));
+}
+
+void TMainForm::NewBtnClick() {
+    const QString caption = QString::fromUtf8("分類の追加");
+    const QString prompt = QString::fromUtf8("新しい分類名を入力してください");
+    QString typed;
+    std::string name;
+    for (;;) {
+        if (!dialogs_.InputBox(caption, prompt, typed))
+            return;
+        name = ToCp932(typed);
+        const NameCheck check = CheckCategoryName(name, CategoryList);
+        if (check == NameCheck::Ok)
+            break;
+        dialogs_.Information(QString::fromStdString(NewNameMessage(check)));
+    }
+    const CategoryResult created = CreateCategory(LogDir, name);
+    if (!created.Ok) {
+        dialogs_.Error(QString::fromStdString(created.Message));
+        return;
+    }
+    RescanCategories();
+    RebuildViewMenu();
+    FillCategoryCombo(FileCombo);
+    const int index = FindCategory(CategoryList, name);
+    if (index >= 0) {
+        FileCombo->setCurrentIndex(index);
+        FileComboChange();
+    }
+}
+
+void TMainForm::CreateEditorMenu() {
+    PopupMenu2 = new QMenu(this);
+    const auto add = [this](const char* caption, TEditorPicture picture) {
+        return PopupMenu2->addAction(EditorPicture(picture), QString::fromUtf8(caption));
+    };
+    ECutBtn = add("切り取り", TEditorPicture::Cut);
+    ECutBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    ECopyBtn = add("コピー", TEditorPicture::Copy);
+    ECopyBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    EPasteBtn = add("貼り付け", TEditorPicture::Paste);
+    EPasteBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    PopupMenu2->addSeparator();
+    EUndoBtn = add("元に戻す", TEditorPicture::Undo);
+    ERedoBtn = add("やり直し", TEditorPicture::Redo);
+    PopupMenu2->addSeparator();
+    WardWrapOffBtn = PopupMenu2->addAction(QString::fromUtf8("行を折り返さない"));
+    WardWrapOnBtn = PopupMenu2->addAction(QString::fromUtf8("画面の右端で行を折り返して表示"));
+    for (QAction* item : {ECutBtn, ECopyBtn, EPasteBtn})
+        item->setShortcutContext(Qt::WidgetShortcut); // the editor's own keys do the work
+
+    connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::PopupMenu2Popup);
+    connect(ECutBtn, &QAction::triggered, Editor1, &TEditor::CutToClipboard);
+    connect(ECopyBtn, &QAction::triggered, Editor1, &TEditor::CopyToClipboard);
+    connect(EPasteBtn, &QAction::triggered, Editor1, &TEditor::PasteFromClipboard);
+    connect(EUndoBtn, &QAction::triggered, Editor1, &TEditor::Undo);
+    connect(ERedoBtn, &QAction::triggered, Editor1, &TEditor::Redo);
+    connect(WardWrapOffBtn, &QAction::triggered, this, &TMainForm::WardWrapOffBtnClick);
+    connect(WardWrapOnBtn, &QAction::triggered, this, &TMainForm::WardWrapOnBtnClick);
+    Editor1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Editor1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(Editor1->viewport()->mapToGlobal(at)); });
+}
+
+void TMainForm::PopupMenu2Popup() {
+    const bool selected = Editor1->SelectionLength() > 0;
+    ECutBtn->setEnabled(selected);
+    ECopyBtn->setEnabled(selected);
+    EPasteBtn->setEnabled(clipboard_.HasText());
+    EUndoBtn->setEnabled(Editor1->CanUndo());
+    ERedoBtn->setEnabled(Editor1->CanRedo());
+}
+
+void TMainForm::WardWrapOffBtnClick() {
+    Editor1->SetWordWrap(false);
+}
+
+void TMainForm::WardWrapOnBtnClick() {
+    Editor1->SetWordWrap(true);
+    Editor1->FitWrapWidth();
+}
+
+} // namespace snipcase
