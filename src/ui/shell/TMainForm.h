@@ -170,13 +170,10 @@ private:
     void CreateResidentMenu();
     void CreateEditorMenu();
     void SelectLastCategory();
-    void ApplyHotKeySettings(bool oldEnabled, char oldChar, bool oldCtrl, bool oldShift,
-                             bool oldAlt);
     void FormHide();
     void TrayMessage(int mouse);
     void ContinuousAppend();
     void PlayStoreAnimation();
-    void ShowOptionsDialog();
     void ShowReportWindow();
 
     TProgramPaths paths_;
