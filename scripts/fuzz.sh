@@ -18,7 +18,11 @@ for t in "${targets[@]}"; do
     corpus="$build/corpus/$t"
     mkdir -p "$corpus"
     echo "== $t for ${seconds}s"
-    "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 |
-        grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true
-    [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "$t FAILED"; exit 1; }
+    log="$build/$t.log"
+    # The fuzzer's own exit status decides; the filtered log is only for reading.
+    status=0
+    "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus" \
+        >"$log" 2>&1 || status=$?
+    grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' "$log" || true
+    ((status == 0)) || { echo "$t FAILED (exit $status, log $log)"; exit 1; }
 done

@@ -16,7 +16,9 @@ CliCommand::CliCommand(const char* name, const char* usage, CommandFunction run)
     Registry().push_back({name, usage, run});
 }
 
-const std::vector<CommandEntry>& Commands() { return Registry(); }
+const std::vector<CommandEntry>& Commands() {
+    return Registry();
+}
 
 const std::string* ParsedArgs::Option(const std::string& name) const {
     for (const auto& [key, value] : options)

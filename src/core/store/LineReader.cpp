@@ -5,9 +5,22 @@
 
 namespace snipcase {
 
+namespace {
+
+// No more buffer than the file needs (it may still grow while it is read: refills handle
+// that), and never less than one window.
+std::size_t BufferSizeFor(const LockedFile& file, std::size_t wanted) {
+    const std::int64_t size = file.Size();
+    if (size >= 0 && static_cast<std::uint64_t>(size) < wanted)
+        wanted = static_cast<std::size_t>(size) + 1;
+    return std::max(wanted, static_cast<std::size_t>(LineRuleWindow));
+}
+
+} // namespace
+
 LineReader::LineReader(const LockedFile& file, std::size_t bufferSize)
-    : file_(file),
-      buffer_(std::max<std::size_t>(bufferSize, static_cast<std::size_t>(LineRuleWindow))) {}
+    : file_(file), bufferSize_(BufferSizeFor(file, bufferSize)),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {}
 
 bool LineReader::Fill() {
     const auto available = static_cast<std::int64_t>(bufferLength_) - (position_ - bufferOffset_);
@@ -16,10 +29,10 @@ bool LineReader::Fill() {
     // Keep the unread tail, then top the buffer up with one large read.
     const auto keepFrom = static_cast<std::size_t>(position_ - bufferOffset_);
     const auto keep = static_cast<std::size_t>(available);
-    std::memmove(buffer_.data(), buffer_.data() + keepFrom, keep);
+    std::memmove(buffer_.get(), buffer_.get() + keepFrom, keep);
     bufferOffset_ = position_;
     bufferLength_ = keep;
-    const std::span<char> free(buffer_.data() + keep, buffer_.size() - keep);
+    const std::span<char> free(buffer_.get() + keep, bufferSize_ - keep);
     const std::int64_t got = file_.ReadAt(bufferOffset_ + static_cast<std::int64_t>(keep), free);
     if (got < 0) {
         failed_ = true;
@@ -39,7 +52,7 @@ bool LineReader::Next(RuleLine& line) {
         std::min(bufferLength_ - offset, static_cast<std::size_t>(LineRuleWindow));
     if (n == 0)
         return false;
-    const char* start = buffer_.data() + offset;
+    const char* start = buffer_.get() + offset;
     const std::size_t searched = std::min(n, static_cast<std::size_t>(LineRuleSearch));
     const auto* cr = static_cast<const char*>(std::memchr(start, '\r', searched));
     line.Start = position_;

@@ -11,8 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace snipcase {
 
@@ -44,7 +44,8 @@ private:
     bool Fill(); // makes min(LineRuleWindow, rest of file) bytes from position_ available
 
     const LockedFile& file_;
-    std::vector<char> buffer_;
+    std::size_t bufferSize_;
+    std::unique_ptr<char[]> buffer_;
     std::int64_t bufferOffset_ = 0; // file offset of buffer_[0]
     std::size_t bufferLength_ = 0;  // valid bytes in buffer_
     std::int64_t position_ = 0;

@@ -1,0 +1,85 @@
+// The scanner and the block line reader against the literal line-rule model, on the fuzz
+// input written to a file.
+
+#include "core/store/CategoryScanner.h"
+#include "core/store/LineReader.h"
+#include "core/store/LockedFile.h"
+#include "tests/core/LineRuleModel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// tmpfs when there is one: the compaction flushes its work file on every run.
+std::string ScratchDir() {
+    return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
+const std::string& ScratchFile() {
+    static const std::string path =
+        ScratchDir() + "/snipcase-scanfuzz-" + std::to_string(::getpid());
+    return path;
+}
+
+void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size))
+        std::abort();
+    ::close(fd);
+}
+
+void Check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace snipcase;
+    const std::string& path = ScratchFile();
+    WriteAll(path, data, size);
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
+    Check(file.has_value());
+    const std::vector<model::Line> expected = model::ReadLines(file->Descriptor());
+
+    // A buffer size from the input, so refills land at every place in a window.
+    const std::size_t bufferSize = 4000 + (size > 0 ? data[0] * 37u : 0u);
+    LineReader reader(*file, bufferSize);
+    RuleLine line;
+    std::size_t i = 0;
+    while (reader.Next(line)) {
+        Check(i < expected.size());
+        const model::Line& want = expected[i++];
+        Check(line.Start == want.Start && line.Length == want.Length &&
+              line.IsPiece == want.IsPiece && line.Text == want.Text);
+    }
+    Check(!reader.Failed() && i == expected.size());
+    Check(reader.Position() == static_cast<std::int64_t>(size));
+
+    const ScanResult scan = ScanCategoryFile(path);
+    const TReportList model = model::Scan(expected, static_cast<std::int64_t>(size));
+    Check(scan.Opened && scan.Records.size() == model.size());
+    std::vector<bool> seen(model.size(), false);
+    for (std::size_t k = 0; k < model.size(); ++k) {
+        const TReportRecord& got = scan.Records[k];
+        const TReportRecord& want = model[k];
+        Check(got.HeaderPos == want.HeaderPos && got.BodyPos == want.BodyPos &&
+              got.EndPos == want.EndPos && got.Date == want.Date && got.Time == want.Time &&
+              got.Subject == want.Subject && got.Window == want.Window && got.URL == want.URL);
+        Check(got.HeaderPos < got.BodyPos && got.BodyPos <= got.EndPos);
+        Check(k + 1 == model.size() || got.EndPos <= scan.Records[k + 1].HeaderPos);
+        const std::size_t pos = scan.Level0.size() > k ? scan.Level0[k] : model.size();
+        Check(pos < model.size() && !seen[pos]);
+        seen[pos] = true;
+        // Numbers run from the newest (count) down along the sorted level.
+        Check(scan.Records[pos].No == static_cast<std::int32_t>(model.size() - k));
+        Check(k == 0 ||
+              CompareDateTime(scan.Records[scan.Level0[k - 1]], scan.Records[pos], -1) <= 0);
+    }
+    return 0;
+}

@@ -1,0 +1,373 @@
+// snipcase-cli as a user runs it: arguments, standard input, standard output and error, the
+// exit status and the exact bytes left in the data directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// One live record as the registration window writes it (CP932 bytes).
+std::string Record(char marker, const std::string& date, const std::string& time,
+                   const std::string& subject, const std::string& window, const std::string& url,
+                   const std::string& body) {
+    return std::string(1, marker) + "HEaDER " + date + "\t" + time + "\t" + subject + "\t" +
+           window + "\t" + url + "\r\n" + body + "\r\n";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "snipcase-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        logs_ = root_ / "Logs";
+        fs::create_directory(logs_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs snipcase-cli --dir logs_ args... with stdinBytes on standard input.
+    Outcome Run(std::vector<std::string> args, const std::string& stdinBytes = "",
+                const fs::path* dir = nullptr) {
+        args.insert(args.begin(), {"--dir", (dir ? *dir : logs_).string()});
+        return RunRaw(args, stdinBytes);
+    }
+
+    Outcome RunRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
+        const fs::path in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
+        WriteFile(in, stdinBytes);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fdIn = ::open(in.c_str(), O_RDONLY);
+            const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fdIn, 0);
+            ::dup2(fdOut, 1);
+            ::dup2(fdErr, 2);
+            std::vector<char*> argv{const_cast<char*>(SNIPCASE_CLI)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(SNIPCASE_CLI, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Outcome outcome;
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.out = ReadFile(out);
+        outcome.err = ReadFile(err);
+        fs::remove(in);
+        fs::remove(out);
+        fs::remove(err);
+        return outcome;
+    }
+
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(logs_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+    fs::path logs_;
+};
+
+// 件名 (subject) and メモ (memo) in CP932 and UTF-8.
+const std::string SubjectCp932 = "\x8C\x8F\x96\xBC";
+const std::string SubjectUtf8 = "件名";
+const std::string MemoCp932 = "\x83\x81\x83\x82";
+const std::string MemoUtf8 = "メモ";
+
+// A category file with three live records (one with an LF and one with a NUL in its header),
+// a deleted one between them, and a line before the first header.
+std::string SampleFile() {
+    return "stray line\r\n" +
+           Record('!', "03/01/05", "10:00:00", SubjectCp932, "Win\nTitle", "http://a", "one\r\n") +
+           Record('~', "03/01/06", "11:00:00", "gone", "", "", "deleted body\r\n") +
+           Record('!', "02/12/31", "23:59:59", "old", "", "", "") +
+           Record('!', "03/01/04", "09:00:00", std::string("nul\0cut", 7), "w", "u",
+                  MemoCp932 + "\r\n\r\n");
+}
+
+} // namespace
+
+TEST_F(CliTest, ReadCommands) {
+    WriteFile(logs_ / (MemoUtf8 + ".Log"), SampleFile());
+    WriteFile(logs_ / "b.LOG", "");
+    WriteFile(logs_ / "A.log", "no header at all\r\n");
+    WriteFile(logs_ / "notes.txt", "");
+    fs::create_directory(logs_ / "dir.Log");
+    const std::string file = SampleFile();
+    const auto at = [&](const char* needle) { return std::to_string(file.find(needle)); };
+    // The body starts after the CR LF of the header line that starts at offset header.
+    const auto body = [&](const std::string& header) {
+        return std::to_string(file.find("\r\n", std::stoul(header)) + 2);
+    };
+    const std::string deleted = at("~HEaDER"), second = at("!HEaDER 02");
+    const std::string third = at("!HEaDER 03/01/04");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"categories"}, 0, "A\nb\n" + MemoUtf8 + "\n", ""},
+        {{"count", MemoUtf8}, 0, "3\n", ""},
+        {{"count", "b"}, 0, "0\n", ""},
+        {{"count", "A"}, 0, "0\n", ""},
+        {{"list", "b"}, 0, "", ""},
+        {{"list", MemoUtf8},
+         0,
+         "3\t03/01/05\t10:00:00\t" + SubjectUtf8 + "\tWin Title\thttp://a\t12\t" + body("12") +
+             "\t" + deleted + "\n" + "2\t03/01/04\t09:00:00\tnul\t\t\t" + third + "\t" +
+             body(third) + "\t" + std::to_string(file.size()) + "\n" +
+             "1\t02/12/31\t23:59:59\told\t\t\t" + second + "\t" + body(second) + "\t" + third +
+             "\n",
+         ""},
+        {{"show", MemoUtf8, "3"}, 0, "one\r\n\r\n", ""},
+        {{"show", MemoUtf8, "2"}, 0, MemoUtf8 + "\r\n\r\n\r\n", ""},
+        {{"show", MemoUtf8, "1"}, 0, "\r\n", ""},
+        {{"show", MemoUtf8, "4"}, 1, "", "snipcase-cli: no record 4 in " + MemoUtf8 + "\n"},
+        {{"show", MemoUtf8, "x"}, 1, "", "usage: snipcase-cli [--dir DIR] show CATEGORY NO\n"},
+        {{"show", MemoUtf8, "0"}, 1, "", "usage: snipcase-cli [--dir DIR] show CATEGORY NO\n"},
+        {{"count", "missing"}, 2, "", (logs_ / "missing.Log").string() + "のI/Oエラー\n"},
+        {{"count", "a"}, 2, "", (logs_ / "a.Log").string() + "のI/Oエラー\n"}, // exact name
+        {{"count", "dir"}, 2, "", (logs_ / "dir.Log").string() + "のI/Oエラー\n"},
+        {{"count"}, 1, "", "usage: snipcase-cli [--dir DIR] count CATEGORY\n"},
+        {{"list", "a", "b"}, 1, "", "usage: snipcase-cli [--dir DIR] list CATEGORY\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args);
+        const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(o.status, c.status) << what;
+        EXPECT_EQ(o.out, c.out) << what;
+        EXPECT_EQ(o.err, c.err) << what;
+    }
+    EXPECT_EQ(ReadFile(logs_ / (MemoUtf8 + ".Log")), file); // reading changes nothing
+}
+
+TEST_F(CliTest, AddWritesTheRegistrationRecord) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string input;
+        std::string fieldsAndBody; // the record after the date and time, CP932
+    };
+    const Case cases[] = {
+        {"empty input", {}, "", "\t\t\r\n\r\n"},
+        {"final LF adds no line", {"--subject", "s"}, "a\n", "s\t\t\r\na\r\n\r\n"},
+        {"CR before LF dropped", {}, "a\r\nb", "\t\t\r\na\r\nb\r\n\r\n"},
+        {"empty lines kept", {}, "a\n\n", "\t\t\r\na\r\n\r\n\r\n"},
+        {"one empty line", {}, "\n", "\t\t\r\n\r\n\r\n"},
+        {"fields and Japanese text",
+         {"--subject", SubjectUtf8, "--window", " W ", "--url", "http://x/?a=1"},
+         MemoUtf8 + "\n",
+         SubjectCp932 + "\t W \thttp://x/?a=1\r\n" + MemoCp932 + "\r\n\r\n"},
+        {"binary input becomes ?", {}, "\xFF\xFE\x80z", "\t\t\r\n???z\r\n\r\n"},
+        {"NUL bytes kept", {}, std::string("a\0b\n", 4), std::string("\t\t\r\na\0b\r\n\r\n", 11)},
+        {"marker inside the memo written unchanged",
+         {},
+         "!HEaDER x\n",
+         "\t\t\r\n!HEaDER x\r\n\r\n"},
+        {"TAB in a subject written unchanged", {"--subject", "a\tb"}, "", "a\tb\t\t\r\n\r\n"},
+    };
+    const fs::path file = logs_ / "c.Log";
+    const std::regex stamp(R"(!HEaDER \d\d/\d\d/\d\d\t\d\d:\d\d:\d\d\t)");
+    for (const Case& c : cases) {
+        const std::string before = "existing\r\n";
+        WriteFile(file, before);
+        std::vector<std::string> args{"add", "c"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = Run(args, c.input);
+        EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
+        EXPECT_EQ(o.out + o.err, "") << c.name;
+        const std::string bytes = ReadFile(file);
+        ASSERT_GE(bytes.size(), before.size() + 26) << c.name;
+        EXPECT_EQ(bytes.substr(0, before.size()), before) << c.name;
+        EXPECT_TRUE(std::regex_match(bytes.substr(before.size(), 26), stamp)) << c.name;
+        EXPECT_EQ(bytes.substr(before.size() + 26), c.fieldsAndBody) << c.name;
+    }
+    // What add wrote reads back through count and show.
+    WriteFile(file, "");
+    ASSERT_EQ(Run({"add", "c"}, "x\r\ny\n").status, 0);
+    EXPECT_EQ(Run({"count", "c"}).out, "1\n");
+    EXPECT_EQ(Run({"show", "c", "1"}).out, "x\r\ny\r\n\r\n");
+}
+
+TEST_F(CliTest, AddRefusesAndFails) {
+    WriteFile(logs_ / "c.Log", "");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string usage = "usage: snipcase-cli [--dir DIR] add CATEGORY [--subject S] "
+                              "[--window W] [--url U] < TEXT\n";
+    const Case cases[] = {
+        {{"add", "c", "--subject", "a\rb"}, 1, "snipcase-cli: --subject must be one line\n"},
+        {{"add", "c", "--url", "a\nb"}, 1, "snipcase-cli: --url must be one line\n"},
+        {{"add", "c", "--colour", "x"}, 1, "snipcase-cli: unknown option --colour\n" + usage},
+        {{"add", "c", "--subject"}, 1, "snipcase-cli: --subject needs a value\n" + usage},
+        {{"add"}, 1, usage},
+        {{"add", "none"}, 2, (logs_ / "none.Log").string() + "のI/Oエラー\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args, "text\n");
+        EXPECT_EQ(o.status, c.status) << c.args.back();
+        EXPECT_EQ(o.err, c.err) << c.args.back();
+    }
+    EXPECT_EQ(ReadFile(logs_ / "c.Log"), "");
+    EXPECT_FALSE(fs::exists(logs_ / "none.Log")); // add never creates a category file
+}
+
+TEST_F(CliTest, CatalogueCommands) {
+    WriteFile(logs_ / "memo.Log", "x");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        std::vector<std::string> after; // the data directory afterwards
+    };
+    const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません\n";
+    const Case cases[] = {
+        {{"new", "  "}, 1, "分類名を指定してください\n", {"memo.Log"}},
+        {{"new", "MEMO"}, 1, "その分類名は既に使用されています\n", {"memo.Log"}},
+        {{"new", "a/b"}, 1, forbidden, {"memo.Log"}},
+        {{"new", "a.b"}, 1, forbidden, {"memo.Log"}},
+        {{"new", "emoji😀"}, 1, forbidden, {"memo.Log"}}, // not CP932: becomes "?"
+        {{"new", "表"}, 0, "", {"memo.Log", "表.Log"}},
+        {{"new", " memo"}, 0, "", {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", " "},
+         1,
+         "分類名が指定されなかったので処理を中止しました\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "Memo"},
+         1,
+         "その分類名は既に使用されているため処理を中止しました\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "x|y"}, 1, forbidden, {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "nothing", "y"},
+         2,
+         "分類の名称変更に失敗しました\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "renamed"}, 0, "", {" memo.Log", "renamed.log", "表.Log"}},
+        {{"delete", "memo"},
+         2,
+         "分類の削除に失敗しました\n",
+         {" memo.Log", "renamed.log", "表.Log"}},
+        {{"delete", "表"}, 0, "", {" memo.Log", "renamed.log"}},
+        {{"new"}, 1, "usage: snipcase-cli [--dir DIR] new NAME\n", {" memo.Log", "renamed.log"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args);
+        const std::string what = c.args[0] + (c.args.size() > 1 ? " '" + c.args[1] + "'" : "");
+        EXPECT_EQ(o.status, c.status) << what;
+        EXPECT_EQ(o.out, "") << what;
+        EXPECT_EQ(o.err, c.err) << what;
+        EXPECT_EQ(Listing(), c.after) << what;
+    }
+    EXPECT_EQ(ReadFile(logs_ / "renamed.log"), "x");
+    EXPECT_EQ(fs::file_size(logs_ / " memo.Log"), 0u); // a new category is an empty file
+}
+
+TEST_F(CliTest, CompactDropsDeletedRecords) {
+    const std::string live1 = Record('!', "03/01/01", "00:00:00", "a", "", "", "keep\r\n");
+    const std::string dead = Record('~', "03/01/02", "00:00:00", "b", "", "", "drop\r\n");
+    const std::string live2 = Record('!', "03/01/03", "00:00:00", "c", "", "", "");
+    const std::string file = live1 + dead + live2;
+    WriteFile(logs_ / "c.log", file);
+    WriteFile(logs_ / "c.tmp", "stray work file");
+    WriteFile(logs_ / "e.Log", "");
+    const Outcome o = Run({"compact", "c"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string rate = std::to_string(dead.size() * 100 / file.size());
+    EXPECT_EQ(o.out, "最適化が完了しました(圧縮率" + rate + "%)\n");
+    EXPECT_EQ(ReadFile(logs_ / "c.log"), live1 + live2);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"c.log", "e.Log"}));
+    const Outcome empty = Run({"compact", "e"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "最適化が完了しました\n");
+}
+
+TEST_F(CliTest, MissingDirectoryAndLockedFile) {
+    const fs::path missing = root_ / "nowhere";
+    const std::vector<std::vector<std::string>> commands = {
+        {"categories"},   {"count", "c"}, {"list", "c"},   {"show", "c", "1"},  {"add", "c"},
+        {"compact", "c"}, {"new", "c"},   {"delete", "c"}, {"rename", "c", "d"}};
+    for (const auto& args : commands) {
+        const Outcome o = Run(args, "", &missing);
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_EQ(o.out, "") << args[0];
+        EXPECT_EQ(o.err, missing.string() + "のI/Oエラー\n") << args[0];
+    }
+    EXPECT_FALSE(fs::exists(missing));
+
+    // Another process holds the file for changing: readers and writers get the I/O error.
+    const fs::path file = logs_ / "c.Log";
+    const std::string bytes = Record('!', "03/01/01", "00:00:00", "a", "", "", "x\r\n");
+    WriteFile(file, bytes);
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"count", "c"}, {"list", "c"}, {"show", "c", "1"}, {"add", "c"}, {"compact", "c"}}) {
+        const Outcome o = Run(args, "new memo\n");
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_EQ(o.out, "") << args[0];
+        EXPECT_EQ(o.err, file.string() + "のI/Oエラー\n") << args[0];
+    }
+    const Outcome del = Run({"delete", "c"});
+    EXPECT_EQ(del.status, 2);
+    EXPECT_EQ(del.err, "分類の削除に失敗しました\n");
+    ::close(fd);
+    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"c.Log"});
+}
+
+TEST_F(CliTest, ProgramLevelUsage) {
+    const Outcome none = RunRaw({}, "");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("usage: snipcase-cli [--dir DIR] COMMAND"), std::string::npos);
+    const Outcome unknown = RunRaw({"--dir", logs_.string(), "frobnicate"}, "");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err.rfind("snipcase-cli: unknown command frobnicate\n", 0), 0u);
+    const Outcome help = RunRaw({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    for (const char* command :
+         {"categories", "count CATEGORY", "list CATEGORY", "show CATEGORY NO", "add CATEGORY",
+          "compact CATEGORY", "new NAME", "delete NAME", "rename NAME NEWNAME"})
+        EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
+}
