@@ -54,12 +54,15 @@ TEditor::TEditor(QWidget* parent) : QTextEdit(parent), wrapWidth_(DefaultWrapWid
 void TEditor::SetTextCp932(std::string_view bytes) {
     setPlainText(NormaliseLineBreaks(FromCp932(bytes)));
     ApplyMargins();
+    // A new text starts a new history: the margins set again are no edit of the user's.
+    document()->clearUndoRedoStacks();
     document()->setModified(false);
 }
 
 void TEditor::ClearLines() {
     clear();
     ApplyMargins();
+    document()->clearUndoRedoStacks();
 }
 
 std::vector<std::string> TEditor::LinesCp932() const {
@@ -209,7 +212,8 @@ void TEditor::InsertNewLineWithIndent() {
     QTextCursor cursor = textCursor();
     const QString line = cursor.block().text();
     qsizetype indent = 0;
-    while (indent < line.size() && (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
+    while (indent < line.size() &&
+           (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
         ++indent;
     // The indentation is that of the line the caret stands in, up to the caret.
     indent = std::min<qsizetype>(indent, cursor.positionInBlock());

@@ -12,16 +12,17 @@ inline constexpr int MaxWrapWidth = 250;
 inline constexpr int DefaultWrapWidth = 80;
 
 struct EditorGeometry final {
-    int width = 0;             // the editor's outer width in pixels
-    int leftMargin = 0;        // pixels before the first column
-    int columnWidth = 0;       // one single-byte character cell in pixels; 0 while unknown
+    int width = 0;       // the editor's outer width in pixels
+    int leftMargin = 0;  // pixels before the first column
+    int columnWidth = 0; // one single-byte character cell in pixels; 0 while unknown
     bool verticalScrollBar = false;
-    int scrollBarExtent = 0;   // the style's width of a vertical scroll bar
+    int scrollBarExtent = 0; // the style's width of a vertical scroll bar
 };
 
 // Keeps a wrap width inside the range the editor accepts.
 constexpr int ClampWrapWidth(int columns) noexcept {
-    return columns < MinWrapWidth ? MinWrapWidth : (columns > MaxWrapWidth ? MaxWrapWidth : columns);
+    return columns < MinWrapWidth ? MinWrapWidth
+                                  : (columns > MaxWrapWidth ? MaxWrapWidth : columns);
 }
 
 // The number of columns that fit the editor, clamped; nothing while the column width is unknown,

@@ -29,12 +29,14 @@ TAutoModeForm::TAutoModeForm(TMainForm& mainForm, QWidget* parent)
     FileCombo->setGeometry(72, 4, 285, 20);
     Label4 = new QLabel(QString::fromUtf8("分類(&C):"), this);
     Label4->setBuddy(FileCombo);
-    Label4->setGeometry(8, 8, 42, 12);
+    Label4->move(8, 8);
+    Label4->adjustSize();
     SubjectEdit = new QLineEdit(this);
     SubjectEdit->setGeometry(72, 28, 285, 20);
     SubjectLabel = new QLabel(QStringLiteral("Subject(&S):"), this);
     SubjectLabel->setBuddy(SubjectEdit);
-    SubjectLabel->setGeometry(8, 32, 55, 12);
+    SubjectLabel->move(8, 32);
+    SubjectLabel->adjustSize();
     Label1 = new QLabel(this);
     Label1->setGeometry(8, 52, 4, 12);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);

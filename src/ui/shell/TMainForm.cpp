@@ -11,9 +11,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace snipcase {
 
@@ -28,7 +31,12 @@ constexpr int kFontPixels = 12;
 QLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* buddy, QRect place) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setBuddy(buddy);
-    label->setGeometry(place);
+    // Labels size themselves to their caption from their place, so a wider substitute font
+    // never clips a caption.
+    label->move(place.topLeft());
+    const QSize fitted = label->sizeHint();
+    label->resize(std::max(place.width(), fitted.width()),
+                  std::max(place.height(), fitted.height()));
     return label;
 }
 
@@ -109,7 +117,8 @@ void TMainForm::CreateControls() {
     connect(NewBtn, &QPushButton::clicked, this, &TMainForm::NewBtnClick);
     connect(CopyBtn, &QPushButton::clicked, ActCopy, &QAction::trigger);
     connect(ActCopy, &QAction::triggered, this, &TMainForm::ActCopyExecute);
-    connect(ActCopy, &QAction::changed, this, [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
+    connect(ActCopy, &QAction::changed, this,
+            [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
     connect(Editor1, &QTextEdit::selectionChanged, this, &TMainForm::ActCopyUpdate);
     connect(OKBtn, &QPushButton::clicked, this, &TMainForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TMainForm::CancelBtnClick);

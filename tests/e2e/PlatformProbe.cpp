@@ -1,0 +1,110 @@
+// A small program that exercises one desktop service on a real X server and reports what it
+// sees on stdout, one line per event, so that platform_e2e.py can drive and judge it.
+//
+//   platform_probe hotkey COMBINATION   registers id 1; prints "granted" or "refused", then
+//                                       "hotkey <id>" for every press; holds the grab until
+//                                       stdin is closed
+//   platform_probe source               prints "change <hasText> <title>\t<url>\t<stopped>"
+//                                       (UTF-8) for every clipboard change
+//   platform_probe tray                 prints "shown"/"notray", then "left"/"double"/"right"
+//   platform_probe guard NAME           takes the instance guard NAME: prints "held" and waits,
+//                                       or ends at once with exit code 0 and no output
+
+#include "core/capture/SourceCapture.h"
+#include "core/text/Cp932.h"
+#include "platform/Application.h"
+#include "platform/ClipboardSource.h"
+#include "platform/Desktop.h"
+#include "platform/HookHotKey.h"
+#include "platform/InstanceGuard.h"
+#include "platform/TrayIcon.h"
+
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void Say(const std::string& line) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Ends the event loop when the driving script closes our stdin.
+void QuitWhenStdinCloses(QObject* parent) {
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            notifier->setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+}
+
+int RunHotKey(snipcase::TApplication& app, const char* combinationText) {
+    const auto combination = static_cast<std::uint16_t>(std::strtoul(combinationText, nullptr, 0));
+    snipcase::THookHotKey hotKey;
+    QObject::connect(&hotKey, &snipcase::THookHotKey::OnHotKey,
+                     [](int id) { Say("hotkey " + std::to_string(id)); });
+    Say(hotKey.AddHotKey(1, combination) ? "granted" : "refused");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+int RunSource(snipcase::TApplication& app) {
+    snipcase::TX11ClipboardSource source;
+    QObject::connect(&source, &snipcase::IClipboardSource::Changed, [&source] {
+        const bool hasText = source.HasText();
+        const snipcase::TSourceCapture capture =
+            snipcase::CaptureSource(source.ForegroundTitle(), source.PageAddress());
+        Say("change " + std::to_string(hasText ? 1 : 0) + " " +
+            snipcase::Cp932ToUtf8(capture.Title) + "\t" + snipcase::Cp932ToUtf8(capture.Url) +
+            "\t" + std::to_string(capture.Stopped ? 1 : 0) + "\t" +
+            snipcase::Cp932ToUtf8(source.Text()));
+    });
+    Say("ready");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+int RunTray(snipcase::TApplication& app) {
+    snipcase::TTrayIcon tray;
+    tray.SetPicture(1);
+    QObject::connect(&tray, &snipcase::TTrayIcon::LeftClicked, [] { Say("left"); });
+    QObject::connect(&tray, &snipcase::TTrayIcon::DoubleClicked, [] { Say("double"); });
+    QObject::connect(&tray, &snipcase::TTrayIcon::RightClicked, [] { Say("right"); });
+    Say(tray.Show() ? "shown" : "notray");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "guard" && argc > 2) {
+        // Before any application object, as the program does.
+        const snipcase::TInstanceGuard guard = snipcase::TInstanceGuard::Acquire(argv[2]);
+        if (!guard.Held())
+            return 0;
+        Say("held");
+        char buffer[256];
+        while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+        return 0;
+    }
+    snipcase::PreferXcbPlatform();
+    snipcase::TApplication app(argc, argv);
+    if (mode == "hotkey" && argc > 2)
+        return RunHotKey(app, argv[2]);
+    if (mode == "source")
+        return RunSource(app);
+    if (mode == "tray")
+        return RunTray(app);
+    std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME\n");
+    return 2;
+}

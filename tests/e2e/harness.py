@@ -1,0 +1,335 @@
+"""End-to-end harness: a private X desktop (Xvfb, openbox, trayer) and the tools to drive a
+program on it as a user would. Run with /usr/bin/python3 (it has python3-xlib).
+
+    import harness
+    with harness.Desktop() as desk:                     # Xvfb + openbox + trayer
+        app = desk.spawn(["build/src/ui/snipcase"])     # runs with desk.env (DISPLAY, ...)
+        desk.wait_for(lambda: desk.tray_icon("snipcase"), "tray icon")
+        desk.set_clipboard("memo text", url="https://example.org/")
+        win = desk.open_titled_window("Example - Netscape")
+        desk.press_key("ctrl+alt+c")
+        desk.wait_for(lambda: desk.window_visible("Snipcase - メモの登録"), "registration window")
+        desk.type_text("subject"); desk.press_key("Return")
+        line = harness.read_line(app, "the program's output")  # never blocks forever
+        desk.click_tray_icon("snipcase")                # left click; button=3 for the menu
+
+Every wait asks X (or the process) and gives up with a TimeoutError naming what it waited
+for; nothing sleeps a fixed time except the 450 ms spacing between tray clicks, which keeps
+two single clicks from becoming a double click.
+
+Functions for one-off scripts: start_desktop() -> Desktop, stop_desktop(desk).
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import queue
+import tempfile
+import threading
+import time
+
+from Xlib import X, display
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"
+DEFAULT_TIMEOUT = 20.0
+TRAY_CLICK_SPACING = 0.45
+
+
+def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
+    """Polls predicate until it returns a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Desktop:
+    """A private X desktop. Use as a context manager, or call start() and stop()."""
+
+    def __init__(self, window_manager=True, tray=True):
+        self.want_wm = window_manager
+        self.want_tray = tray
+        self.procs = []       # (name, Popen) started by us, stopped in reverse order
+        self.runtime_dir = None
+        self.display_name = None
+        self.env = None
+        self.x = None
+        self.last_tray_click = 0.0
+
+    # ----- lifecycle -----
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="snipcase-e2e-")
+        os.chmod(self.runtime_dir, 0o700)
+        self._start_xvfb()
+        env = dict(os.environ)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.update(DISPLAY=self.display_name, XDG_RUNTIME_DIR=self.runtime_dir,
+                   HOME=os.environ.get("HOME", self.runtime_dir), LANG="C.UTF-8")
+        self.env = env
+        self.x = display.Display(self.display_name)
+        if self.want_wm:
+            self.spawn(["openbox", "--sm-disable"], name="openbox", quiet=True)
+            wait_until(self._wm_running, "the window manager (_NET_SUPPORTING_WM_CHECK)")
+        if self.want_tray:
+            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                        "--height", "32", "--SetDockType", "true", "--expand", "true"],
+                       name="trayer", quiet=True)
+            wait_until(self._tray_owned, "the tray host (_NET_SYSTEM_TRAY_S0 owner)")
+        return self
+
+    def stop(self):
+        for name, proc in reversed(self.procs):
+            stop_process(proc)
+        self.procs.clear()
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            self.runtime_dir = None
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten",
+             "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.procs.append(("Xvfb", proc))
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended before it reported a display")
+                number += chunk
+        self.display_name = ":" + number.decode().strip()
+
+    def _wm_running(self):
+        root = self.x.screen().root
+        prop = root.get_full_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+        return prop is not None and len(prop.value) > 0
+
+    def _tray_owned(self):
+        owner = self.x.get_selection_owner(self.x.intern_atom("_NET_SYSTEM_TRAY_S0"))
+        return owner not in (0, X.NONE) and getattr(owner, "id", owner) != 0
+
+    # ----- processes -----
+    def spawn(self, argv, name=None, quiet=False, stdin=subprocess.PIPE, env=None):
+        """Starts argv on this desktop; stopped by stop() unless stopped before. stdout is a
+        text pipe (line by line) unless quiet."""
+        proc = subprocess.Popen(
+            argv, env=dict(self.env, **(env or {})), stdin=stdin,
+            stdout=subprocess.DEVNULL if quiet else subprocess.PIPE,
+            stderr=subprocess.DEVNULL if quiet else None, text=True, bufsize=1)
+        self.procs.append((name or os.path.basename(argv[0]), proc))
+        return proc
+
+    def run(self, argv, timeout=DEFAULT_TIMEOUT, **kwargs):
+        """Runs argv to its end on this desktop; returns CompletedProcess (text output)."""
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              timeout=timeout, **kwargs)
+
+    # ----- clipboard -----
+    def set_clipboard(self, text, url=None, formats=("firefox", "chromium")):
+        """Puts text on CLIPBOARD, with url in the browsers' address formats when given.
+        Returns the owner process; it stays until clear_clipboard() or another owner."""
+        argv = [PYTHON, os.path.join(HERE, "clipboard_owner.py"), "--text", text,
+                "--formats", ",".join(formats)]
+        if url:
+            argv += ["--url", url]
+        owner = self.spawn(argv, name="clipboard_owner")
+        line = read_line(owner, "the clipboard owner").strip()
+        if line != "ready":
+            raise RuntimeError("clipboard owner did not start: " + repr(line))
+        return owner
+
+    def clear_clipboard(self, owner):
+        """Ends a clipboard owner: the clipboard then holds nothing."""
+        stop_process(owner)
+
+    # ----- windows -----
+    def open_titled_window(self, title, net_wm_name=True):
+        """Opens a window titled title, waits until the window manager made it active, and
+        returns (process, window id)."""
+        argv = [PYTHON, os.path.join(HERE, "titled_window.py"), title]
+        if not net_wm_name:
+            argv.append("--no-net-wm-name")
+        proc = self.spawn(argv, name="titled_window")
+        window = int(read_line(proc, "the titled window"))
+        self.activate_window(window)
+        return proc, window
+
+    def active_window(self):
+        prop = self.x.screen().root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
+                                                      X.AnyPropertyType)
+        return prop.value[0] if prop is not None and len(prop.value) else 0
+
+    def activate_window(self, window):
+        self.run(["xdotool", "windowactivate", str(window)])
+        wait_until(lambda: self.active_window() == window, "window %d to be active" % window)
+
+    def find_windows(self, name=None, classname=None, visible=True):
+        """Window ids matching the title (a regular expression, as xdotool takes it) or the
+        class name."""
+        argv = ["xdotool", "search"]
+        if visible:
+            argv.append("--onlyvisible")
+        if name is not None:
+            argv += ["--name", name]
+        elif classname is not None:
+            argv += ["--classname", classname]
+        result = self.run(argv)
+        return [int(w) for w in result.stdout.split()]
+
+    def window_visible(self, name):
+        """True when a mapped window has a title matching name."""
+        return bool(self.find_windows(name=name))
+
+    def window_geometry(self, window):
+        """(x, y, width, height) of window in root coordinates."""
+        values = {}
+        for line in self.run(["xdotool", "getwindowgeometry", "--shell", str(window)]).stdout.split():
+            key, _, value = line.partition("=")
+            values[key] = int(value) if value.lstrip("-").isdigit() else value
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    # ----- keyboard and mouse -----
+    def press_key(self, combo):
+        """Presses a key combination as xdotool names it: "ctrl+alt+c", "Return", "Escape"."""
+        self.run(["xdotool", "key", combo])
+
+    def type_text(self, text):
+        self.run(["xdotool", "type", "--delay", "20", text])
+
+    def tray_icon(self, classname):
+        """Window id of the program's tray icon (a small window of its class), or 0."""
+        for window in self.find_windows(classname=classname):
+            _, _, width, height = self.window_geometry(window)
+            if width <= 48 and height <= 48:
+                return window
+        return 0
+
+    def click_tray_icon(self, classname, button=1, double=False):
+        """Clicks the centre of the program's tray icon. Clicks are spaced 450 ms apart so
+        that two single clicks never merge into a double click."""
+        window = wait_until(lambda: self.tray_icon(classname), "tray icon of " + classname)
+        x, y, width, height = self.window_geometry(window)
+        wait = self.last_tray_click + TRAY_CLICK_SPACING - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        # No --sync: it never returns when the pointer is already there.
+        self.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)])
+        argv = ["xdotool", "click"]
+        if double:
+            argv += ["--repeat", "2", "--delay", "80"]
+        self.run(argv + [str(button)])
+        self.last_tray_click = time.monotonic()
+
+    def wait_for(self, predicate, what, timeout=DEFAULT_TIMEOUT):
+        return wait_until(predicate, what, timeout)
+
+
+def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):
+    """Next line (without its newline) that proc wrote to stdout; "" once it ended.
+    Raises TimeoutError naming what when nothing comes in time."""
+    lines = getattr(proc, "_snipcase_lines", None)
+    if lines is None:
+        lines = proc._snipcase_lines = queue.Queue()
+
+        def pump():
+            for line in proc.stdout:
+                lines.put(line.rstrip("\n"))
+            lines.put(None)
+
+        threading.Thread(target=pump, daemon=True).start()
+    try:
+        line = lines.get(timeout=timeout)
+    except queue.Empty:
+        raise TimeoutError("timed out waiting for " + what) from None
+    if line is None:
+        lines.put(None)  # stay at the end for later calls
+        return ""
+    return line
+
+
+def stop_process(proc, grace=5.0):
+    """Stops one process we started, by its own pid: closes its stdin, then SIGTERM, then
+    SIGKILL. Returns its exit code."""
+    if proc.poll() is None:
+        try:
+            if proc.stdin:
+                proc.stdin.close()
+        except OSError:
+            pass
+        try:
+            proc.wait(timeout=0.5)
+        except subprocess.TimeoutExpired:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=grace)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+    if getattr(proc, "_snipcase_lines", None) is None:
+        for stream in (proc.stdout, proc.stderr):
+            if stream:
+                stream.close()
+    return proc.returncode
+
+
+def start_desktop(window_manager=True, tray=True):
+    return Desktop(window_manager, tray).start()
+
+
+def stop_desktop(desk):
+    desk.stop()
+
+
+def main(argv):
+    """Command line:
+      harness.py smoke               start a desktop, print its display, stop it
+      harness.py run -- PROGRAM ...  start a desktop, run PROGRAM on it until it ends (or
+                                     Ctrl+C), then stop the desktop; prints the display first
+                                     so that `DISPLAY=:N import -window root shot.png` works
+    """
+    if len(argv) >= 1 and argv[0] == "smoke":
+        with Desktop() as desk:
+            print("desktop on", desk.display_name)
+        return 0
+    if len(argv) >= 3 and argv[0] == "run" and argv[1] == "--":
+        with Desktop() as desk:
+            print("Virtual desktop on DISPLAY=%s (Xvfb, openbox, trayer)" % desk.display_name,
+                  flush=True)
+            proc = subprocess.Popen(argv[2:], env=desk.env)
+            try:
+                return proc.wait()
+            except KeyboardInterrupt:
+                return stop_process(proc)
+            finally:
+                if proc.poll() is None:
+                    stop_process(proc)
+    print(main.__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,78 @@
+#pragma once
+
+// A program directory of its own for each window test: Logs/ with the categories the test
+// names, a settings file when the test writes one, a fake clipboard and scripted boxes.
+
+#include "core/shell/ProgramPaths.h"
+#include "core/text/Cp932.h"
+#include "platform/fake/FakeClipboardSource.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "ui/shell/TMainForm.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace snipcase::test {
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline QString Utf(const std::string& cp932) {
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+class MainFormFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = std::filesystem::path(dir.path().toStdString());
+        paths = DeriveProgramPaths((root / "snipcase").string());
+    }
+
+    std::filesystem::path LogDir() const { return paths.LogDir; }
+
+    // Creates Logs/ with an empty file per name (UTF-8 names on disk, ".Log" extension).
+    void MakeCategories(const std::vector<std::string>& utf8Names) {
+        std::filesystem::create_directories(LogDir());
+        for (const std::string& name : utf8Names)
+            WriteBytes(LogDir() / (name + ".Log"), {});
+    }
+
+    void WriteSettings(const std::string& text) { WriteBytes(paths.SettingsFile, text); }
+
+    TMainForm& Form() {
+        if (!form)
+            form = std::make_unique<TMainForm>(paths, clipboard, dialogs);
+        return *form;
+    }
+
+    // Puts text on the fake clipboard as a copy from a window titled title.
+    void Copy(const std::string& cp932Text, const std::string& title = "Editor",
+              const std::string& address = {}) {
+        clipboard.Copy(cp932Text, title, address);
+    }
+
+    QTemporaryDir dir;
+    std::filesystem::path root;
+    TProgramPaths paths;
+    TFakeClipboardSource clipboard;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace snipcase::test

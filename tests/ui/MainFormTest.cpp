@@ -1,0 +1,241 @@
+// The registration window: start-up, showing it, storing a memo, the messages of a failed
+// store, the subject taken from the selection, and closing.
+
+#include "MainFormFixture.h"
+
+#include "core/store/RecordFormat.h"
+#include "ui/editor/TEditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace snipcase::test {
+namespace {
+
+using MainFormTest = MainFormFixture;
+
+// The record bytes written by OK, with the date and time taken from the file itself after
+// checking that they lie between the moments before and after the store.
+void ExpectRecord(const std::string& appended, const MemoStamp& before, const MemoStamp& after,
+                  const std::string& fieldsAndBody) {
+    ASSERT_GE(appended.size(), 26u);
+    const std::string date = appended.substr(8, 8);
+    const std::string time = appended.substr(17, 8);
+    EXPECT_TRUE((date == before.Date && time == before.Time) ||
+                (date == after.Date && time == after.Time))
+        << date << " " << time;
+    EXPECT_EQ(appended, "!HEaDER " + date + "\t" + time + "\t" + fieldsAndBody);
+}
+
+TEST_F(MainFormTest, StartSelectsLastNameAndComputesTheMemoFile) {
+    MakeCategories({"alpha", "beta", "gamma"});
+    WriteSettings("[Files]\r\nLastName=beta\r\n");
+    TMainForm& form = Form();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Snipcase - メモの登録"));
+    EXPECT_EQ(form.size(), QSize(483, 323));
+    ASSERT_EQ(form.FileCombo->count(), 3);
+    EXPECT_EQ(form.FileCombo->currentText(), "beta");
+    EXPECT_EQ(form.MemoFilePath, LogDir() / "beta.Log");
+    EXPECT_EQ(form.ViewMenuItems.size(), 3u);
+}
+
+TEST_F(MainFormTest, MissingLastNameSelectsTheFirstAndNoCategoriesLeaveItEmpty) {
+    MakeCategories({"alpha", "beta"});
+    WriteSettings("[Files]\r\nLastName=gone\r\n");
+    EXPECT_EQ(Form().FileCombo->currentText(), "alpha");
+    form.reset();
+    std::filesystem::remove_all(LogDir());
+    EXPECT_EQ(Form().FileCombo->count(), 0);
+    EXPECT_TRUE(form->MemoFilePath.empty());
+    EXPECT_TRUE(form->ViewMenuItems.empty());
+}
+
+TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
+    MakeCategories({"memo"});
+    const std::string existing = "!HEaDER 01/02/03\t04:05:06\told\t\t\r\nold body\r\n\r\n";
+    WriteBytes(LogDir() / "memo.Log", existing);
+    TMainForm& form = Form();
+    Copy("first\n\x95\x5C line\n", "Page - Netscape", "http://example.com/a");
+    form.ShowRegistrationWindow();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.TrayEnabled);
+    EXPECT_EQ(form.WindowEdit->text(), "Page - Netscape");
+    EXPECT_EQ(form.URLEdit->text(), "http://example.com/a");
+    form.SubjectCombo->setEditText(" subject ");
+
+    const MemoStamp before = StampFor(std::time(nullptr));
+    form.OKBtnClick();
+    const MemoStamp after = StampFor(std::time(nullptr));
+
+    const std::string bytes = ReadBytes(LogDir() / "memo.Log");
+    ASSERT_EQ(bytes.substr(0, existing.size()), existing);
+    ExpectRecord(bytes.substr(existing.size()), before, after,
+                 " subject \tPage - Netscape\thttp://example.com/a\r\n"
+                 "first\r\n\x95\x5C line\r\n\r\n");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.TrayEnabled);
+    EXPECT_EQ(form.SubjectHistory, std::vector<std::string>{"subject"});
+    EXPECT_TRUE(dialogs.Calls.empty());
+}
+
+TEST_F(MainFormTest, EmptyEditorStoresHeaderAndEmptyLineOnly) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy("x");
+    form.ShowRegistrationWindow();
+    form.Editor1->ClearLines();
+    const MemoStamp before = StampFor(std::time(nullptr));
+    form.OKBtnClick();
+    const MemoStamp after = StampFor(std::time(nullptr));
+    ExpectRecord(ReadBytes(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n\r\n");
+}
+
+TEST_F(MainFormTest, NoTextOnTheClipboardShowsNothing) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    clipboard.ClipboardHasText = false;
+    clipboard.EmitChanged();
+    form.ShowRegistrationWindow();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.TrayEnabled);
+}
+
+struct MissingCase {
+    const char* name;
+    std::vector<std::string> categories;
+    std::string message;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+
+class MissingCategoryTest : public MainFormFixture,
+                            public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingCategoryTest, OkRefusesAndKeepsTheWindow) {
+    MakeCategories(GetParam().categories);
+    TMainForm& form = Form();
+    Copy("text");
+    form.ShowRegistrationWindow();
+    form.FileCombo->setCurrentIndex(-1);
+    form.SubjectCombo->setEditText("s");
+    form.OKBtnClick();
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text.toStdString(), GetParam().message);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.SubjectHistory.empty());
+    for (const std::string& name : GetParam().categories)
+        EXPECT_EQ(ReadBytes(LogDir() / (name + ".Log")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MissingCategoryTest,
+    ::testing::Values(MissingCase{"NoneChosen", {"a", "b"}, "分類を選択してください"},
+                      MissingCase{
+                          "NoneExist",
+                          {},
+                          "分類が作成されていません。[新たな分類を作成]で分類を作成してください"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, UnopenableFileReportsItsPathAndKeepsTheWindow) {
+    MakeCategories({"memo", "other"});
+    TMainForm& form = Form();
+    Copy("text");
+    form.ShowRegistrationWindow();
+    form.SubjectCombo->setEditText("s");
+
+    // Another process holds the file for writing.
+    const int fd = ::open((LogDir() / "memo.Log").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    form.OKBtnClick();
+    ::close(fd);
+    // The file went away after the scan.
+    std::filesystem::remove(LogDir() / "memo.Log");
+    form.OKBtnClick();
+
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    const std::string expected = (LogDir() / "memo.Log").string() + "のI/Oエラー";
+    for (const TDialogCall& call : dialogs.Calls)
+        EXPECT_EQ(call.Text.toStdString(), expected);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.SubjectHistory.empty());
+    EXPECT_FALSE(std::filesystem::exists(LogDir() / "memo.Log"));
+}
+
+TEST_F(MainFormTest, SubjectHistoryFillsTheDropDownOldestFirst) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    for (const char* subject : {"s1", "s2", "s1", "s3", "s4", "s5", "s6"}) {
+        Copy(subject);
+        form.ShowRegistrationWindow();
+        form.SubjectCombo->setEditText(subject);
+        form.OKBtnClick();
+    }
+    Copy("again");
+    form.ShowRegistrationWindow();
+    QStringList items;
+    for (int i = 0; i < form.SubjectCombo->count(); ++i)
+        items << form.SubjectCombo->itemText(i);
+    EXPECT_EQ(items, (QStringList{"s2", "s3", "s4", "s5", "s6"}));
+    EXPECT_EQ(form.SubjectCombo->currentText(), "s6"); // the text typed last stays
+}
+
+TEST_F(MainFormTest, CopyButtonFollowsTheSelectionAndMakesTheSubject) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy(std::string(45, 'q') + "\r\nsecond");
+    form.ShowRegistrationWindow();
+    EXPECT_FALSE(form.CopyBtn->isEnabled());
+    form.Editor1->selectAll();
+    EXPECT_TRUE(form.CopyBtn->isEnabled());
+    form.CopyBtn->click();
+    EXPECT_EQ(form.SubjectCombo->currentText().toStdString(), std::string(40, 'q') + "...");
+    QTextCursor cursor = form.Editor1->textCursor();
+    cursor.clearSelection();
+    form.Editor1->setTextCursor(cursor);
+    EXPECT_FALSE(form.CopyBtn->isEnabled());
+}
+
+TEST_F(MainFormTest, CancelAndCloseHideWithoutStoring) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy("text");
+    form.ShowRegistrationWindow();
+    form.SubjectCombo->setEditText("kept");
+    form.CancelBtn->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.TrayEnabled);
+    form.ShowRegistrationWindow();
+    EXPECT_EQ(form.SubjectCombo->currentText(), "kept");
+    form.close(); // the close box
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.TrayEnabled);
+    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+}
+
+TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
+    MakeCategories({"alpha", "beta"});
+    TMainForm& form = Form();
+    form.FileCombo->setCurrentIndex(1);
+    form.FileComboChange();
+    EXPECT_EQ(form.MemoFilePath, LogDir() / "beta.Log");
+    form.ExitMenuBtnClick();
+    this->form.reset();
+    EXPECT_NE(ReadBytes(paths.SettingsFile).find("LastName=beta"), std::string::npos);
+    EXPECT_EQ(Form().FileCombo->currentText(), "beta");
+}
+
+} // namespace
+} // namespace snipcase::test

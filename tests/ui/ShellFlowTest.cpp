@@ -1,0 +1,237 @@
+// Tray clicks, the resident menu, new categories and continuous memo mode, driven through
+// the registration window with a fake clipboard and scripted boxes.
+
+#include "MainFormFixture.h"
+
+#include "platform/HookHotKey.h"
+#include "platform/TrayIcon.h"
+#include "ui/editor/TEditor.h"
+#include "ui/shell/TAutoModeForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QTimer>
+
+namespace snipcase::test {
+namespace {
+
+using ShellFlowTest = MainFormFixture;
+
+int Picture(TMainForm& form) {
+    return form.TrayIcon->Picture();
+}
+
+// Counts the records in a category file by their header lines.
+std::vector<std::string> Bodies(const std::string& bytes) {
+    std::vector<std::string> bodies;
+    std::size_t at = 0;
+    while ((at = bytes.find("!HEaDER ", at)) != std::string::npos) {
+        const std::size_t body = bytes.find("\r\n", at) + 2;
+        const std::size_t next = bytes.find("!HEaDER ", body);
+        bodies.push_back(
+            bytes.substr(body, (next == std::string::npos ? bytes.size() : next) - body));
+        at = body;
+    }
+    return bodies;
+}
+
+TEST_F(ShellFlowTest, SingleClickModeOpensOnThePressAndIgnoresClicksWhileShown) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    emit form.TrayIcon->LeftClicked(); // no text yet: nothing to show
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Picture(form), 0);
+    Copy("first");
+    EXPECT_EQ(Picture(form), 1);
+    emit form.TrayIcon->LeftClicked();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(Picture(form), 2);
+    Copy("second"); // not captured while shown
+    emit form.TrayIcon->DoubleClicked();
+    emit form.TrayIcon->LeftClicked();
+    emit form.TrayIcon->RightClicked();
+    EXPECT_EQ(form.Editor1->TextCp932(), "first\r\n");
+    EXPECT_FALSE(form.PopupMenu1->isVisible());
+    form.CancelBtnClick();
+    EXPECT_EQ(Picture(form), 1);
+}
+
+TEST_F(ShellFlowTest, DoubleClickModeIgnoresSingleClicks) {
+    MakeCategories({"memo"});
+    WriteSettings("[Options]\r\nSingleClickMode=0\r\n");
+    TMainForm& form = Form();
+    Copy("text");
+    emit form.TrayIcon->LeftClicked();
+    EXPECT_FALSE(form.isVisible());
+    emit form.TrayIcon->DoubleClicked();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ShellFlowTest, HotKeyShowsTheWindowInEveryStateAndRefillsIt) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy("one", "Title One");
+    form.HookHotKey1->FireHotKey(1);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.WindowEdit->text(), "Title One");
+    // A change while shown empties the captured values; the hot key refills the window.
+    Copy("two", "Title Two");
+    form.HookHotKey1->FireHotKey(1);
+    EXPECT_EQ(form.Editor1->TextCp932(), "two\r\n");
+    EXPECT_EQ(form.WindowEdit->text(), "");
+}
+
+TEST_F(ShellFlowTest, ResidentMenuFollowsContinuousMode) {
+    MakeCategories({"a", "b"});
+    TMainForm& form = Form();
+    form.PopupMenu1Popup();
+    EXPECT_EQ(form.AutoModeBtn->text(), QString::fromUtf8("連続メモ開始(&A)"));
+    EXPECT_TRUE(form.ViewMenuBtn->isEnabled());
+    EXPECT_TRUE(form.OptMenuBtn->isEnabled());
+    EXPECT_TRUE(form.MenteMenuBtn->isEnabled());
+    ASSERT_EQ(form.ViewMenuBtn->actions().size(), 2);
+    EXPECT_EQ(form.ViewMenuBtn->actions()[1]->text(), "b");
+    form.ContinuousMode = true;
+    form.PopupMenu1Popup();
+    EXPECT_EQ(form.AutoModeBtn->text(), QString::fromUtf8("連続メモ終了(&A)"));
+    EXPECT_FALSE(form.ViewMenuBtn->isEnabled());
+    EXPECT_FALSE(form.OptMenuBtn->isEnabled());
+    EXPECT_FALSE(form.MenteMenuBtn->isEnabled());
+    EXPECT_TRUE(form.AutoModeBtn->isEnabled());
+    EXPECT_TRUE(form.ExitMenuBtn->isEnabled());
+}
+
+TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    dialogs.AnswerInput(true, " \t");
+    dialogs.AnswerInput(true, "MEMO");
+    dialogs.AnswerInput(true, "a.b");
+    dialogs.AnswerInput(true, QString::fromUtf8("表 new"));
+    form.NewBtnClick();
+
+    const QString caption = QString::fromUtf8("分類の追加");
+    const QString prompt = QString::fromUtf8("新しい分類名を入力してください");
+    const std::vector<std::pair<TDialogKind, QString>> expected = {
+        {TDialogKind::Input, prompt},
+        {TDialogKind::Information, QString::fromUtf8("分類名を指定してください")},
+        {TDialogKind::Input, prompt},
+        {TDialogKind::Information, QString::fromUtf8("その分類名は既に使用されています")},
+        {TDialogKind::Input, prompt},
+        {TDialogKind::Information, QString::fromUtf8("\\/:*?\"<>|.の文字は分類名に使用出来ません")},
+        {TDialogKind::Input, prompt},
+    };
+    ASSERT_EQ(dialogs.Calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(dialogs.Calls[i].Kind, expected[i].first) << i;
+        EXPECT_EQ(dialogs.Calls[i].Text, expected[i].second) << i;
+    }
+    // Each box opens holding what was typed before.
+    EXPECT_EQ(dialogs.Calls[0].Value, "");
+    EXPECT_EQ(dialogs.Calls[0].Caption, caption);
+    EXPECT_EQ(dialogs.Calls[2].Value, " \t");
+    EXPECT_EQ(dialogs.Calls[6].Value, "a.b");
+
+    EXPECT_TRUE(std::filesystem::exists(LogDir() / "表 new.Log"));
+    EXPECT_EQ(form.FileCombo->currentText(), QString::fromUtf8("表 new"));
+    EXPECT_EQ(form.MemoFilePath, LogDir() / "表 new.Log");
+    EXPECT_EQ(form.ViewMenuItems.size(), 2u);
+    EXPECT_EQ(dialogs.UnansweredCalls, 0);
+}
+
+TEST_F(ShellFlowTest, NewCategoryCancelledOrFailingChangesNothing) {
+    TMainForm& form = Form(); // no Logs/ directory at all
+    dialogs.AnswerInput(false);
+    form.NewBtnClick();
+    dialogs.AnswerInput(true, "fresh");
+    form.NewBtnClick();
+    ASSERT_EQ(dialogs.Calls.size(), 3u);
+    EXPECT_EQ(dialogs.Calls[2].Text, QString::fromUtf8("新規の分類作成に失敗しました"));
+    EXPECT_EQ(form.FileCombo->count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(LogDir()));
+}
+
+// Starts continuous mode through the dialog with the category at index and a subject.
+void StartContinuousMode(TMainForm& form, int index, const QString& subject) {
+    QTimer::singleShot(0, form.AutoModeForm, [&form, index, subject] {
+        form.AutoModeForm->FileCombo->setCurrentIndex(index);
+        form.AutoModeForm->SubjectEdit->setText(subject);
+        form.AutoModeForm->OKBtn->click();
+    });
+    form.AutoModeBtnClick();
+}
+
+TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
+    MakeCategories({"first", "second"});
+    TMainForm& form = Form();
+    form.SubjectCombo->setEditText("typed");
+    StartContinuousMode(form, 1, "auto");
+    ASSERT_TRUE(form.ContinuousMode);
+    EXPECT_EQ(Picture(form), 3);
+    EXPECT_EQ(form.FileCombo->currentIndex(), 1);
+    EXPECT_EQ(form.SubjectCombo->currentText(), "auto");
+
+    for (const char* text : {"A", "B", "A", "A", "A"})
+        Copy(text, "Src");
+    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "second.Log")),
+              (std::vector<std::string>{"A\r\n\r\n", "B\r\n\r\n", "A\r\n\r\n"}));
+    EXPECT_EQ(ReadBytes(LogDir() / "first.Log"), "");
+    const std::string bytes = ReadBytes(LogDir() / "second.Log");
+    EXPECT_NE(bytes.find("\tauto\tSrc\t\r\nA\r\n"), std::string::npos);
+    EXPECT_EQ(Picture(form), 3); // the repeat updated the picture and stored nothing
+    Copy("C");
+    EXPECT_EQ(Picture(form), 4); // the last animation frame stays until the next update
+    EXPECT_FALSE(form.isVisible());
+
+    form.AutoModeBtnClick();
+    EXPECT_FALSE(form.ContinuousMode);
+    EXPECT_EQ(Picture(form), 1);
+    Copy("D");
+    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "second.Log")).size(), 4u);
+}
+
+TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy("shown");
+    form.ShowRegistrationWindow();
+    form.CancelBtnClick();
+    StartContinuousMode(form, 0, "s");
+    Copy("shown");                       // what the editor held: not stored
+    Copy("Page", "x Hidden - Netscape"); // a hidden browser window: not seen
+    clipboard.ClipboardHasText = false;  // a picture: not stored, LastAutoText kept
+    clipboard.EmitChanged();
+    Copy("shown");
+    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+    Copy("new");
+    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "memo.Log")), std::vector<std::string>{"new\r\n\r\n"});
+}
+
+TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
+    TMainForm& form = Form();
+    StartContinuousMode(form, -1, "s");
+    ASSERT_TRUE(form.ContinuousMode);
+    Copy("one");
+    Copy("two");
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    EXPECT_EQ(
+        dialogs.Calls[1].Text,
+        QString::fromUtf8("分類が作成されていません。[新たな分類を作成]で分類を作成してください"));
+    EXPECT_TRUE(form.ContinuousMode);
+}
+
+TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    QTimer::singleShot(0, form.AutoModeForm, [&form] { form.AutoModeForm->CancelBtn->click(); });
+    form.AutoModeBtnClick();
+    EXPECT_FALSE(form.ContinuousMode);
+    Copy("x");
+    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+}
+
+} // namespace
+} // namespace snipcase::test

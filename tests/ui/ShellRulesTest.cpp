@@ -1,0 +1,143 @@
+// Rules of the resident shell that need no window.
+
+#include "ui/shell/ShellRules.h"
+#include "ui/editor/WrapWidth.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace snipcase {
+namespace {
+
+struct CaptionCase {
+    const char* name;
+    std::string selection;
+    std::string expected;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+
+class CopyCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CopyCaptionTest, CutsTrimsAndJoins) {
+    EXPECT_EQ(CopyCaptionFromSelection(GetParam().selection), GetParam().expected);
+}
+
+const std::string k39(39, 'a');
+const std::string k38(38, 'b');
+// "漢" = 0x8A 0xBF; "日" = 0x93 0xFA, whose trail byte lies in the lead-byte range.
+const std::string kKan = "\x8A\xBF";
+const std::string kNichi = "\x93\xFA";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyCaptionTest,
+    ::testing::Values(
+        CaptionCase{"Short", "subject", "subject"},
+        CaptionCase{"Exactly40", std::string(40, 'x'), std::string(40, 'x')},
+        CaptionCase{"FortyOne", std::string(41, 'x'), std::string(40, 'x') + "..."},
+        CaptionCase{"TrimmedBeforeCounting", "  \t" + std::string(40, 'x') + " \r\n",
+                    std::string(40, 'x')},
+        // Byte 40 opens a double-byte character: the whole character stays.
+        CaptionCase{"LeadByteAtForty", k39 + kKan + "zz", k39 + kKan + "..."},
+        // Byte 40 is the trail of a character whose trail byte looks like a lead byte.
+        CaptionCase{"TrailByteAtForty", k38 + kNichi + "zz", k38 + kNichi + "..."},
+        // Tabs and line breaks go after the cut, so the result may be shorter than 40 bytes.
+        CaptionCase{"MultiLine", "one\ttwo\r\nthree\rfour\nfive", "onetwothreefourfive"},
+        CaptionCase{"LongMultiLine", std::string(20, 'x') + "\r\n" + std::string(30, 'y'),
+                    std::string(20, 'x') + std::string(18, 'y') + "..."},
+        CaptionCase{"Blank", " \t\r\n ", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SubjectHistoryTest, KeepsFiveDistinctTrimmedSubjectsNewestLast) {
+    std::vector<std::string> history;
+    for (const char* subject : {" one ", "two", "", "  ", "one", "three", "four", "five"})
+        AddToSubjectHistory(history, subject);
+    EXPECT_EQ(history, (std::vector<std::string>{"one", "two", "three", "four", "five"}));
+    AddToSubjectHistory(history, "six");
+    EXPECT_EQ(history, (std::vector<std::string>{"two", "three", "four", "five", "six"}));
+    AddToSubjectHistory(history, "Two"); // comparison is case-sensitive
+    EXPECT_EQ(history, (std::vector<std::string>{"three", "four", "five", "six", "Two"}));
+}
+
+TEST(MissingCategoryMessageTest, DependsOnWhetherCategoriesExist) {
+    EXPECT_EQ(MissingCategoryMessage(" \t", true), "分類を選択してください");
+    EXPECT_EQ(MissingCategoryMessage("", false),
+              "分類が作成されていません。[新たな分類を作成]で分類を作成してください");
+    EXPECT_EQ(MissingCategoryMessage("memo", true), "");
+}
+
+TEST(TrayPictureTest, ContinuousModeWinsThenBusyThenClipboard) {
+    EXPECT_EQ(ChooseTrayPicture(true, false, false), TrayPictureId::Continuous);
+    EXPECT_EQ(ChooseTrayPicture(true, true, true), TrayPictureId::Continuous);
+    EXPECT_EQ(ChooseTrayPicture(false, true, false), TrayPictureId::Idle);
+    EXPECT_EQ(ChooseTrayPicture(false, true, true), TrayPictureId::IdleWithText);
+    EXPECT_EQ(ChooseTrayPicture(false, false, true), TrayPictureId::Busy);
+}
+
+struct TrayCase {
+    TrayMouse mouse;
+    bool trayEnabled;
+    bool singleClick;
+    bool continuous;
+    TrayAction expected;
+};
+
+TEST(TrayActionTest, FollowsClickModeBusyFlagAndContinuousMode) {
+    using M = TrayMouse;
+    using A = TrayAction;
+    const TrayCase cases[] = {
+        {M::LeftDown, true, true, false, A::ShowRegistrationWindow},
+        {M::DoubleClick, true, true, false, A::None}, // the first press already opened it
+        {M::LeftDown, true, false, false, A::None},
+        {M::DoubleClick, true, false, false, A::ShowRegistrationWindow},
+        {M::LeftDown, true, true, true, A::None},
+        {M::DoubleClick, true, false, true, A::None},
+        {M::RightDown, true, true, true, A::OpenMenu},
+        {M::RightDown, true, false, false, A::OpenMenu},
+        {M::LeftDown, false, true, false, A::None},
+        {M::DoubleClick, false, false, false, A::None},
+        {M::RightDown, false, true, false, A::None},
+        {M::Other, true, true, false, A::None},
+    };
+    for (const TrayCase& c : cases) {
+        EXPECT_EQ(DecideTrayAction(c.mouse, c.trayEnabled, c.singleClick, c.continuous), c.expected)
+            << "mouse " << static_cast<int>(c.mouse) << " enabled " << c.trayEnabled << " single "
+            << c.singleClick << " continuous " << c.continuous;
+    }
+}
+
+TEST(ResidentMenuTest, ContinuousModeLeavesOnlyModeAndExit) {
+    const ResidentMenuState off = ResidentMenuFor(false);
+    EXPECT_EQ(off.autoModeCaption, "連続メモ開始(&A)");
+    EXPECT_TRUE(off.viewEnabled && off.optionsEnabled && off.maintenanceEnabled);
+    const ResidentMenuState on = ResidentMenuFor(true);
+    EXPECT_EQ(on.autoModeCaption, "連続メモ終了(&A)");
+    EXPECT_FALSE(on.viewEnabled || on.optionsEnabled || on.maintenanceEnabled);
+}
+
+struct WrapCase {
+    EditorGeometry geometry;
+    std::optional<int> expected;
+};
+
+TEST(FitWrapWidthTest, ColumnsThatFitClampedTo20And250) {
+    const WrapCase cases[] = {
+        {{682, 3, 6, true, 16}, 110},  // (682 - 3 - 3 - 16) / 6
+        {{682, 3, 6, false, 16}, 112}, // no vertical scroll bar: its extent is not taken off
+        {{477, 3, 6, true, 14}, 76},
+        {{100, 3, 6, true, 16}, 20},   // 12 columns fit: clamped up
+        {{5000, 3, 6, true, 16}, 250}, // 826 columns fit: clamped down
+        {{10, 3, 6, true, 16}, 20},    // negative room
+        {{682, 3, 0, true, 16}, std::nullopt},
+    };
+    for (const WrapCase& c : cases)
+        EXPECT_EQ(FitWrapWidth(c.geometry), c.expected) << "width " << c.geometry.width;
+}
+
+} // namespace
+} // namespace snipcase
