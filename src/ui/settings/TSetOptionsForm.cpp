@@ -76,6 +76,12 @@ TSetOptionsForm::TSetOptionsForm(TMyIniFile& settings, IDialogs& dialogs, QWidge
     setFixedSize(ClientWidth, ClientHeight);
     CreatePage();
     CreateButtons();
+    // The keyboard walks the page top to bottom, then the buttons.
+    QWidget* const order[] = {HotKeyEnabledCheck, HotKeyCtrlCheck, HotKeyShiftCheck,
+                              HotKeyAltCheck,     HotKeyCombo,     MouseSingleRadio,
+                              MouseDoubleRadio,   OKBtn,           CancelBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TSetOptionsForm::CreatePage() {
@@ -177,6 +183,7 @@ void TSetOptionsForm::FormActivate() {
     else
         MouseDoubleRadio->setChecked(true);
     HotKeyEnabledCheckClick();
+    HotKeyEnabledCheck->setFocus();
 }
 
 void TSetOptionsForm::HotKeyEnabledCheckClick() {
