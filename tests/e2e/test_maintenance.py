@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 try:
     import harness  # noqa: E402
-    from Xlib import X, XK, error  # noqa: E402
+    from Xlib import X, XK  # noqa: E402
     from Xlib import display as xdisplay  # noqa: E402
 except ImportError as missing:
     print("skipped:", missing)
@@ -132,13 +132,15 @@ def answer_message(desk, key="Return"):
     wait_gone(desk, MESSAGE, "the message box")
 
 
-def register_memo(desk, program, text):
-    """Opens the registration window with the hot key and stores text under the selected
-    category with the subject "s"."""
+def register_memo(desk, text, keys=()):
+    """Opens the registration window with the hot key, presses keys, and stores text with OK
+    under the category then selected."""
     owner = desk.set_clipboard(text)
     desk.press_key("ctrl+alt+c")
     window = wait_window(desk, REGISTRATION, "the registration window")
     wait_active(desk, window, "the registration window")
+    for key in keys:
+        desk.press_key(key)
     desk.press_key("Return")
     wait_gone(desk, REGISTRATION, "the registration window")
     desk.clear_clipboard(owner)
@@ -253,7 +255,7 @@ def test_rename_delete(desk, built):
         expect(program.read("note.log") == memo, "the renamed file's bytes changed")
 
         # The registration window kept the category under its new name: a memo lands there.
-        register_memo(desk, program, "after rename")
+        register_memo(desk, "after rename")
         expect(program.read("note.log").startswith(memo) and
                program.read("note.log").endswith(b"\r\nafter rename\r\n\r\n"),
                "the memo did not go to note.log")
@@ -279,14 +281,18 @@ def test_rename_delete(desk, built):
         answer_message(desk)  # OK
         desk.wait_for(lambda: "note.log" not in program.files(), "note.log to be deleted")
         expect(program.files() == ["alpha.log", "zeta.Log"], "files: %r" % program.files())
-        register_memo(desk, program, "after delete")
+        register_memo(desk, "after delete")
         expect(program.read("alpha.log").endswith(b"\r\nafter delete\r\n\r\n"),
                "the memo did not go to the first remaining category")
+        # The box lists exactly alpha, zeta: the entry after alpha is zeta (Alt+C: the box).
+        register_memo(desk, "next entry", keys=("alt+c", "Down"))
+        expect(program.read("zeta.Log").endswith(b"\r\nnext entry\r\n\r\n"),
+               "the entry after alpha is not zeta")
 
-        # Exit stores the selection: the registration window's category is alpha.
+        # Exit stores the selection.
         tray_menu(desk, "x")
         desk.wait_for(lambda: program.proc.poll() is not None, "the program to end")
-        expect(program.setting("LastName") == "alpha", "LastName %r" % program.setting("LastName"))
+        expect(program.setting("LastName") == "zeta", "LastName %r" % program.setting("LastName"))
     finally:
         program.remove()
 
