@@ -1,6 +1,7 @@
 #include "ui/store/TFileSelectForm.h"
 
 #include "core/text/Cp932.h"
+#include "platform/Desktop.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,6 +32,7 @@ TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("[分類の選択]"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    setFont(ProportionalGothicFont());
     setFixedSize(263, 217);
 
     // Every caller sets its own line before showing; this design text is never seen.
@@ -56,8 +58,6 @@ TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, &TFileSelectForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TFileSelectForm::CancelBtnClick);
-    // A double click on a name picks it, as OK would.
-    connect(FileListBox, &QListWidget::itemActivated, this, &TFileSelectForm::OKBtnClick);
 }
 
 void TFileSelectForm::SetCatalogue(CategoryList list, std::string shownCategory) {
