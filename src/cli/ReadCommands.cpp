@@ -1,5 +1,6 @@
 // count, list, show: reading one category file through the record index.
 #include "cli/CliStore.h"
+#include "cli/RecordCount.h"
 #include "core/store/CategoryScanner.h"
 
 #include <algorithm>
@@ -40,10 +41,15 @@ std::string ListField(std::string_view cp932) {
 int Count(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return UsageError(ctx, "count");
-    const auto loaded = Scan(ctx, args[0]);
-    if (!loaded)
+    if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    ctx.out << loaded->scan.Records.size() << "\n";
+    const auto category = RequireCategory(ctx, args[0]);
+    if (!category)
+        return ExitIoError;
+    const CountResult counted = CountLiveRecords(category->File);
+    if (!counted.Ok)
+        return Fail(ctx, counted.Message, ExitIoError);
+    ctx.out << counted.Count << "\n";
     return ExitOk;
 }
 

@@ -371,3 +371,40 @@ TEST_F(CliTest, ProgramLevelUsage) {
           "compact CATEGORY", "new NAME", "delete NAME", "rename NAME NEWNAME"})
         EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
 }
+
+// count reads the file without the record index; it must count exactly the records that the
+// index (shown by list) holds, on every odd line the format allows.
+TEST_F(CliTest, CountAgreesWithTheRecordIndex) {
+    const std::string fragments[] = {
+        "!HEaDER 03/01/01\t00:00:00\ts\tw\tu\r\n",
+        "~HEaDER 03/01/01\t00:00:00\r\n",
+        "!HEaDER 03/01/01\t123456789\ts\r\n",                 // time field too long: not a header
+        "!HEaDER 03/01/01\r\n",                               // marker and date only: a header
+        std::string("!HEaDER 03/01/01\0\t123456789\r\n", 29), // NUL hides the long time
+        std::string("!HEa\0ER 03/01/01\t00:00:00\r\n", 28),   // NUL inside the marker
+        "!HEaDER 03\t00:00:00\rno LF after the CR\r\n",
+        "!HEaDER x\t1\t2\n!HEaDER y\t2\r\n",          // LF alone is part of the line
+        std::string(3999, 'x') + "\r\n",              // its LF starts the next examined line
+        "!HEaDER " + std::string(3991, 's') + "\r\n", // header longer than 3998 bytes
+        "body line\r\n",
+        "\r\n",
+        "!HEaDER trailing piece without CR",
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 24; ++round) {
+        std::string file;
+        const unsigned count = round < static_cast<int>(std::size(fragments)) ? 2 : next() % 12;
+        if (round < static_cast<int>(std::size(fragments)))
+            file = fragments[0] + fragments[round];
+        for (unsigned i = 0; i < count; ++i)
+            file += fragments[next() % std::size(fragments)];
+        WriteFile(logs_ / "r.Log", file);
+        const Outcome counted = Run({"count", "r"});
+        const Outcome listed = Run({"list", "r"});
+        ASSERT_EQ(counted.status, 0) << round;
+        ASSERT_EQ(listed.status, 0) << round;
+        const auto lines = std::count(listed.out.begin(), listed.out.end(), '\n');
+        EXPECT_EQ(counted.out, std::to_string(lines) + "\n") << "round " << round;
+    }
+}

@@ -29,7 +29,6 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-
 class EditorRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(EditorRoundTripTest, LinesAndTextComeBackAsCp932WithCrLf) {

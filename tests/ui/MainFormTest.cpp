@@ -6,6 +6,7 @@
 #include "core/store/RecordFormat.h"
 #include "ui/editor/TEditor.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,7 +120,6 @@ void PrintTo(const MissingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-
 class MissingCategoryTest : public MainFormFixture,
                             public ::testing::WithParamInterface<MissingCase> {};
 
@@ -206,6 +206,49 @@ TEST_F(MainFormTest, CopyButtonFollowsTheSelectionAndMakesTheSubject) {
     cursor.clearSelection();
     form.Editor1->setTextCursor(cursor);
     EXPECT_FALSE(form.CopyBtn->isEnabled());
+}
+
+TEST_F(MainFormTest, EditorPopupEnablesBySelectionClipboardAndHistory) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy("some text");
+    form.ShowRegistrationWindow();
+    clipboard.ClipboardHasText = false;
+    form.PopupMenu2Popup();
+    for (QAction* item :
+         {form.ECutBtn, form.ECopyBtn, form.EPasteBtn, form.EUndoBtn, form.ERedoBtn})
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(form.WardWrapOffBtn->isEnabled());
+    EXPECT_TRUE(form.WardWrapOnBtn->isEnabled());
+    for (QAction* item :
+         {form.ECutBtn, form.ECopyBtn, form.EPasteBtn, form.EUndoBtn, form.ERedoBtn})
+        EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+
+    clipboard.ClipboardHasText = true;
+    form.Editor1->selectAll();
+    form.Editor1->textCursor().insertText("x");
+    form.Editor1->selectAll();
+    form.PopupMenu2Popup();
+    for (QAction* item : {form.ECutBtn, form.ECopyBtn, form.EPasteBtn, form.EUndoBtn})
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_FALSE(form.ERedoBtn->isEnabled());
+    form.EUndoBtn->trigger();
+    form.PopupMenu2Popup();
+    EXPECT_TRUE(form.ERedoBtn->isEnabled());
+    EXPECT_EQ(form.Editor1->TextCp932(), "some text\r\n");
+}
+
+TEST_F(MainFormTest, WrapItemsSwitchWrapAndKeepTheWidth) {
+    TMainForm& form = Form();
+    const int fitted = form.Editor1->WrapWidth();
+    EXPECT_FALSE(form.Editor1->WordWrap());
+    form.WardWrapOnBtn->trigger();
+    EXPECT_TRUE(form.Editor1->WordWrap());
+    form.WardWrapOnBtn->trigger();
+    EXPECT_EQ(form.Editor1->WrapWidth(), fitted);
+    form.WardWrapOffBtn->trigger();
+    EXPECT_FALSE(form.Editor1->WordWrap());
+    EXPECT_EQ(form.Editor1->WrapWidth(), fitted);
 }
 
 TEST_F(MainFormTest, CancelAndCloseHideWithoutStoring) {

@@ -21,7 +21,6 @@ void PrintTo(const CaptionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-
 class CopyCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(CopyCaptionTest, CutsTrimsAndJoins) {

@@ -12,6 +12,7 @@
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/store/Catalogue.h"
+#include "ui/shell/ShellRules.h"
 
 #include <QDialog>
 
@@ -171,7 +172,7 @@ private:
     void CreateEditorMenu();
     void SelectLastCategory();
     void FormHide();
-    void TrayMessage(int mouse);
+    void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
     void PlayStoreAnimation();
     void ShowReportWindow();

@@ -54,21 +54,20 @@ void TMainForm::SetTrayIcon(int index) {
 }
 
 void TMainForm::TrayLeftClicked() {
-    TrayMessage(static_cast<int>(TrayMouse::LeftDown));
+    TrayMessageHandler(TrayMouse::LeftDown);
 }
 
 void TMainForm::TrayDoubleClicked() {
-    TrayMessage(static_cast<int>(TrayMouse::DoubleClick));
+    TrayMessageHandler(TrayMouse::DoubleClick);
 }
 
 void TMainForm::TrayRightClicked() {
-    TrayMessage(static_cast<int>(TrayMouse::RightDown));
+    TrayMessageHandler(TrayMouse::RightDown);
 }
 
-void TMainForm::TrayMessage(int mouse) {
+void TMainForm::TrayMessageHandler(TrayMouse mouse) {
     const QPoint cursor = QCursor::pos();
-    switch (DecideTrayAction(static_cast<TrayMouse>(mouse), TrayEnabled,
-                             Settings->SingleClickMode(), ContinuousMode)) {
+    switch (DecideTrayAction(mouse, TrayEnabled, Settings->SingleClickMode(), ContinuousMode)) {
     case TrayAction::ShowRegistrationWindow:
         ShowRegistrationWindow();
         break;

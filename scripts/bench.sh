@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Whole-command benchmarks: each Snipcase command is timed (warm cache) against a reference
+# command on the same file in the same run, and reported as a ratio.
+#   scripts/bench.sh [SIZE_MB]          (default 200)
+# A category file of SIZE_MB is generated once per run in a temporary directory. To add a
+# comparison, add one `pair` line in the table at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size_mb=${1:-200}
+build=${SNIPCASE_BENCH_BUILD_DIR:-build/bench}
+command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
+    -DSNIPCASE_BENCH=OFF -DSNIPCASE_CORE_ONLY=ON >/dev/null
+cmake --build "$build" --target snipcase-cli >/dev/null
+cli=$(realpath "$build/src/cli/snipcase-cli")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/Logs"
+file="$work/Logs/bench.Log"
+
+# The store's generator when it exists; otherwise a built-in one: CP932 records with a
+# realistic mix of subjects, titles, addresses and bodies, about one in ten deleted.
+generate() {
+    local out=$1 bytes=$2
+    for g in bench/generate-category.py bench/GenerateCategory.py bench/generate_category.py; do
+        if [[ -f $g ]]; then python3 "$g" "$out" "$bytes"; return; fi
+    done
+    python3 - "$out" "$bytes" <<'PY'
+import random, sys
+out, limit = sys.argv[1], int(sys.argv[2])
+rnd = random.Random(1)
+words = ["メモ", "会議", "資料", "clipboard", "snippet", "予定", "東京", "report", "表示", "検索"]
+def text(n):
+    return " ".join(rnd.choice(words) for _ in range(n)).encode("cp932")
+chunks, size, i = [], 0, 0
+with open(out, "wb") as f:
+    while size < limit:
+        i += 1
+        marker = b"~" if rnd.random() < 0.1 else b"!"
+        date = b"%02d/%02d/%02d" % (rnd.randint(0, 99), rnd.randint(1, 12), rnd.randint(1, 28))
+        time = b"%02d:%02d:%02d" % (rnd.randint(0, 23), rnd.randint(0, 59), rnd.randint(0, 59))
+        head = marker + b"HEaDER " + date + b"\t" + time + b"\t" + text(3) + b"\t" + text(5) + \
+            b"\t" + (b"http://example.com/%d" % i if rnd.random() < 0.5 else b"") + b"\r\n"
+        body = b"".join(text(rnd.randint(1, 12)) + b"\r\n" for _ in range(rnd.randint(0, 12)))
+        rec = head + body + b"\r\n"
+        chunks.append(rec)
+        size += len(rec)
+        if len(chunks) >= 10000:
+            f.write(b"".join(chunks)); chunks = []
+    f.write(b"".join(chunks))
+PY
+}
+
+# The generated file is kept in the build directory and reused by later runs.
+master="$build/bench-category-${size_mb}MB.Log"
+if [[ ! -f $master ]]; then
+    echo "Generating a ${size_mb} MB category file..."
+    generate "$master.part" $((size_mb * 1024 * 1024))
+    mv "$master.part" "$master"
+fi
+cp "$master" "$file"
+bytes=$(stat -c %s "$file")
+# Compact once so that every timed compaction does the same work (no record left to drop,
+# every byte read and written again).
+"$cli" --dir "$work/Logs" compact bench >/dev/null
+echo "File: $bytes bytes, $("$cli" --dir "$work/Logs" count bench) live records"
+
+mean() { # mean seconds of a hyperfine JSON export
+    python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"])' "$1"
+}
+
+# pair NAME TARGET_RATIO COMMAND REFERENCE: times both (warm cache) and prints the ratio.
+pair() {
+    local name=$1 target=$2 cmd=$3 ref=$4
+    # Output goes through a pipe: GNU grep stops at the first match when it writes to /dev/null.
+    local opts=(--warmup 2 --runs 7 --output=pipe)
+    hyperfine "${opts[@]}" --export-json "$work/a.json" "$cmd" >/dev/null
+    hyperfine "${opts[@]}" --export-json "$work/b.json" "$ref" >/dev/null
+    local a b
+    a=$(mean "$work/a.json")
+    b=$(mean "$work/b.json")
+    python3 -c 'import sys
+n,t,a,b=sys.argv[1],float(sys.argv[2]),float(sys.argv[3]),float(sys.argv[4])
+r=a/b
+v="ok" if r<=t else "OVER"
+print(f"{n:<26} {a*1000:8.1f} ms  reference {b*1000:8.1f} ms  ratio {r:5.2f}  target <= {t:g}  {v}")' \
+        "$name" "$target" "$a" "$b"
+}
+
+# peak NAME COMMAND: the peak resident set of one run against the file size.
+peak() {
+    local name=$1 cmd=$2 kb
+    kb=$(/usr/bin/time -v bash -c "$cmd >/dev/null" 2>&1 | awk -F: '/Maximum resident/ {print $2+0}')
+    python3 -c 'import sys
+n,kb,size=sys.argv[1],int(sys.argv[2]),int(sys.argv[3])
+r=kb*1024/size
+v="ok" if r<=0.5 else "OVER"
+print(f"{n:<26} peak RSS {kb/1024:7.1f} MB  file {size/1048576:7.1f} MB  ratio {r:5.2f}  target <= 0.5  {v}")' \
+        "$name" "$kb" "$bytes"
+}
+
+L="$work/Logs"
+pair "count vs grep -c -F" 2 "$cli --dir $L count bench" "grep -c -F 'HEaDER ' $file"
+pair "compact vs cp" 1.5 "$cli --dir $L compact bench" "cp $file $work/copy"
+pair "compact vs cp + fsync" 1.5 "$cli --dir $L compact bench" "bash -c 'cp $file $work/copy && sync $work/copy'"
+peak "count" "$cli --dir $L count bench"
