@@ -171,13 +171,10 @@ private:
     void CreateResidentMenu();
     void CreateEditorMenu();
     void SelectLastCategory();
-    void ApplyHotKeySettings(bool oldEnabled, char oldChar, bool oldCtrl, bool oldShift,
-                             bool oldAlt);
     void FormHide();
     void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
     void PlayStoreAnimation();
-    void ShowOptionsDialog();
     void ShowReportWindow();
 
     TProgramPaths paths_;

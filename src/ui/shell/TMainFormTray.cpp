@@ -117,46 +117,11 @@ void TMainForm::ViewMenuItemClick(QAction* item) {
     UpdateTrayIcon();
 }
 
-void TMainForm::OptMenuBtnClick() {
-    const bool oldEnabled = Settings->HotKeyEnabled();
-    const char oldChar = Settings->HotKeyChar();
-    const bool oldCtrl = Settings->UseHotKeyCtrl();
-    const bool oldShift = Settings->UseHotKeyShift();
-    const bool oldAlt = Settings->UseHotKeyAlt();
-    TrayEnabled = false;
-    UpdateTrayIcon();
-    ShowOptionsDialog();
-    TrayEnabled = true;
-    UpdateTrayIcon();
-    ApplyHotKeySettings(oldEnabled, oldChar, oldCtrl, oldShift, oldAlt);
-}
-
-void TMainForm::ApplyHotKeySettings(bool oldEnabled, char oldChar, bool oldCtrl, bool oldShift,
-                                    bool oldAlt) {
-    const bool enabled = Settings->HotKeyEnabled();
-    if (!oldEnabled && enabled) {
-        HookHotKey1->AddHotKey(1, Settings->HotKeyShortCut());
-    } else if (oldEnabled && !enabled) {
-        HookHotKey1->RemoveHotKey(1);
-    } else if (enabled &&
-               (oldChar != Settings->HotKeyChar() || oldCtrl != Settings->UseHotKeyCtrl() ||
-                oldShift != Settings->UseHotKeyShift() || oldAlt != Settings->UseHotKeyAlt())) {
-        HookHotKey1->ReplaceHotKey(1, Settings->HotKeyShortCut());
-    }
-}
-
 // The memo list window arrives with its own issue; until then the View entries only bracket
 // the (absent) window with the busy tray picture.
 void TMainForm::ShowReportWindow() {}
 
-// The options dialog arrives with its own issue; the hot key is brought in line with the
-// settings after it all the same.
-void TMainForm::ShowOptionsDialog() {}
-
-// Category deletion, renaming and compaction arrive with the category maintenance issue.
-void TMainForm::DeleteMenuBtnClick() {}
-void TMainForm::RenameMenuBtnClick() {}
-void TMainForm::PackMenuBtnClick() {}
+// OptMenuBtnClick and the category maintenance commands live in MainFormMaintenance.cpp.
 
 void TMainForm::AutoModeBtnClick() {
     if (ContinuousMode) {

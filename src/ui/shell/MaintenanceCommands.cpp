@@ -1,0 +1,175 @@
+#include "ui/shell/MaintenanceCommands.h"
+
+#include "core/settings/MyIniFile.h"
+#include "core/store/Compaction.h"
+#include "core/text/Cp932.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "ui/settings/TSetOptionsForm.h"
+#include "ui/store/TFileSelectForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace snipcase {
+
+namespace {
+
+QString FromCp932(std::string_view text) {
+    return QString::fromStdString(Cp932ToUtf8(text));
+}
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// TrayEnabled is false while a window opened from the tray menu is open, and true again on
+// every path out of it.
+class TTrayBusy final {
+public:
+    explicit TTrayBusy(IMaintenanceHost& host) : host(host) { host.SetTrayEnabled(false); }
+    ~TTrayBusy() { host.SetTrayEnabled(true); }
+    TTrayBusy(const TTrayBusy&) = delete;
+    TTrayBusy& operator=(const TTrayBusy&) = delete;
+
+private:
+    IMaintenanceHost& host;
+};
+
+std::filesystem::path WorkFileOf(const std::filesystem::path& categoryFile) {
+    std::filesystem::path work = categoryFile;
+    work.replace_extension(".tmp");
+    return work;
+}
+
+} // namespace
+
+HotKeyState CurrentHotKeyState(const TMyIniFile& settings) {
+    return {settings.HotKeyEnabled(), settings.HotKeyChar(), settings.UseHotKeyCtrl(),
+            settings.UseHotKeyShift(), settings.UseHotKeyAlt()};
+}
+
+TMaintenanceCommands::TMaintenanceCommands(IMaintenanceHost& host)
+    : RunChooser([](TFileSelectForm& chooser) { chooser.exec(); }),
+      RunOptions([](TSetOptionsForm& options) { options.exec(); }), host(host) {}
+
+TSetOptionsForm& TMaintenanceCommands::OptionsForm() {
+    if (optionsForm == nullptr)
+        optionsForm = new TSetOptionsForm(host.Settings(), host.Dialogs(), host.HostWindow());
+    return *optionsForm;
+}
+
+void TMaintenanceCommands::OptMenuBtnClick() {
+    const HotKeyState before = CurrentHotKeyState(host.Settings());
+    {
+        TTrayBusy busy(host);
+        RunOptions(OptionsForm());
+    }
+    // Confirmed or cancelled alike: unchanged settings decide on no call at all.
+    const HotKeyChange change = DecideHotKeyChange(before, CurrentHotKeyState(host.Settings()));
+    if (change != HotKeyChange::None)
+        host.ApplyHotKeyChange(change, host.Settings().HotKeyShortCut());
+}
+
+std::optional<Category> TMaintenanceCommands::ChooseCategory(const QString& message) {
+    TFileSelectForm chooser(host.HostWindow());
+    chooser.MessageLabel->setText(message);
+    chooser.ListAllCategories = true;
+    chooser.SetCatalogue(host.Categories(), {});
+    {
+        TTrayBusy busy(host);
+        RunChooser(chooser);
+    }
+    if (chooser.ChosenCategory().empty())
+        return std::nullopt;
+    return Category{chooser.ChosenCategory(), chooser.ChosenCategoryPath()};
+}
+
+void TMaintenanceCommands::DeleteMenuBtnClick() {
+    const std::optional<Category> chosen =
+        ChooseCategory(QStringLiteral("削除する分類を選択します"));
+    if (!chosen)
+        return;
+    const QString question = QStringLiteral("分類名: ") + FromCp932(chosen->Name) +
+                             QStringLiteral(" を削除します。よろしいですか？");
+    if (!host.Dialogs().WarningOkCancel(question))
+        return;
+    const CategoryResult result = DeleteCategory(*chosen);
+    if (!result.Ok) {
+        host.Dialogs().Error(FromUtf8(result.Message));
+        return;
+    }
+    RefreshCatalogue(std::nullopt);
+}
+
+void TMaintenanceCommands::RenameMenuBtnClick() {
+    const std::optional<Category> chosen =
+        ChooseCategory(QStringLiteral("名称変更する分類を選択します"));
+    if (!chosen)
+        return;
+    QString value = FromCp932(chosen->Name);
+    if (!host.Dialogs().InputBox(QStringLiteral("分類名の変更"),
+                                 QStringLiteral("新しい分類名を入力してください"), value))
+        return;
+    // Every refusal ends the command; the user starts it again from the menu.
+    const std::string newName = Utf8ToCp932(value.toStdString());
+    const NameCheck check = CheckCategoryName(newName, host.Categories());
+    if (check != NameCheck::Ok) {
+        host.Dialogs().Information(FromUtf8(RenameNameMessage(check)));
+        return;
+    }
+    const CategoryResult result = RenameCategory(*chosen, newName);
+    if (!result.Ok) {
+        host.Dialogs().Error(FromUtf8(result.Message));
+        return;
+    }
+    RefreshCatalogue(CategoryRenaming{chosen->Name, newName});
+}
+
+void TMaintenanceCommands::PackMenuBtnClick() {
+    const std::optional<Category> chosen =
+        ChooseCategory(QStringLiteral("最適化する分類を選択します"));
+    if (!chosen)
+        return;
+    CompactionResult result;
+    {
+        THourglass hourglass;
+        result = CompactCategoryFile(chosen->File, WorkFileOf(chosen->File));
+    }
+    if (result.Status == CompactionStatus::Done)
+        host.Dialogs().Information(FromUtf8(result.Message));
+    else
+        host.Dialogs().Error(FromUtf8(result.Message));
+}
+
+std::string TMaintenanceCommands::ShownCategory() {
+    // The box's rows stand for the catalogue's entries in order; the entry keeps the exact
+    // bytes of a name that the trip through Unicode would change.
+    const QComboBox& combo = host.FileCombo();
+    const CategoryList& categories = host.Categories();
+    const int row = combo.currentIndex();
+    if (row >= 0 && static_cast<std::size_t>(row) < categories.size() &&
+        FromCp932(categories[static_cast<std::size_t>(row)].Name) == combo.currentText())
+        return categories[static_cast<std::size_t>(row)].Name;
+    return Utf8ToCp932(combo.currentText().toStdString());
+}
+
+void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming>& renaming) {
+    const std::string shown = ShownCategory();
+    host.RescanCategories();
+    host.RebuildViewMenu();
+    const CategoryList& categories = host.Categories();
+    const std::optional<std::size_t> row = SelectAfterCategoryChange(categories, shown, renaming);
+    QComboBox& combo = host.FileCombo();
+    {
+        // The change handler runs once, below, for the final selection only.
+        const QSignalBlocker block(combo);
+        combo.clear();
+        for (const Category& category : categories)
+            combo.addItem(FromCp932(category.Name));
+        combo.setCurrentIndex(row ? static_cast<int>(*row) : -1);
+    }
+    host.FileComboChange();
+}
+
+} // namespace snipcase

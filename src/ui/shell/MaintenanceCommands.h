@@ -1,0 +1,88 @@
+#pragma once
+
+// The tray menu's settings command and its category maintenance commands (delete, rename,
+// compact), kept apart from the registration window so that they can be driven in tests
+// through a small host interface. The registration window implements the host and forwards
+// its menu items' clicks here.
+
+#include "core/settings/HotKey.h"
+#include "core/settings/HotKeyChange.h"
+#include "core/store/Catalogue.h"
+#include "core/store/CategorySelection.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QWidget;
+
+namespace snipcase {
+
+class IDialogs;
+class TFileSelectForm;
+class TMyIniFile;
+class TSetOptionsForm;
+
+// What these commands need of the resident shell.
+class IMaintenanceHost {
+public:
+    virtual ~IMaintenanceHost() = default;
+
+    // The window that owns the dialogs (the registration window, usually hidden).
+    virtual QWidget* HostWindow() = 0;
+    virtual IDialogs& Dialogs() = 0;
+    virtual TMyIniFile& Settings() = 0;
+    // Sets TrayEnabled and shows the matching tray picture (UpdateTrayIcon).
+    virtual void SetTrayEnabled(bool enabled) = 0;
+    // CategoryList, and its rebuild from the data directory.
+    virtual const CategoryList& Categories() const = 0;
+    virtual void RescanCategories() = 0;
+    virtual void RebuildViewMenu() = 0;
+    // The registration window's category box and its change handler.
+    virtual QComboBox& FileCombo() = 0;
+    virtual void FileComboChange() = 0;
+    // Registers, unregisters or re-registers hot key id 1 (HookHotKey1) as change says.
+    virtual void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) = 0;
+};
+
+// The hot key settings as they stand now.
+HotKeyState CurrentHotKeyState(const TMyIniFile& settings);
+
+class TMaintenanceCommands final {
+public:
+    explicit TMaintenanceCommands(IMaintenanceHost& host);
+
+    TMaintenanceCommands(const TMaintenanceCommands&) = delete;
+    TMaintenanceCommands& operator=(const TMaintenanceCommands&) = delete;
+
+    // "設定(&O)": the options dialog, then the hot key brought in line with the settings.
+    void OptMenuBtnClick();
+    // "分類の削除(&D)", "分類名の変更(&R)", "分類ファイルの最適化(&P)".
+    void DeleteMenuBtnClick();
+    void RenameMenuBtnClick();
+    void PackMenuBtnClick();
+
+    // The options dialog, created on first use and kept (it reloads itself at every showing).
+    TSetOptionsForm& OptionsForm();
+
+    // How the modal dialogs are run (exec() by default). Tests put their own answers here.
+    std::function<void(TFileSelectForm&)> RunChooser;
+    std::function<void(TSetOptionsForm&)> RunOptions;
+
+private:
+    // The category chooser with every category, bracketed by TrayEnabled false and true;
+    // nothing when no category was picked.
+    std::optional<Category> ChooseCategory(const QString& message);
+    // The name the category box shows, as a catalogue name.
+    std::string ShownCategory();
+    // Rebuilds the catalogue, the View submenu and the category box after a deletion or a
+    // renaming, keeping the box's category where it still exists.
+    void RefreshCatalogue(const std::optional<CategoryRenaming>& renaming);
+
+    IMaintenanceHost& host;
+    TSetOptionsForm* optionsForm = nullptr; // owned by the host window
+};
+
+} // namespace snipcase

@@ -1,0 +1,341 @@
+#!/usr/bin/python3
+"""End-to-end tests of the tray menu's options dialog and category maintenance: the real
+program on a private X desktop, driven by tray clicks and key presses, judged by the files
+in its data directory, its settings file and which windows show.
+
+Usage: test_maintenance.py TEST SNIPCASE   (SNIPCASE: the built program)
+Exit 0 pass, 1 fail, 77 skipped (no Xvfb or no harness).
+"""
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+try:
+    import harness  # noqa: E402
+    from Xlib import X, XK  # noqa: E402
+    from Xlib import display as xdisplay  # noqa: E402
+except ImportError as missing:
+    print("skipped:", missing)
+    sys.exit(77)
+
+REGISTRATION = "^Snipcase - メモの登録$"
+OPTIONS = r"^\[設定\]$"
+CHOOSER = r"^\[分類の選択\]$"
+MESSAGE = "^Snipcase$"
+RENAME_BOX = "^分類名の変更$"
+# The copy's own file name: its single-instance guard and window class never meet another copy.
+CLASS = "snipcase_maint_%d" % os.getpid()
+
+LIVE1 = b"!HEaDER 2024/01/02\t10:00:00\tkeep\tEditor\t\r\nfirst line\r\n\r\n"
+DEAD = b"~HEaDER 2024/01/03\t11:00:00\tgone\tEditor\t\r\n" + b"x" * 600 + b"\r\n\r\n"
+LIVE2 = b"!HEaDER 2024/01/04\t12:00:00\tkeep too\tBrowser\thttp://example.org/\r\nz\r\n\r\n"
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+class Program:
+    """A copy of the program in its own directory, with Logs/ and a settings file beside it."""
+
+    def __init__(self, built, categories, ini):
+        self.dir = tempfile.mkdtemp(prefix="snipcase-maint-")
+        self.exe = os.path.join(self.dir, CLASS)
+        shutil.copy2(built, self.exe)
+        self.logs = os.path.join(self.dir, "Logs")
+        os.mkdir(self.logs)
+        for name, data in categories.items():
+            with open(os.path.join(self.logs, name), "wb") as f:
+                f.write(data)
+        self.ini = os.path.join(self.dir, CLASS + ".ini")
+        with open(self.ini, "wb") as f:
+            f.write(ini.encode("ascii"))
+        self.proc = None
+
+    def start(self, desk):
+        self.proc = desk.spawn([self.exe], name=CLASS)
+        desk.wait_for(lambda: desk.tray_icon(CLASS), "the tray icon")
+
+    def files(self):
+        return sorted(os.listdir(self.logs))
+
+    def read(self, name):
+        with open(os.path.join(self.logs, name), "rb") as f:
+            return f.read()
+
+    def setting(self, key):
+        with open(self.ini, "rb") as f:
+            for line in f.read().decode("cp932").splitlines():
+                k, sep, value = line.partition("=")
+                if sep and k.strip() == key:
+                    return value.strip()
+        return None
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def ini_text(enabled=False, key="C", ctrl=True, shift=False, alt=True, last=None):
+    lines = ["[Options]", "HotKeyEnabled=%d" % enabled, "HotKeyChar=" + key,
+             "UseHotKeyCtrl=%d" % ctrl, "UseHotKeyShift=%d" % shift, "UseHotKeyAlt=%d" % alt,
+             "SingleClickMode=1"]
+    if last is not None:
+        lines += ["[Files]", "LastName=" + last]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def wait_window(desk, title, what):
+    windows = desk.wait_for(lambda: desk.find_windows(name=title), what)
+    return windows[0]
+
+
+def wait_gone(desk, title, what):
+    desk.wait_for(lambda: not desk.find_windows(name=title), what + " to close")
+
+
+def wait_active(desk, window, what):
+    desk.wait_for(lambda: desk.active_window() == window, what + " to have the focus")
+
+
+def tray_menu(desk, *keys):
+    """Opens the resident menu with a right click on the tray icon and walks it by its
+    access keys."""
+    desk.click_tray_icon(CLASS, button=3)
+    # The menu is a popup window of the program, larger than the tray icon.
+    desk.wait_for(lambda: any(desk.window_geometry(w)[3] > 48
+                              for w in desk.find_windows(classname=CLASS)), "the tray menu")
+    for key in keys:
+        desk.press_key(key)
+
+
+def choose(desk, row):
+    """Picks row (0-based) in the category chooser with the keyboard and presses Enter."""
+    chooser = wait_window(desk, CHOOSER, "the category chooser")
+    wait_active(desk, chooser, "the category chooser")
+    for _ in range(row):
+        desk.press_key("Down")
+    desk.press_key("Return")
+    wait_gone(desk, CHOOSER, "the category chooser")
+
+
+def answer_message(desk, key="Return"):
+    """Answers the message box in front (Enter: its default button, OK). Qt on X11 offers no
+    way to read a box's text from outside, so the texts themselves are checked by the window
+    tests; here the box's appearance and what follows it are judged."""
+    box = wait_window(desk, MESSAGE, "the message box")
+    wait_active(desk, box, "the message box")
+    desk.press_key(key)
+    wait_gone(desk, MESSAGE, "the message box")
+
+
+def register_memo(desk, text, keys=()):
+    """Opens the registration window with the hot key, presses keys, and stores text with OK
+    under the category then selected."""
+    owner = desk.set_clipboard(text)
+    desk.press_key("ctrl+alt+c")
+    window = wait_window(desk, REGISTRATION, "the registration window")
+    wait_active(desk, window, "the registration window")
+    for key in keys:
+        desk.press_key(key)
+    desk.press_key("Return")
+    wait_gone(desk, REGISTRATION, "the registration window")
+    desk.clear_clipboard(owner)
+
+
+def holds_key(desk, keysym, modifiers):
+    """True when some client holds a grab of the key with modifiers: grabbing it ourselves
+    then fails with BadAccess. When it is free, the grab is taken for a moment and a press
+    sent by xdotool is seen to arrive here, so nobody else can have served it."""
+    d = xdisplay.Display(desk.display_name)
+    d.set_error_handler(lambda *args: None)  # the refused grab is reported through onerror
+    try:
+        root = d.screen().root
+        keycode = d.keysym_to_keycode(XK.string_to_keysym(keysym))
+        failed = []
+        root.grab_key(keycode, modifiers, False, X.GrabModeAsync, X.GrabModeAsync,
+                      onerror=lambda *args: failed.append(args))
+        d.sync()
+        if failed:
+            return True
+        desk.press_key("ctrl+alt+" + keysym)
+
+        def pressed():
+            while d.pending_events():
+                event = d.next_event()
+                if event.type == X.KeyPress and event.detail == keycode:
+                    return True
+            return False
+
+        desk.wait_for(pressed, "the free key's press to reach our own grab")
+        root.ungrab_key(keycode, modifiers)
+        d.sync()
+        return False
+    finally:
+        d.close()
+
+
+CTRL_ALT = X.ControlMask | X.Mod1Mask
+
+
+def test_hotkey(desk, built):
+    program = Program(built, {"memo.log": b""}, ini_text(enabled=True, key="C"))
+    try:
+        program.start(desk)
+        expect(holds_key(desk, "c", CTRL_ALT), "Ctrl+Alt+C is not registered at start")
+        expect(not holds_key(desk, "k", CTRL_ALT), "Ctrl+Alt+K is taken before the change")
+
+        tray_menu(desk, "o")
+        dialog = wait_window(desk, OPTIONS, "the options dialog")
+        wait_active(desk, dialog, "the options dialog")
+        # From the hot key box's place in the tab order: the check box, Ctrl, Shift, Alt.
+        for _ in range(4):
+            desk.press_key("Tab")
+        desk.press_key("ctrl+a")
+        desk.type_text("K")
+        desk.press_key("Return")
+        wait_gone(desk, OPTIONS, "the options dialog")
+        expect(program.setting("HotKeyChar") == "K",
+               "HotKeyChar not written through: %r" % program.setting("HotKeyChar"))
+
+        # The new combination works at once; the old one is released.
+        expect(holds_key(desk, "k", CTRL_ALT), "Ctrl+Alt+K not registered after OK")
+        expect(not holds_key(desk, "c", CTRL_ALT), "Ctrl+Alt+C still held after the change")
+        owner = desk.set_clipboard("memo text")
+        desk.press_key("ctrl+alt+k")
+        wait_window(desk, REGISTRATION, "the registration window on Ctrl+Alt+K")
+        desk.press_key("Escape")
+        wait_gone(desk, REGISTRATION, "the registration window")
+        desk.clear_clipboard(owner)
+
+        # Cancel changes nothing: the key stays registered.
+        tray_menu(desk, "o")
+        dialog = wait_window(desk, OPTIONS, "the options dialog")
+        wait_active(desk, dialog, "the options dialog")
+        desk.press_key("space")  # clears the hot key check box (the first control)
+        desk.press_key("Escape")
+        wait_gone(desk, OPTIONS, "the options dialog")
+        expect(program.setting("HotKeyEnabled") == "1", "Cancel saved the cleared check box")
+        expect(holds_key(desk, "k", CTRL_ALT), "Cancel unregistered the hot key")
+
+        # Switched off: the key is free at once.
+        tray_menu(desk, "o")
+        dialog = wait_window(desk, OPTIONS, "the options dialog")
+        wait_active(desk, dialog, "the options dialog")
+        desk.press_key("space")
+        desk.press_key("Return")
+        wait_gone(desk, OPTIONS, "the options dialog")
+        expect(program.setting("HotKeyEnabled") == "0", "HotKeyEnabled not written through")
+        expect(not holds_key(desk, "k", CTRL_ALT), "Ctrl+Alt+K still held after switching off")
+    finally:
+        program.remove()
+
+
+def test_rename_delete(desk, built):
+    memo = LIVE1 + LIVE2
+    program = Program(built, {"alpha.log": b"", "memo.log": memo, "zeta.Log": b""},
+                      ini_text(enabled=True, key="C", last="memo"))
+    try:
+        program.start(desk)
+        # Rename the registration window's category memo (the second row) to note.
+        tray_menu(desk, "m", "r")
+        choose(desk, 1)
+        box = wait_window(desk, RENAME_BOX, "the rename input box")
+        wait_active(desk, box, "the rename input box")
+        desk.press_key("ctrl+a")
+        desk.type_text("note")
+        desk.press_key("Return")
+        wait_gone(desk, RENAME_BOX, "the rename input box")
+        desk.wait_for(lambda: "note.log" in program.files(), "note.log")
+        expect(program.files() == ["alpha.log", "note.log", "zeta.Log"],
+               "files after the rename: %r" % program.files())
+        expect(program.read("note.log") == memo, "the renamed file's bytes changed")
+
+        # The registration window kept the category under its new name: a memo lands there.
+        register_memo(desk, "after rename")
+        expect(program.read("note.log").startswith(memo) and
+               program.read("note.log").endswith(b"\r\nafter rename\r\n\r\n"),
+               "the memo did not go to note.log")
+
+        # A name in use is refused and the command ends.
+        tray_menu(desk, "m", "r")
+        choose(desk, 0)
+        box = wait_window(desk, RENAME_BOX, "the rename input box")
+        wait_active(desk, box, "the rename input box")
+        desk.press_key("ctrl+a")
+        desk.type_text("ZETA")
+        desk.press_key("Return")
+        answer_message(desk)
+        expect(program.files() == ["alpha.log", "note.log", "zeta.Log"], "refused rename acted")
+
+        # Delete the selected category note after the warning: the first remaining is selected.
+        tray_menu(desk, "m", "d")
+        choose(desk, 1)
+        answer_message(desk, "Escape")  # the warning box: Cancel keeps the file
+        expect(program.files() == ["alpha.log", "note.log", "zeta.Log"], "unconfirmed delete")
+        tray_menu(desk, "m", "d")
+        choose(desk, 1)
+        answer_message(desk)  # OK
+        desk.wait_for(lambda: "note.log" not in program.files(), "note.log to be deleted")
+        expect(program.files() == ["alpha.log", "zeta.Log"], "files: %r" % program.files())
+        register_memo(desk, "after delete")
+        expect(program.read("alpha.log").endswith(b"\r\nafter delete\r\n\r\n"),
+               "the memo did not go to the first remaining category")
+        # The box lists exactly alpha, zeta: the entry after alpha is zeta (Alt+C: the box).
+        register_memo(desk, "next entry", keys=("alt+c", "Down"))
+        expect(program.read("zeta.Log").endswith(b"\r\nnext entry\r\n\r\n"),
+               "the entry after alpha is not zeta")
+
+        # Exit stores the selection.
+        tray_menu(desk, "x")
+        desk.wait_for(lambda: program.proc.poll() is not None, "the program to end")
+        expect(program.setting("LastName") == "zeta", "LastName %r" % program.setting("LastName"))
+    finally:
+        program.remove()
+
+
+def test_compact(desk, built):
+    data = LIVE1 + DEAD + LIVE2
+    program = Program(built, {"a.log": b"", "memo.log": data}, ini_text())
+    try:
+        program.start(desk)
+        tray_menu(desk, "m", "p")
+        choose(desk, 1)
+        answer_message(desk)
+        expect(program.read("memo.log") == LIVE1 + LIVE2, "compacted bytes differ")
+        expect(program.files() == ["a.log", "memo.log"], "work file left: %r" % program.files())
+
+        # Compacting again removes nothing: the rate is 0.
+        tray_menu(desk, "m", "p")
+        choose(desk, 1)
+        answer_message(desk)
+        expect(program.read("memo.log") == LIVE1 + LIVE2, "second compaction changed bytes")
+    finally:
+        program.remove()
+
+
+TESTS = {"hotkey": test_hotkey, "rename_delete": test_rename_delete, "compact": test_compact}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
+        print(__doc__)
+        return 2
+    if shutil.which("Xvfb") is None:
+        print("skipped: no Xvfb")
+        return 77
+    with harness.Desktop() as desk:
+        try:
+            TESTS[sys.argv[1]](desk, os.path.abspath(sys.argv[2]))
+        except (AssertionError, TimeoutError) as failure:
+            print("FAIL:", failure)
+            return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,451 @@
+#include "ui/shell/MaintenanceCommands.h"
+
+#include "core/settings/MyIniFile.h"
+#include "core/text/Cp932.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "ui/settings/TSetOptionsForm.h"
+#include "ui/store/TFileSelectForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace snipcase;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+QString U(std::string_view cp932) {
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+// The resident shell as these commands see it, with a real data directory, settings file and
+// category box, recording what the commands ask of it.
+class FakeHost final : public IMaintenanceHost {
+public:
+    explicit FakeHost(const std::filesystem::path& dir)
+        : logDir(dir / "Logs"), settings(dir / "snipcase.ini") {
+        std::filesystem::create_directories(logDir);
+    }
+
+    QWidget* HostWindow() override { return &window; }
+    IDialogs& Dialogs() override { return dialogs; }
+    TMyIniFile& Settings() override { return settings; }
+    void SetTrayEnabled(bool enabled) override { trayCalls.push_back(enabled); }
+    const CategoryList& Categories() const override { return categories; }
+    void RescanCategories() override {
+        categories = snipcase::RescanCategories(logDir);
+        ++rescans;
+    }
+    void RebuildViewMenu() override { ++viewMenuRebuilds; }
+    QComboBox& FileCombo() override { return combo; }
+    void FileComboChange() override { comboChanges.push_back(combo.currentText()); }
+    void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) override {
+        hotKeyCalls.push_back({change, combination});
+    }
+
+    // Start-up: the catalogue and the box filled from the directory, one name selected.
+    void Start(std::initializer_list<const char*> files, const char* selected) {
+        for (const char* file : files)
+            WriteFile(logDir / file, "");
+        categories = snipcase::RescanCategories(logDir);
+        for (const Category& category : categories)
+            combo.addItem(U(category.Name));
+        combo.setCurrentIndex(combo.findText(U(selected)));
+    }
+    QStringList ComboItems() const {
+        QStringList items;
+        for (int i = 0; i < combo.count(); ++i)
+            items << combo.itemText(i);
+        return items;
+    }
+
+    std::filesystem::path logDir;
+    TMyIniFile settings;
+    TScriptedDialogs dialogs;
+    QWidget window;
+    QComboBox combo{&window};
+    CategoryList categories;
+    std::vector<bool> trayCalls;
+    int rescans = 0;
+    int viewMenuRebuilds = 0;
+    QStringList comboChanges;
+    std::vector<std::pair<HotKeyChange, HotKeyCombination>> hotKeyCalls;
+};
+
+class MaintenanceCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("snipcase-maint-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        host.emplace(dir);
+        commands.emplace(*host);
+        // The chooser picks pickName (nothing when empty) as a user would, noting what it showed.
+        commands->RunChooser = [this](TFileSelectForm& chooser) {
+            chooser.show();
+            chooserMessage = chooser.MessageLabel->text();
+            trayEnabledWhileOpen = host->trayCalls;
+            for (int i = 0; i < chooser.FileListBox->count(); ++i)
+                chooserRows << chooser.FileListBox->item(i)->text();
+            if (pickName.isEmpty()) {
+                chooser.close();
+                return;
+            }
+            const auto found = chooser.FileListBox->findItems(pickName, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            chooser.FileListBox->setCurrentItem(found.front());
+            chooser.OKBtn->click();
+        };
+    }
+    void TearDown() override {
+        commands.reset();
+        host.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    std::vector<std::string> FilesOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(host->logDir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir;
+    std::optional<FakeHost> host;
+    std::optional<TMaintenanceCommands> commands;
+    QString pickName;
+    QString chooserMessage;
+    QStringList chooserRows;
+    std::vector<bool> trayEnabledWhileOpen;
+};
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(MaintenanceCommandsTest, DeleteRefreshesTheCatalogueAndTheCategoryBox) {
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> files;
+        const char* selected;
+        QString deleted;
+        Strings filesAfter;
+        QStringList itemsAfter;
+        QString selectedAfter;
+    };
+    const Case cases[] = {
+        {"another category",
+         {"a.Log", "memo.log", "z.LOG"},
+         "memo",
+         "a",
+         {"memo.log", "z.LOG"},
+         {"memo", "z"},
+         "memo"},
+        {"the selected category",
+         {"a.Log", "memo.log", "z.LOG"},
+         "memo",
+         "memo",
+         {"a.Log", "z.LOG"},
+         {"a", "z"},
+         "a"},
+        {"the last category", {"memo.log"}, "memo", "memo", {}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host->Start(c.files, c.selected);
+        pickName = c.deleted;
+        host->dialogs.Answer(true);
+        commands->DeleteMenuBtnClick();
+
+        EXPECT_EQ(chooserMessage, QStringLiteral("削除する分類を選択します")) << c.what;
+        EXPECT_EQ(trayEnabledWhileOpen, std::vector<bool>{false}) << c.what;
+        EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true})) << c.what;
+        ASSERT_EQ(host->dialogs.Calls.size(), 1u) << c.what;
+        EXPECT_EQ(host->dialogs.Calls[0].Kind, TDialogKind::WarningOkCancel);
+        EXPECT_EQ(host->dialogs.Calls[0].Text,
+                  QStringLiteral("分類名: ") + c.deleted +
+                      QStringLiteral(" を削除します。よろしいですか？"));
+        EXPECT_EQ(FilesOnDisk(), c.filesAfter) << c.what;
+        EXPECT_EQ(host->viewMenuRebuilds, 1) << c.what;
+        EXPECT_EQ(host->ComboItems(), c.itemsAfter) << c.what;
+        EXPECT_EQ(host->combo.currentText(), c.selectedAfter) << c.what;
+        // The change handler runs once, for the final selection (also with nothing left).
+        EXPECT_EQ(host->comboChanges, QStringList{c.selectedAfter}) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(MaintenanceCommandsTest, DeleteEndsQuietlyWithoutAPickOrAConfirmation) {
+    host->Start({"a.log", "b.log"}, "b");
+    pickName.clear(); // the chooser closed by its close box
+    commands->DeleteMenuBtnClick();
+    EXPECT_EQ(chooserRows, (QStringList{"a", "b"}));
+    EXPECT_TRUE(host->dialogs.Calls.empty());
+
+    pickName = "a";
+    host->dialogs.Answer(false); // Cancel in the warning box
+    commands->DeleteMenuBtnClick();
+    EXPECT_EQ(host->dialogs.Calls.size(), 1u);
+
+    EXPECT_EQ(FilesOnDisk(), (Strings{"a.log", "b.log"}));
+    EXPECT_EQ(host->rescans, 0);
+    EXPECT_EQ(host->viewMenuRebuilds, 0);
+    EXPECT_TRUE(host->comboChanges.isEmpty());
+    EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(MaintenanceCommandsTest, DeleteOfAVanishedFileReportsTheFailureAndChangesNothing) {
+    host->Start({"a.log", "b.log"}, "b");
+    std::filesystem::remove(host->logDir / "a.log"); // gone behind the program's back
+    pickName = "a";
+    host->dialogs.Answer(true);
+    commands->DeleteMenuBtnClick();
+    ASSERT_EQ(host->dialogs.Calls.size(), 2u);
+    EXPECT_EQ(host->dialogs.Calls[1].Text, QStringLiteral("分類の削除に失敗しました"));
+    EXPECT_EQ(host->rescans, 0);
+    EXPECT_EQ(host->ComboItems(), (QStringList{"a", "b"}));
+}
+
+TEST_F(MaintenanceCommandsTest, RenameKeepsARenamedSelectionUnderItsNewName) {
+    struct Case {
+        const char* what;
+        const char* selected;
+        QString renamed;
+        QString newName;
+        Strings filesAfter;
+        QStringList itemsAfter;
+        QString selectedAfter;
+    };
+    const Case cases[] = {
+        {"the selected category",
+         "memo",
+         "memo",
+         "note",
+         {"a.Log", "note.log", "z.LOG"},
+         {"a", "note", "z"},
+         "note"},
+        {"another category",
+         "memo",
+         "z",
+         "b",
+         {"a.Log", "b.log", "memo.log"},
+         {"a", "b", "memo"},
+         "memo"},
+        {"a name with a backslash trail byte",
+         "a",
+         "a",
+         "表",
+         {"memo.log", "z.LOG", "表.log"},
+         {"memo", "z", "表"},
+         "表"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host->Start({"a.Log", "memo.log", "z.LOG"}, c.selected);
+        pickName = c.renamed;
+        host->dialogs.AnswerInput(true, c.newName);
+        commands->RenameMenuBtnClick();
+
+        EXPECT_EQ(chooserMessage, QStringLiteral("名称変更する分類を選択します")) << c.what;
+        ASSERT_EQ(host->dialogs.Calls.size(), 1u) << c.what;
+        EXPECT_EQ(host->dialogs.Calls[0].Kind, TDialogKind::Input);
+        EXPECT_EQ(host->dialogs.Calls[0].Caption, QStringLiteral("分類名の変更"));
+        EXPECT_EQ(host->dialogs.Calls[0].Text, QStringLiteral("新しい分類名を入力してください"));
+        EXPECT_EQ(host->dialogs.Calls[0].Value, c.renamed) << "the box holds the old name";
+        EXPECT_EQ(FilesOnDisk(), c.filesAfter) << c.what;
+        EXPECT_EQ(host->ComboItems(), c.itemsAfter) << c.what;
+        EXPECT_EQ(host->combo.currentText(), c.selectedAfter) << c.what;
+        EXPECT_EQ(host->comboChanges, QStringList{c.selectedAfter}) << c.what;
+        EXPECT_EQ(host->viewMenuRebuilds, 1) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(MaintenanceCommandsTest, RenameRefusalsEndTheCommand) {
+    struct Case {
+        const char* what;
+        QString newName;
+        QString message;
+    };
+    const QString forbidden = QStringLiteral("\\/:*?\"<>|.の文字は分類名に使用出来ません");
+    const Case cases[] = {
+        {"blank", " \t ", QStringLiteral("分類名が指定されなかったので処理を中止しました")},
+        {"the same name", "memo",
+         QStringLiteral("その分類名は既に使用されているため処理を中止しました")},
+        {"only the letter case differs", "MEMO",
+         QStringLiteral("その分類名は既に使用されているため処理を中止しました")},
+        {"another category's name", "A",
+         QStringLiteral("その分類名は既に使用されているため処理を中止しました")},
+        {"a forbidden character", "me/mo", forbidden},
+        {"a full stop", "memo.old", forbidden},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host->Start({"a.Log", "memo.log"}, "memo");
+        pickName = "memo";
+        host->dialogs.AnswerInput(true, c.newName);
+        commands->RenameMenuBtnClick();
+        ASSERT_EQ(host->dialogs.Calls.size(), 2u) << c.what << ": no second input box";
+        EXPECT_EQ(host->dialogs.Calls[1].Text, c.message) << c.what;
+        EXPECT_EQ(FilesOnDisk(), (Strings{"a.Log", "memo.log"})) << c.what;
+        EXPECT_EQ(host->rescans, 0) << c.what;
+        EXPECT_TRUE(host->comboChanges.isEmpty()) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(MaintenanceCommandsTest, RenameOntoAFileTheCatalogueDoesNotKnowFails) {
+    host->Start({"memo.log"}, "memo");
+    WriteFile(host->logDir / "new.log", "other program's file");
+    pickName = "memo";
+    host->dialogs.AnswerInput(true, "new");
+    commands->RenameMenuBtnClick();
+    ASSERT_EQ(host->dialogs.Calls.size(), 2u);
+    EXPECT_EQ(host->dialogs.Calls[1].Text, QStringLiteral("分類の名称変更に失敗しました"));
+    EXPECT_EQ(ReadFile(host->logDir / "new.log"), "other program's file");
+    EXPECT_TRUE(std::filesystem::exists(host->logDir / "memo.log"));
+    EXPECT_EQ(host->rescans, 0);
+}
+
+TEST_F(MaintenanceCommandsTest, RenameCancelledInTheInputBoxChangesNothing) {
+    host->Start({"memo.log"}, "memo");
+    pickName = "memo";
+    host->dialogs.AnswerInput(false);
+    commands->RenameMenuBtnClick();
+    EXPECT_EQ(host->dialogs.Calls.size(), 1u);
+    EXPECT_EQ(FilesOnDisk(), Strings{"memo.log"});
+    EXPECT_EQ(host->rescans, 0);
+}
+
+TEST_F(MaintenanceCommandsTest, PackCompactsTheChosenFileAndReportsTheRate) {
+    const std::string live1 = "!HEaDER 2024/01/02\t10:00:00\tkeep\tw\t\r\nline\r\n\r\n";
+    const std::string dead = "~HEaDER 2024/01/03\t11:00:00\tgone\tw\t\r\nold text\r\n\r\n";
+    const std::string live2 = "!HEaDER 2024/01/04\t12:00:00\tkeep2\tw\thttp://x/\r\nz\r\n\r\n";
+    host->Start({"a.log"}, "a");
+    WriteFile(host->logDir / "memo.Log", live1 + dead + live2);
+    WriteFile(host->logDir / "memo.tmp", "stray work file of an earlier run");
+    host->RescanCategories();
+    pickName = "memo";
+    commands->PackMenuBtnClick();
+
+    EXPECT_EQ(chooserMessage, QStringLiteral("最適化する分類を選択します"));
+    EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ReadFile(host->logDir / "memo.Log"), live1 + live2);
+    EXPECT_FALSE(std::filesystem::exists(host->logDir / "memo.tmp"));
+    const std::size_t total = live1.size() + dead.size() + live2.size();
+    const std::size_t rate = dead.size() * 100 / total;
+    ASSERT_EQ(host->dialogs.Calls.size(), 1u);
+    EXPECT_EQ(host->dialogs.Calls[0].Kind, TDialogKind::Information);
+    EXPECT_EQ(host->dialogs.Calls[0].Text,
+              QStringLiteral("最適化が完了しました(圧縮率%1%)").arg(rate));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+}
+
+TEST_F(MaintenanceCommandsTest, PackOfAnEmptyOrMissingFile) {
+    host->Start({"empty.log", "gone.log"}, "empty");
+    pickName = "empty";
+    commands->PackMenuBtnClick();
+    std::filesystem::remove(host->logDir / "gone.log");
+    pickName = "gone";
+    commands->PackMenuBtnClick();
+    ASSERT_EQ(host->dialogs.Calls.size(), 2u);
+    EXPECT_EQ(host->dialogs.Calls[0].Text, QStringLiteral("最適化が完了しました"));
+    EXPECT_EQ(host->dialogs.Calls[1].Kind, TDialogKind::Error);
+    EXPECT_EQ(host->dialogs.Calls[1].Text,
+              QString::fromStdString((host->logDir / "gone.log").string()) +
+                  QStringLiteral("のI/Oエラー"));
+    EXPECT_EQ(ReadFile(host->logDir / "empty.log"), "");
+}
+
+TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
+    struct Entry {
+        bool enabled, ctrl, shift, alt;
+        const char* key;
+        bool confirm; // OK, else Cancel
+    };
+    struct Case {
+        const char* what;
+        Entry entry;
+        std::vector<std::pair<HotKeyChange, HotKeyCombination>> calls;
+    };
+    // Each case starts from the defaults: off, Ctrl+Alt+C.
+    const Case cases[] = {
+        {"switched on", {true, true, false, true, "C", true}, {{HotKeyChange::Add, 0xC043}}},
+        {"switched on with another key",
+         {true, true, true, false, "7", true},
+         {{HotKeyChange::Add, 0x6037}}},
+        {"key changed while off", {false, true, false, true, "D", true}, {}},
+        {"unchanged", {false, true, false, true, "C", true}, {}},
+        {"cancelled", {true, true, false, true, "C", false}, {}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        commands->RunOptions = [&](TSetOptionsForm& form) {
+            form.show();
+            trayEnabledWhileOpen = host->trayCalls;
+            form.HotKeyEnabledCheck->setChecked(c.entry.enabled);
+            form.HotKeyCtrlCheck->setChecked(c.entry.ctrl);
+            form.HotKeyShiftCheck->setChecked(c.entry.shift);
+            form.HotKeyAltCheck->setChecked(c.entry.alt);
+            form.HotKeyCombo->setEditText(c.entry.key);
+            (c.entry.confirm ? form.OKBtn : form.CancelBtn)->click();
+        };
+        commands->OptMenuBtnClick();
+        EXPECT_EQ(trayEnabledWhileOpen, std::vector<bool>{false}) << c.what;
+        EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true})) << c.what;
+        EXPECT_EQ(host->hotKeyCalls, c.calls) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(MaintenanceCommandsTest, OptionsReplaceOrRemoveARegisteredHotKey) {
+    auto set = [&](bool enabled, bool ctrl, bool shift, bool alt, const char* key) {
+        commands->RunOptions = [=](TSetOptionsForm& form) {
+            form.show();
+            form.HotKeyEnabledCheck->setChecked(enabled);
+            form.HotKeyCtrlCheck->setChecked(ctrl);
+            form.HotKeyShiftCheck->setChecked(shift);
+            form.HotKeyAltCheck->setChecked(alt);
+            form.HotKeyCombo->setEditText(key);
+            form.OKBtn->click();
+        };
+        commands->OptMenuBtnClick();
+    };
+    set(true, true, false, true, "C");  // on
+    set(true, true, false, true, "C");  // unchanged
+    set(true, true, false, true, "K");  // key only
+    set(true, false, true, true, "K");  // modifiers only
+    set(false, false, true, true, "K"); // off
+    set(false, false, true, true, "K"); // still off
+    set(true, false, true, true, "K");  // on again with the stored combination
+    const std::vector<std::pair<HotKeyChange, HotKeyCombination>> expected = {
+        {HotKeyChange::Add, 0xC043},     {HotKeyChange::Replace, 0xC04B},
+        {HotKeyChange::Replace, 0xA04B}, {HotKeyChange::Remove, 0xA04B},
+        {HotKeyChange::Add, 0xA04B},
+    };
+    EXPECT_EQ(host->hotKeyCalls, expected);
+}
