@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+class QWidget;
+
 namespace snipcase {
 
 // Opens an address (http:, https:, mailto:, file:, ...) or a local file path with the
@@ -35,6 +37,9 @@ inline constexpr const char* FixedGothicFamily = "ＭＳ ゴシック";
 // Maps the two families above to IPAPGothic/IPAGothic, Noto Sans CJK JP and the like.
 // Idempotent; call once after the application object exists (FixedGothicFont and
 // ProportionalGothicFont call it too).
+// Places a top-level window in the middle of the primary screen's available area.
+void CenterOnScreen(QWidget& window);
+
 void InstallFontSubstitutes();
 // "ＭＳ Ｐゴシック" at pointSize (the windows' font).
 QFont ProportionalGothicFont(int pointSize = 9);

@@ -55,14 +55,6 @@ QStringList HotKeyCharacters() {
     return keys;
 }
 
-void CenterOnScreen(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 } // namespace
 

@@ -17,14 +17,6 @@ QString FromCp932(std::string_view text) {
     return QString::fromStdString(Cp932ToUtf8(text));
 }
 
-void CenterOnScreen(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 } // namespace
 
