@@ -43,6 +43,15 @@ TEST(StoreRecordFormat, RecordBytes) {
     EXPECT_EQ(BuildHeaderLine("d", "t", "", "", ""), "!HEaDER d\tt\t\t\t\r\n");
 }
 
+TEST(StoreRecordFormat, LineBreakInAFieldKeepsTheHeaderOneLine) {
+    // A window title with a line break must not end the header early: the URL would be lost
+    // and the rest of the title would become a memo line.
+    EXPECT_EQ(BuildHeaderLine("03/01/05", "09:08:07", "a\rb", "title\r\nsecond", "u\n"),
+              "!HEaDER 03/01/05\t09:08:07\ta b\ttitle  second\tu \r\n");
+    // A TAB still splits fields, as every reader expects.
+    EXPECT_EQ(BuildHeaderLine("d", "t", "s\tx", "w", "u"), "!HEaDER d\tt\ts\tx\tw\tu\r\n");
+}
+
 TEST(StoreRecordFormat, MarkerOf) {
     EXPECT_EQ(MarkerOf("!HEaDER "), MarkerKind::Live);
     EXPECT_EQ(MarkerOf("~HEaDER x"), MarkerKind::Deleted);

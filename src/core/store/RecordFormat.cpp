@@ -43,13 +43,36 @@ std::vector<std::string> SplitEditorLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// A CR or LF inside a field would end the header line early and turn the rest of it into a
+// memo line (an X11 window title may hold a line break); such bytes are written as blanks.
+// A TAB is kept: readers split fields at it, as they always have.
+void AppendField(std::string& line, std::string_view field) {
+    const std::size_t from = line.size();
+    line.append(field);
+    for (std::size_t i = from; i < line.size(); ++i)
+        if (line[i] == '\r' || line[i] == '\n')
+            line[i] = ' ';
+}
+
+} // namespace
+
 std::string BuildHeaderLine(std::string_view date, std::string_view time, std::string_view subject,
                             std::string_view window, std::string_view url) {
     std::string line;
     line.reserve(LiveMarker.size() + date.size() + time.size() + subject.size() + window.size() +
                  url.size() + 6);
-    line.append(LiveMarker).append(date).append(1, '\t').append(time).append(1, '\t');
-    line.append(subject).append(1, '\t').append(window).append(1, '\t').append(url);
+    line.append(LiveMarker);
+    AppendField(line, date);
+    line.append(1, '\t');
+    AppendField(line, time);
+    line.append(1, '\t');
+    AppendField(line, subject);
+    line.append(1, '\t');
+    AppendField(line, window);
+    line.append(1, '\t');
+    AppendField(line, url);
     line.append(LineEnd);
     return line;
 }

@@ -36,7 +36,8 @@ MemoStamp StampFor(std::time_t t);
 // ("a\r\n" is one line, "a\r\n\r\n" is "a" and "").
 std::vector<std::string> SplitEditorLines(std::string_view text);
 
-// The header line including its CR LF.
+// The header line including its CR LF. A CR or LF inside a field is written as a blank so
+// that the header stays one line.
 std::string BuildHeaderLine(std::string_view date, std::string_view time, std::string_view subject,
                             std::string_view window, std::string_view url);
 
