@@ -62,10 +62,12 @@ TEST(EditorTest, SelectionLengthCountsCp932BytesAndCrLf) {
     editor.SetTextCp932("\x8A\xBF"
                         "a\r\nb");
     EXPECT_EQ(editor.SelectionLength(), 0u);
+    EXPECT_FALSE(editor.HasSelection());
     editor.selectAll();
     EXPECT_EQ(editor.SelectedTextCp932(), "\x8A\xBF"
                                           "a\r\nb");
     EXPECT_EQ(editor.SelectionLength(), 6u);
+    EXPECT_TRUE(editor.HasSelection());
 }
 
 TEST(EditorTest, WrapWidthIsClampedAndKeptWhenWrapGoesOff) {

@@ -133,6 +133,11 @@ std::size_t TEditor::SelectionLength() const {
     return SelectedTextCp932().size();
 }
 
+bool TEditor::HasSelection() const {
+    // Every character, even one CP932 cannot hold, takes at least one byte.
+    return textCursor().hasSelection();
+}
+
 std::string TEditor::SelectedTextCp932() const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())

@@ -49,6 +49,9 @@ public:
 
     // Bytes of the selection in CP932, line breaks counted as CR LF; 0 without a selection.
     std::size_t SelectionLength() const;
+    // SelectionLength() > 0, without converting the selection: the enabling rules ask this at
+    // every move of a selection, which may span a memo of many megabytes.
+    bool HasSelection() const;
     std::string SelectedTextCp932() const;
 
     void CutToClipboard() { cut(); }

@@ -89,7 +89,7 @@ void TMainForm::CancelBtnClick() {
 }
 
 void TMainForm::ActCopyUpdate() {
-    ActCopy->setEnabled(Editor1->SelectionLength() > 0);
+    ActCopy->setEnabled(Editor1->HasSelection());
 }
 
 void TMainForm::ActCopyExecute() {
@@ -159,7 +159,7 @@ void TMainForm::CreateEditorMenu() {
 }
 
 void TMainForm::PopupMenu2Popup() {
-    const bool selected = Editor1->SelectionLength() > 0;
+    const bool selected = Editor1->HasSelection();
     ECutBtn->setEnabled(selected);
     ECopyBtn->setEnabled(selected);
     EPasteBtn->setEnabled(clipboard_.HasText());
