@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include "core/store/RecordFormat.h"
+#include "platform/Application.h"
 #include "ui/editor/TEditor.h"
 
 #include <QAction>
@@ -98,6 +99,18 @@ TEST_F(MainFormTest, EmptyEditorStoresHeaderAndEmptyLineOnly) {
     form.OKBtnClick();
     const MemoStamp after = StampFor(std::time(nullptr));
     ExpectRecord(ReadBytes(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n\r\n");
+}
+
+TEST_F(MainFormTest, NulAndControlBytesInTheClipboardTextAreStoredUnchanged) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    const std::string body("a\0b\x01\x7F\r\n\0\r\n", 10);
+    Copy(body);
+    form.ShowRegistrationWindow();
+    const MemoStamp before = StampFor(std::time(nullptr));
+    form.OKBtnClick();
+    const MemoStamp after = StampFor(std::time(nullptr));
+    ExpectRecord(ReadBytes(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n" + body + "\r\n");
 }
 
 TEST_F(MainFormTest, NoTextOnTheClipboardShowsNothing) {
@@ -278,6 +291,22 @@ TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
     this->form.reset();
     EXPECT_NE(ReadBytes(paths.SettingsFile).find("LastName=beta"), std::string::npos);
     EXPECT_EQ(Form().FileCombo->currentText(), "beta");
+}
+
+TEST_F(MainFormTest, UnwritableSettingsAtExitAreReportedAndTheProgramEnds) {
+    MakeCategories({"alpha", "beta"});
+    std::filesystem::create_directories(paths.SettingsFile); // a directory cannot be written
+    std::vector<QString> reports;
+    const TErrorReporter previous =
+        SetErrorReporter([&reports](const QString& message) { reports.push_back(message); });
+    TMainForm& form = Form();
+    form.FileCombo->setCurrentIndex(1);
+    form.ExitMenuBtnClick();
+    this->form.reset();
+    SetErrorReporter(previous);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].toStdString(), paths.SettingsFile + "のI/Oエラー");
+    EXPECT_TRUE(dialogs.Calls.empty());
 }
 
 } // namespace

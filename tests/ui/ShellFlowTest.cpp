@@ -223,6 +223,27 @@ TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
     EXPECT_TRUE(form.ContinuousMode);
 }
 
+TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreatesNothing) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    StartContinuousMode(form, 0, "s");
+    std::filesystem::remove(LogDir() / "memo.Log");
+    Copy("one");
+    Copy("two");
+    const QString expected =
+        QString::fromStdString((LogDir() / "memo.Log").string() + "のI/Oエラー");
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    for (const TDialogCall& call : dialogs.Calls)
+        EXPECT_EQ(call.Text, expected);
+    EXPECT_TRUE(form.ContinuousMode);
+    EXPECT_TRUE(form.SubjectHistory.empty());
+    EXPECT_FALSE(std::filesystem::exists(LogDir() / "memo.Log"));
+    // The file back: the next new text is stored, the failed ones are not replayed.
+    WriteBytes(LogDir() / "memo.Log", {});
+    Copy("three");
+    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "memo.Log")), std::vector<std::string>{"three\r\n\r\n"});
+}
+
 TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
