@@ -73,6 +73,18 @@ class Desktop:
         return False
 
     def start(self):
+        # A desktop that fails half-way is stopped here: the caller's with-block never runs
+        # its exit then, and an orphaned Xvfb or window manager must not outlive the test.
+        try:
+            return self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
+        if threading.current_thread() is threading.main_thread():
+            # ctest and users end a test with SIGTERM: unwind so that stop() still runs.
+            signal.signal(signal.SIGTERM, _exit_on_terminate)
         self.runtime_dir = tempfile.mkdtemp(prefix="snipcase-e2e-")
         os.chmod(self.runtime_dir, 0o700)
         self._start_xvfb()
@@ -307,6 +319,10 @@ class Desktop:
 
     def wait_for(self, predicate, what, timeout=DEFAULT_TIMEOUT):
         return wait_until(predicate, what, timeout)
+
+
+def _exit_on_terminate(signum, frame):
+    raise SystemExit(128 + signum)
 
 
 def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):
