@@ -15,7 +15,8 @@ program on it as a user would. Run with /usr/bin/python3 (it has python3-xlib).
 
 Every wait asks X (or the process) and gives up with a TimeoutError naming what it waited
 for; nothing sleeps a fixed time except the 450 ms spacing between tray clicks, which keeps
-two single clicks from becoming a double click.
+two single clicks from becoming a double click. The timeouts are generous (a minute) because
+the tests share a loaded machine: a wait that takes milliseconds alone can take seconds there.
 
 Functions for one-off scripts: start_desktop() -> Desktop, stop_desktop(desk).
 """
@@ -33,7 +34,7 @@ from Xlib import X, display
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
-DEFAULT_TIMEOUT = 20.0
+DEFAULT_TIMEOUT = 60.0
 TRAY_CLICK_SPACING = 0.45
 
 
@@ -72,6 +73,18 @@ class Desktop:
         return False
 
     def start(self):
+        # A desktop that fails half-way is stopped here: the caller's with-block never runs
+        # its exit then, and an orphaned Xvfb or window manager must not outlive the test.
+        try:
+            return self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
+        if threading.current_thread() is threading.main_thread():
+            # ctest and users end a test with SIGTERM: unwind so that stop() still runs.
+            signal.signal(signal.SIGTERM, _exit_on_terminate)
         self.runtime_dir = tempfile.mkdtemp(prefix="snipcase-e2e-")
         os.chmod(self.runtime_dir, 0o700)
         self._start_xvfb()
@@ -228,24 +241,88 @@ class Desktop:
                 return window
         return 0
 
+    def _embedded_icon(self, classname):
+        """(window, geometry) of the tray icon once the tray host has embedded it (its
+        parent is no longer the root window) and it sits still: the host may still move it
+        while it makes room. None before that."""
+        window = self.tray_icon(classname)
+        if not window:
+            return None
+        try:
+            parent = self.x.create_resource_object("window", window).query_tree().parent
+        except Exception:  # the window went away between the two questions
+            return None
+        if parent.id == self.x.screen().root.id:
+            return None
+        first = self.window_geometry(window)
+        time.sleep(0.05)
+        return (window, first) if self.window_geometry(window) == first else None
+
+    def _pointer_over(self, window):
+        """True when window is on the path from the root down to the window under the
+        pointer (the one that gets the press)."""
+        current = self.x.screen().root
+        try:
+            while True:
+                child = current.query_pointer().child
+                if child in (0, X.NONE) or getattr(child, "id", child) == 0:
+                    return False
+                if child.id == window:
+                    return True
+                current = child
+        except Exception:  # a window on the path went away: ask again
+            return False
+
     def click_tray_icon(self, classname, button=1, double=False):
-        """Clicks the centre of the program's tray icon. Clicks are spaced 450 ms apart so
-        that two single clicks never merge into a double click."""
-        window = wait_until(lambda: self.tray_icon(classname), "tray icon of " + classname)
-        x, y, width, height = self.window_geometry(window)
+        """Clicks the centre of the program's tray icon, once the icon is embedded and the
+        pointer is seen over it. Clicks are spaced 450 ms apart so that two single clicks
+        never merge into a double click."""
+        window, (x, y, width, height) = wait_until(
+            lambda: self._embedded_icon(classname), "the embedded tray icon of " + classname)
         wait = self.last_tray_click + TRAY_CLICK_SPACING - time.monotonic()
         if wait > 0:
             time.sleep(wait)
-        # No --sync: it never returns when the pointer is already there.
-        self.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)])
+        cx, cy = x + width // 2, y + height // 2
+        # Moving off and back makes sure the program sees the pointer enter its icon before
+        # the press, as it would with a real mouse. No --sync: it never returns when the
+        # pointer is already there.
+        self.run(["xdotool", "mousemove", str(cx - 3), str(cy)])
+        self.run(["xdotool", "mousemove", str(cx), str(cy)])
+        wait_until(lambda: self._pointer_over(window), "the pointer over the tray icon")
         argv = ["xdotool", "click"]
         if double:
             argv += ["--repeat", "2", "--delay", "80"]
         self.run(argv + [str(button)])
         self.last_tray_click = time.monotonic()
 
+    def popup_shown(self, classname):
+        """True when a window of classname larger than a tray icon is shown: its popup menu
+        (the program's other windows have titles and are looked for by them)."""
+        for window in self.find_windows(classname=classname):
+            _, _, width, height = self.window_geometry(window)
+            if width > 48 and height > 48:
+                return True
+        return False
+
+    def open_tray_menu(self, classname):
+        """Right-clicks the tray icon and waits for the popup menu. A click the program never
+        saw (it can be lost on a loaded machine) is repeated once, as a user would when
+        nothing opens; the menu must then show."""
+        self.click_tray_icon(classname, button=3)
+        try:
+            wait_until(lambda: self.popup_shown(classname), "the tray menu", timeout=15.0)
+            return
+        except TimeoutError:
+            pass
+        self.click_tray_icon(classname, button=3)
+        wait_until(lambda: self.popup_shown(classname), "the tray menu")
+
     def wait_for(self, predicate, what, timeout=DEFAULT_TIMEOUT):
         return wait_until(predicate, what, timeout)
+
+
+def _exit_on_terminate(signum, frame):
+    raise SystemExit(128 + signum)
 
 
 def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):

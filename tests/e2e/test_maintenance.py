@@ -8,6 +8,7 @@ Exit 0 pass, 1 fail, 77 skipped (no Xvfb or no harness).
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -104,10 +105,7 @@ def wait_active(desk, window, what):
 def tray_menu(desk, *keys):
     """Opens the resident menu with a right click on the tray icon and walks it by its
     access keys."""
-    desk.click_tray_icon(CLASS, button=3)
-    # The menu is a popup window of the program, larger than the tray icon.
-    desk.wait_for(lambda: any(desk.window_geometry(w)[3] > 48
-                              for w in desk.find_windows(classname=CLASS)), "the tray menu")
+    desk.open_tray_menu(CLASS)
     for key in keys:
         desk.press_key(key)
 
@@ -330,7 +328,7 @@ def main():
     with harness.Desktop() as desk:
         try:
             TESTS[sys.argv[1]](desk, os.path.abspath(sys.argv[2]))
-        except (AssertionError, TimeoutError) as failure:
+        except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
             print("FAIL:", failure)
             return 1
     print("ok")

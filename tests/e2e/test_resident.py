@@ -86,6 +86,14 @@ def registration_shown(desk):
     return desk.window_visible("^" + REGISTRATION + "$")
 
 
+def wait_registration_active(desk, what):
+    """Waits until the registration window is shown and has the focus: keys typed before the
+    window manager gave it the focus would go to another window."""
+    window = desk.wait_for(lambda: desk.find_windows(name="^" + REGISTRATION + "$"), what)[0]
+    desk.wait_for(lambda: desk.active_window() == window, what + " to have the focus")
+    return window
+
+
 def wait_hidden(desk, what):
     desk.wait_for(lambda: not registration_shown(desk), what)
 
@@ -97,7 +105,7 @@ def test_hotkey_record(desk, program):
         desk.open_titled_window("Example Page")
         desk.set_clipboard("line one\nline \u8868 two", url="https://example.org/page?q=1")
         desk.press_key("ctrl+alt+c")
-        desk.wait_for(lambda: registration_shown(desk), "the registration window")
+        wait_registration_active(desk, "the registration window")
         desk.type_text("subj")
         desk.press_key("Return")
         wait_hidden(desk, "the window to hide after OK")
@@ -132,7 +140,7 @@ def test_tray_click(desk, program):
                "stored %r" % inst.records("memo")[0])
         # Alt+F4 hides the window like Cancel; the program stays and serves clicks again.
         desk.click_tray_icon(inst.name)
-        desk.wait_for(lambda: registration_shown(desk), "the registration window again")
+        wait_registration_active(desk, "the registration window again")
         desk.press_key("alt+F4")
         wait_hidden(desk, "the window to hide on Alt+F4")
         expect(proc.poll() is None, "the program ended on Alt+F4")
@@ -160,18 +168,8 @@ def test_second_start(desk, program):
 
 def open_resident_menu_item(desk, inst, accelerator):
     """Opens the resident menu with the right button and picks the item by its access key."""
-    desk.click_tray_icon(inst.name, button=3)
-    desk.wait_for(lambda: menu_shown(desk, inst), "the resident menu")
+    desk.open_tray_menu(inst.name)
     desk.press_key(accelerator)
-
-
-def menu_shown(desk, inst):
-    # The popup menu is a window of the program's class, larger than its tray icon.
-    for window in desk.find_windows(classname=inst.name):
-        _, _, width, height = desk.window_geometry(window)
-        if width > 48 and height > 48:
-            return True
-    return False
 
 
 def test_continuous(desk, program):
@@ -211,7 +209,7 @@ def test_exit_lastname(desk, program):
         proc = start(desk, inst)
         desk.set_clipboard("choose")
         desk.press_key("ctrl+alt+c")
-        desk.wait_for(lambda: registration_shown(desk), "the registration window")
+        wait_registration_active(desk, "the registration window")
         desk.press_key("alt+c")
         desk.press_key("Down")  # alpha -> beta
         desk.press_key("Escape")
@@ -223,7 +221,7 @@ def test_exit_lastname(desk, program):
         start(desk, inst)
         desk.set_clipboard("after restart")
         desk.press_key("ctrl+alt+c")
-        desk.wait_for(lambda: registration_shown(desk), "the registration window")
+        wait_registration_active(desk, "the registration window")
         desk.press_key("Return")
         desk.wait_for(lambda: inst.records("beta"), "the record in beta")
         expect(inst.read("alpha") == b"", "alpha written")
