@@ -325,6 +325,15 @@ def _exit_on_terminate(signum, frame):
     raise SystemExit(128 + signum)
 
 
+def missing_desktop_tool():
+    """The first program a desktop needs that is not installed, or None. A test that gets a
+    name reports it as skipped (exit 77)."""
+    for tool in ("Xvfb", "openbox", "trayer", "xdotool"):
+        if shutil.which(tool) is None:
+            return tool
+    return None
+
+
 def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):
     """Next line (without its newline) that proc wrote to stdout; "" once it ended.
     Raises TimeoutError naming what when nothing comes in time."""

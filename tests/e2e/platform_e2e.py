@@ -5,7 +5,6 @@ Usage: platform_e2e.py TEST PROBE   (PROBE: the built platform_probe program)
 Exit 0 pass, 1 fail, 77 skipped (no Xvfb).
 """
 import os
-import shutil
 import subprocess
 import sys
 
@@ -193,10 +192,10 @@ TESTS = {
 
 def main():
     name, probe = sys.argv[1], os.path.abspath(sys.argv[2])
-    for tool in ("Xvfb", "openbox", "trayer", "xdotool"):
-        if shutil.which(tool) is None:
-            print("skipped: %s is not installed" % tool)
-            return 77
+    missing = harness.missing_desktop_tool()
+    if missing:
+        print("skipped: %s is not installed" % missing)
+        return 77
     try:
         if name == "tray_clicks":
             with harness.Desktop() as desk:

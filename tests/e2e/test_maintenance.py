@@ -322,8 +322,9 @@ def main():
     if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
         print(__doc__)
         return 2
-    if shutil.which("Xvfb") is None:
-        print("skipped: no Xvfb")
+    missing = harness.missing_desktop_tool()
+    if missing:
+        print("skipped: %s is not installed" % missing)
         return 77
     with harness.Desktop() as desk:
         try:

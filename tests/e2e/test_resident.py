@@ -241,10 +241,10 @@ TESTS = {
 
 def main():
     name, program = sys.argv[1], os.path.abspath(sys.argv[2])
-    for tool in ("Xvfb", "openbox", "trayer", "xdotool"):
-        if shutil.which(tool) is None:
-            print("skipped: %s is not installed" % tool)
-            return 77
+    missing = harness.missing_desktop_tool()
+    if missing:
+        print("skipped: %s is not installed" % missing)
+        return 77
     try:
         with harness.Desktop() as desk:
             TESTS[name](desk, program)
