@@ -149,7 +149,7 @@ TEST(StoreCompaction, FailuresLeaveTheCategoryFileAlone) {
     EXPECT_EQ(ReadFile(dir / "c.log"), original);
 }
 
-TEST(StoreCompaction, FailedRenameKeepsTheOldFileAndTheWorkFile) {
+TEST(StoreCompaction, FailedRenameKeepsTheOldFileAndRemovesTheWorkFile) {
     // A work file on another file system cannot be renamed over the category file.
     TempDir dir;
     const std::filesystem::path shm = "/dev/shm";
@@ -164,6 +164,40 @@ TEST(StoreCompaction, FailedRenameKeepsTheOldFileAndTheWorkFile) {
     EXPECT_EQ(r.Status, CompactionStatus::ReplaceFailed);
     EXPECT_EQ(r.Message, "最適化後のファイルコピーが失敗しました。最適化は出来ていません");
     EXPECT_EQ(ReadFile(dir / "c.log"), original);
-    EXPECT_EQ(ReadFile(work), Live("b"));
-    std::filesystem::remove(work);
+    EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+TEST(StoreCompaction, FullDiskLeavesNoWorkFileAndTheNextAppendFits) {
+    snipcase::testing::SmallTmpfs disk(64 * 1024);
+    SNIPCASE_REQUIRE_OR_SKIP(disk.Mounted(), disk.SkipReason());
+    // About 40 KiB of live records: their copy cannot fit beside them in 64 KiB.
+    std::string original = Dead("gone");
+    for (int i = 0; i < 40; ++i)
+        original += Live("keep", {std::string(1000, 'k')});
+    WriteFile(disk / "c.log", original);
+    ASSERT_EQ(ReadFile(disk / "c.log"), original);
+
+    const CompactionResult r = CompactCategoryFile(disk / "c.log", disk / "c.tmp");
+    EXPECT_EQ(r.Status, CompactionStatus::WorkCreateFailed);
+    EXPECT_EQ(r.Message, (disk / "c.tmp").string() + "のI/Oエラー");
+    EXPECT_FALSE(std::filesystem::exists(disk / "c.tmp"));
+    EXPECT_EQ(ReadFile(disk / "c.log"), original);
+
+    // The space the work file took is free again: a memo can still be filed.
+    std::optional<LockedFile> file = LockedFile::Open(disk / "c.log", OpenMode::Change);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->AppendAll(Live("after", {std::string(8000, 'a')})));
+}
+
+TEST(StoreCompaction, WorkFileHeldByAnotherCompactionIsLeftAlone) {
+    TempDir dir;
+    const std::string original = Dead("a") + Live("b");
+    WriteFile(dir / "c.log", original);
+    WriteFile(dir / "c.tmp", "another compaction's work");
+    std::optional<LockedFile> other = LockedFile::Open(dir / "c.tmp", OpenMode::Change);
+    ASSERT_TRUE(other);
+    const CompactionResult r = CompactCategoryFile(dir / "c.log", dir / "c.tmp");
+    EXPECT_EQ(r.Status, CompactionStatus::WorkCreateFailed);
+    EXPECT_EQ(ReadFile(dir / "c.tmp"), "another compaction's work");
+    EXPECT_EQ(ReadFile(dir / "c.log"), original);
 }

@@ -258,9 +258,10 @@ TEST(StoreLargeFile, OffsetsBeyondTwoGibibytes) {
     const std::filesystem::path file = dir / "big.Log";
     const std::int64_t gap = (std::int64_t{1} << 31) + 12345;
     WriteFile(file, Rec("03/01/01", "low") + "\r\n");
-    // A sparse run of NULs, ended by a line end so that the next header starts a line.
+    // A sparse run of NULs without a line end: the append ends that line first (CR LF), so
+    // the new header lands just past 2 GiB.
     std::filesystem::resize_file(file, static_cast<std::uintmax_t>(gap - 2));
-    ASSERT_TRUE(AppendRecord(file, "\r\n" + Rec("03/01/02", "high")).Ok);
+    ASSERT_TRUE(AppendRecord(file, Rec("03/01/02", "high")).Ok);
     TReportList list = ScanCategoryFile(file).Records;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].EndPos, gap); // the NUL pieces belong to the first record

@@ -91,3 +91,49 @@ inline std::string GenerateTrickyFile(unsigned seed, std::size_t targetSize) {
 }
 
 } // namespace snipcase::testing
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
+namespace snipcase::testing {
+
+// A tmpfs of a few pages mounted on a scratch directory, to run out of disk space for real.
+// Mounting needs root (CAP_SYS_ADMIN): Mounted() is false without it, and SkipReason() says so.
+class SmallTmpfs final {
+public:
+    explicit SmallTmpfs(std::size_t bytes) {
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        if (::mount("tmpfs", dir_.Path().c_str(), "tmpfs", 0, options.c_str()) == 0)
+            mounted_ = true;
+        else
+            reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    ~SmallTmpfs() {
+        if (mounted_)
+            (void)::umount2(dir_.Path().c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool Mounted() const { return mounted_; }
+    const std::string& SkipReason() const { return reason_; }
+    std::filesystem::path operator/(std::string_view name) const { return dir_ / name; }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string reason_;
+};
+
+// Under CI a missing permission is a failure; elsewhere the test is skipped with the reason.
+#define SNIPCASE_REQUIRE_OR_SKIP(condition, reason)                                                \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            const char* ci = std::getenv("CI");                                                    \
+            if (ci != nullptr && std::string_view(ci) == "true")                                   \
+                FAIL() << (reason);                                                                \
+            GTEST_SKIP() << (reason);                                                              \
+        }                                                                                          \
+    } while (false)
+
+} // namespace snipcase::testing

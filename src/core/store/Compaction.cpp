@@ -143,6 +143,18 @@ bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
     return true;
 }
 
+// Takes a failed compaction's work file away, so that its bytes do not keep a full disk full.
+// Only the file this compaction created and still holds is removed: the path is checked to
+// lead to the locked inode (a work file that could not be opened may be another compaction's).
+void RemoveWorkFile(const LockedFile& work) {
+    struct stat byFd {};
+    struct stat byPath {};
+    if (::fstat(work.Descriptor(), &byFd) != 0 || ::lstat(work.Path().c_str(), &byPath) != 0)
+        return;
+    if (byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino)
+        (void)::unlink(work.Path().c_str());
+}
+
 CompactionResult Fail(CompactionResult result, CompactionStatus status, std::string message) {
     result.Status = status;
     result.Message = std::move(message);
@@ -173,12 +185,15 @@ CompactionResult CompactCategoryFile(const std::filesystem::path& file,
     if (!workFile)
         return Fail(result, CompactionStatus::WorkCreateFailed, IoErrorMessage(work));
     const CompactionStatus copied = CopyLiveLines(*source, *workFile, result);
-    if (copied == CompactionStatus::ReadFailed)
-        return Fail(result, copied, IoErrorMessage(file));
-    if (copied == CompactionStatus::WorkCreateFailed)
-        return Fail(result, copied, IoErrorMessage(work));
-    if (!ReplaceWithWork(*source, *workFile, file))
+    if (copied != CompactionStatus::Done) {
+        RemoveWorkFile(*workFile);
+        return Fail(result, copied,
+                    IoErrorMessage(copied == CompactionStatus::ReadFailed ? file : work));
+    }
+    if (!ReplaceWithWork(*source, *workFile, file)) {
+        RemoveWorkFile(*workFile);
         return Fail(result, CompactionStatus::ReplaceFailed, std::string(ReplaceFailedMessage));
+    }
     result.Message = CompletionMessage(result.Total, result.Kept);
     return result;
 }

@@ -32,7 +32,8 @@ std::string CompletionMessage(std::int64_t total, std::int64_t kept);
 
 // Compacts file using work as the work file (truncated if it exists). The header lines are
 // recognised by their marker alone; lines before the first header are kept. On success the
-// work file has replaced file (it keeps file's permission bits).
+// work file has replaced file (it keeps file's permission bits). Every failure after the work
+// file was opened removes it again; a work file that could not be opened is left alone.
 CompactionResult CompactCategoryFile(const std::filesystem::path& file,
                                      const std::filesystem::path& work);
 

@@ -44,6 +44,14 @@ bool LineReader::Fill() {
     return true;
 }
 
+void LineReader::StartAt(std::int64_t offset) noexcept {
+    position_ = offset;
+    bufferOffset_ = offset;
+    bufferLength_ = 0;
+    endOfFile_ = false;
+    failed_ = false;
+}
+
 bool LineReader::Next(RuleLine& line) {
     if (failed_ || !Fill())
         return false;

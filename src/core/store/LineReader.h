@@ -36,6 +36,9 @@ public:
     // read error (then Failed() is true).
     bool Next(RuleLine& line);
 
+    // Continues from offset, which must be a line start; the buffer is refilled from there.
+    void StartAt(std::int64_t offset) noexcept;
+
     bool Failed() const noexcept { return failed_; }
     // Offset where the next line would start (the file length once Next returned false).
     std::int64_t Position() const noexcept { return position_; }

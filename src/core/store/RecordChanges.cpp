@@ -1,6 +1,6 @@
 #include "core/store/RecordChanges.h"
 
-#include "core/store/LockedFile.h"
+#include "core/store/LineTail.h"
 #include "core/store/RecordFormat.h"
 
 #include <array>
@@ -34,14 +34,33 @@ bool CopyRange(const LockedFile& source, LockedFile& destination, const TReportR
     std::string bytes(static_cast<std::size_t>(length), '\0');
     if (source.ReadAt(entry.HeaderPos, bytes) != length)
         return false;
-    return destination.AppendAll(bytes).has_value();
+    return AppendOnNewLine(destination, bytes).has_value();
 }
 
 } // namespace
 
+std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view recordBytes) {
+    const std::int64_t length = file.Size();
+    if (length < 0)
+        return std::nullopt;
+    const std::optional<std::int64_t> open = OpenLineLength(file, length);
+    if (!open)
+        return std::nullopt;
+    const std::string_view lineEnd = LineEndBeforeHeader(*open);
+    if (lineEnd.empty())
+        return file.AppendAll(recordBytes);
+    std::string bytes;
+    bytes.reserve(lineEnd.size() + recordBytes.size());
+    bytes.append(lineEnd).append(recordBytes);
+    const std::optional<std::int64_t> at = file.AppendAll(bytes);
+    if (!at)
+        return std::nullopt;
+    return *at + static_cast<std::int64_t>(lineEnd.size());
+}
+
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-    if (!file || !file->AppendAll(recordBytes))
+    if (!file || !AppendOnNewLine(*file, recordBytes))
         return Failure(IoErrorMessage(path));
     return ChangeResult{true, {}};
 }
@@ -91,7 +110,7 @@ ChangeResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& 
     const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
     const std::string record = BuildRecord(entry.Date, entry.Time, subject, window, url, lines);
     // The new record goes in first: if the append fails, the old one is still live.
-    const std::optional<std::int64_t> at = file->AppendAll(record);
+    const std::optional<std::int64_t> at = AppendOnNewLine(*file, record);
     if (!at)
         return Failure(IoErrorMessage(path));
     if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1))) {

@@ -6,8 +6,11 @@
 // the live marker.
 
 #include "core/store/CategoryScanner.h"
+#include "core/store/LockedFile.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +22,15 @@ struct ChangeResult {
     std::string Message; // the exact failure message, empty on success
 };
 
+// Appends recordBytes (a whole record, marker first) to file so that its header starts a line
+// whatever the file's tail holds: a line left open by a torn write is ended first (CR LF, or
+// a lone CR after 3999 bytes). Bytes already in the file never change. One write; on failure
+// the file is cut back to its old length. Returns the offset of the record's marker.
+std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view recordBytes);
+
 // Appends a record (BuildRecord bytes) to an existing category file with one write (Change
-// mode). On failure the file keeps its old length; Message is path + "のI/Oエラー".
+// mode), on a line of its own. On failure the file keeps its old length; Message is path +
+// "のI/Oエラー".
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes);
 
 // Marks every entry with Marked set as deleted, in list order. Stops at the first entry whose
