@@ -328,14 +328,18 @@ TEST_F(CliTest, ShiftJisFileNames) {
 
     // Every command refuses the shared name and names both files (bytes that are not UTF-8
     // written as \xHH), without touching either.
-    const std::string refusal = "分類名: 表 は複数のファイルで使われているため処理を中止しました (" +
-                                logs_.string() + "/\\x95\\x5C.log, " + logs_.string() +
-                                "/表.Log)\n";
-    const std::vector<std::vector<std::string>> commands = {
-        {"count", "表"},   {"list", "表"},         {"show", "表", "1"},
-        {"add", "表"},     {"compact", "表"},      {"grep", "表", "one"},
-        {"grep", "表", "--count", "one"},          {"delete", "表"},
-        {"rename", "表", "x"}};
+    const std::string refusal =
+        "分類名: 表 は複数のファイルで使われているため処理を中止しました (" + logs_.string() +
+        "/\\x95\\x5C.log, " + logs_.string() + "/表.Log)\n";
+    const std::vector<std::vector<std::string>> commands = {{"count", "表"},
+                                                            {"list", "表"},
+                                                            {"show", "表", "1"},
+                                                            {"add", "表"},
+                                                            {"compact", "表"},
+                                                            {"grep", "表", "one"},
+                                                            {"grep", "表", "--count", "one"},
+                                                            {"delete", "表"},
+                                                            {"rename", "表", "x"}};
     for (const auto& args : commands) {
         const Outcome o = Run(args, "text");
         EXPECT_EQ(o.status, 1) << args[0];

@@ -55,7 +55,11 @@ TEST(CategorySelection, AfterRenamingTheRenamedFileIsFollowed) {
         std::optional<std::size_t> expected;
     };
     const Case cases[] = {
-        {"selected renamed: new file selected", {"a", "new", "z"}, "old.log", "old.log", "new.log",
+        {"selected renamed: new file selected",
+         {"a", "new", "z"},
+         "old.log",
+         "old.log",
+         "new.log",
          1},
         {"another renamed: selection kept", {"b", "memo", "z"}, "memo.log", "a.log", "z.log", 1},
         {"renamed to another place", {"m", "aaa"}, "zzz.log", "zzz.log", "aaa.log", 1},
@@ -87,8 +91,11 @@ TEST(CategorySelection, RefillKeepsThePickByItsFile) {
         {"no pick yet: the registration window's", {"a", "b"}, "", "b.log", 1},
         {"neither listed: nothing", {"a"}, "b.log", "c.log", None},
         {"nothing anywhere", {}, "", "", None},
-        {"the pick shares its name with an earlier file", {"x=x1.log", "x=x2.log"}, "x2.log",
-         "x1.log", 1},
+        {"the pick shares its name with an earlier file",
+         {"x=x1.log", "x=x2.log"},
+         "x2.log",
+         "x1.log",
+         1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SelectAfterRefill(c.categories, F(c.picked), F(c.registration)), c.expected)

@@ -91,9 +91,9 @@ TEST(Cp932, ExactConversionRefusesWhatCp932CannotHold) {
         {"表 new", std::string("\x95\x5C new")},
         {"", std::string()},
         {"ｱ①", std::string("\xB1\x87\x40")},
-        {"a😀", std::nullopt},      // emoji
+        {"a😀", std::nullopt},       // emoji
         {"한글", std::nullopt},     // Hangul
-        {"x?", std::string("x?")}, // a real question mark is kept
+        {"x?", std::string("x?")},  // a real question mark is kept
         {"a\xFF", std::nullopt},    // not UTF-8
         {"\xE3\x81", std::nullopt}, // cut short
     };
@@ -111,7 +111,7 @@ TEST(Cp932, Utf8Validity) {
         {"memo.log", true},
         {"表", true},
         {"😀", true},
-        {"\x95\x5C", false},        // Shift_JIS 表
+        {"\x95\x5C", false},         // Shift_JIS 表
         {"\x83\x81\x83\x82", false}, // Shift_JIS メモ
         {"\xC3\xB1", true},          // two half-width katakana that happen to spell ñ
         {"\xC0\xAF", false},         // overlong slash
@@ -130,12 +130,12 @@ TEST(Cp932, FileNamesThatAreNotUtf8AreReadAsCp932) {
         std::string fileName, name, shown;
     };
     const Case cases[] = {
-        {"表", "\x95\x5C", "表"},                                  // UTF-8 on disk
-        {"\x95\x5C", "\x95\x5C", "表"},                            // Shift_JIS on disk
+        {"表", "\x95\x5C", "表"},       // UTF-8 on disk
+        {"\x95\x5C", "\x95\x5C", "表"}, // Shift_JIS on disk
         {"\x83\x81\x83\x82\x92\xA0", "\x83\x81\x83\x82\x92\xA0", "メモ帳"},
-        {"a\xFF", "a\xFF", "a\xEF\xBF\xBD"},                      // neither: U+FFFD
-        {"\x82", "\x82", "\xEF\xBF\xBD"},                          // a lone lead byte
-        {"a😀", "a?", "a?"},                                        // UTF-8 beyond CP932
+        {"a\xFF", "a\xFF", "a\xEF\xBF\xBD"}, // neither: U+FFFD
+        {"\x82", "\x82", "\xEF\xBF\xBD"},    // a lone lead byte
+        {"a😀", "a?", "a?"},                  // UTF-8 beyond CP932
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileNameToCp932(c.fileName), c.name) << c.fileName;

@@ -175,7 +175,7 @@ TEST(StoreCatalogue, ShiftJisFileNamesAreReadAsCp932) {
     WriteFile(dir / (memoSjis + ".log"), "sjis");
     WriteFile(dir / (Hyo + ".Log"), "sjis hyo");
     WriteFile(dir / "表.log", "utf-8 hyo"); // shows the same name as the file above
-    WriteFile(dir / "a\xFF.log", "");      // neither UTF-8 nor CP932
+    WriteFile(dir / "a\xFF.log", "");       // neither UTF-8 nor CP932
     WriteFile(dir / "b.log", "");
 
     const CategoryList list = RescanCategories(dir.Path());
@@ -190,7 +190,8 @@ TEST(StoreCatalogue, ShiftJisFileNamesAreReadAsCp932) {
     EXPECT_EQ(FindCategory(list, Hyo), 3);
 
     // A renamed Shift_JIS file gets a UTF-8 name; the other file of the same name is untouched.
-    const CategoryResult renamed = RenameCategory(list[3], "\x90\x56" "memo"); // 新memo
+    const CategoryResult renamed = RenameCategory(list[3], "\x90\x56"
+                                                           "memo"); // 新memo
     ASSERT_TRUE(renamed.Ok) << renamed.Message;
     EXPECT_EQ(renamed.File, dir / "新memo.log");
     EXPECT_EQ(snipcase::testing::ReadFile(renamed.File), "sjis hyo");
@@ -198,8 +199,10 @@ TEST(StoreCatalogue, ShiftJisFileNamesAreReadAsCp932) {
     // Deleting works on the listed entry, whatever bytes its name holds.
     EXPECT_TRUE(DeleteCategory(list[2]).Ok);
     EXPECT_FALSE(std::filesystem::exists(dir / (memoSjis + ".log")));
-    EXPECT_EQ(Names(RescanCategories(dir.Path())),
-              (std::vector<std::string>{"a\xFF", "b", "\x90\x56" "memo", Hyo}));
+    EXPECT_EQ(Names(RescanCategories(dir.Path())), (std::vector<std::string>{"a\xFF", "b",
+                                                                             "\x90\x56"
+                                                                             "memo",
+                                                                             Hyo}));
 }
 
 TEST(StoreCatalogue, TypedNamesWithCharactersOutsideCp932) {
@@ -224,7 +227,8 @@ TEST(StoreCatalogue, TypedNamesWithCharactersOutsideCp932) {
         EXPECT_EQ(typed.Check, c.check) << c.typed;
         EXPECT_EQ(typed.Name, c.name) << c.typed;
     }
-    EXPECT_EQ(NewNameMessage(NameCheck::NotCp932), "分類名にShift_JISで表せない文字が含まれています");
+    EXPECT_EQ(NewNameMessage(NameCheck::NotCp932),
+              "分類名にShift_JISで表せない文字が含まれています");
     EXPECT_EQ(RenameNameMessage(NameCheck::NotCp932),
               "分類名にShift_JISで表せない文字が含まれています");
 }

@@ -286,13 +286,11 @@ TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
         const std::function<void()> mend = c.breakFile(file);
         Copy("retry me");
         ASSERT_EQ(dialogs.Calls.size(), 1u) << c.what;
-        EXPECT_EQ(dialogs.Calls[0].Text,
-                  QString::fromStdString(file.string() + "のI/Oエラー"))
+        EXPECT_EQ(dialogs.Calls[0].Text, QString::fromStdString(file.string() + "のI/Oエラー"))
             << c.what;
         mend();
         Copy("retry me");
-        EXPECT_EQ(Bodies(ReadBytes(file)), std::vector<std::string>{"retry me\r\n\r\n"})
-            << c.what;
+        EXPECT_EQ(Bodies(ReadBytes(file)), std::vector<std::string>{"retry me\r\n\r\n"}) << c.what;
         Copy("retry me"); // stored now: a repeat again
         EXPECT_EQ(Bodies(ReadBytes(file)).size(), 1u) << c.what;
         EXPECT_EQ(dialogs.Calls.size(), 1u) << c.what;

@@ -71,9 +71,9 @@ CategoryList RescanCategories(const std::filesystem::path& logDir) {
         if (fileName.size() < 4 || !HasLogExtension(fileName) || !IsRegularFile(*it))
             continue;
         // ".log" is ASCII and '.' is never a trail byte: dropping 4 bytes keeps the name whole.
-        list.push_back(Category{
-            FileNameToCp932(std::string_view(fileName).substr(0, fileName.size() - 4)),
-            it->path()});
+        list.push_back(
+            Category{FileNameToCp932(std::string_view(fileName).substr(0, fileName.size() - 4)),
+                     it->path()});
     }
     std::sort(list.begin(), list.end(), [](const Category& a, const Category& b) {
         const std::string upperA = UpperCp932(a.Name);
