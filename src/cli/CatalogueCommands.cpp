@@ -22,11 +22,10 @@ int New(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "new");
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const std::string name = Utf8ToCp932(args[0]);
-    const NameCheck check = CheckCategoryName(name, RescanCategories(ctx.dataDir));
-    if (check != NameCheck::Ok)
-        return Fail(ctx, NewNameMessage(check), ExitRefused);
-    const CategoryResult created = CreateCategory(ctx.dataDir, name);
+    const TypedCategoryName name = CheckTypedCategoryName(args[0], RescanCategories(ctx.dataDir));
+    if (name.Check != NameCheck::Ok)
+        return Fail(ctx, NewNameMessage(name.Check), ExitRefused);
+    const CategoryResult created = CreateCategory(ctx.dataDir, name.Name);
     return created.Ok ? ExitOk : Fail(ctx, created.Message, ExitIoError);
 }
 
@@ -35,10 +34,13 @@ int Delete(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "delete");
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const auto category = FindListedCategory(ctx, args[0]);
+    const CategoryLookup lookup = LookUpCategory(ctx, args[0]);
+    if (!lookup.Sharing.empty())
+        return RefuseSharedName(ctx, args[0], lookup.Sharing);
     // A category that is not there cannot be deleted: the same failure as a file already gone.
-    const CategoryResult deleted = category ? DeleteCategory(*category)
-                                            : CategoryResult{false, "分類の削除に失敗しました", {}};
+    const CategoryResult deleted = lookup.Found
+                                       ? DeleteCategory(*lookup.Found)
+                                       : CategoryResult{false, "分類の削除に失敗しました", {}};
     return deleted.Ok ? ExitOk : Fail(ctx, deleted.Message, ExitIoError);
 }
 
@@ -47,15 +49,16 @@ int Rename(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "rename");
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const CategoryList list = RescanCategories(ctx.dataDir);
-    const int index = FindCategory(list, Utf8ToCp932(args[0]));
-    if (index < 0)
+    const CategoryLookup lookup = LookUpCategory(ctx, args[0]);
+    if (!lookup.Sharing.empty())
+        return RefuseSharedName(ctx, args[0], lookup.Sharing);
+    if (!lookup.Found)
         return Fail(ctx, "分類の名称変更に失敗しました", ExitIoError);
-    const std::string newName = Utf8ToCp932(args[1]);
-    const NameCheck check = CheckCategoryName(newName, list);
-    if (check != NameCheck::Ok)
-        return Fail(ctx, RenameNameMessage(check), ExitRefused);
-    const CategoryResult renamed = RenameCategory(list[static_cast<std::size_t>(index)], newName);
+    const TypedCategoryName newName =
+        CheckTypedCategoryName(args[1], RescanCategories(ctx.dataDir));
+    if (newName.Check != NameCheck::Ok)
+        return Fail(ctx, RenameNameMessage(newName.Check), ExitRefused);
+    const CategoryResult renamed = RenameCategory(*lookup.Found, newName.Name);
     return renamed.Ok ? ExitOk : Fail(ctx, renamed.Message, ExitIoError);
 }
 

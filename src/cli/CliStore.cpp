@@ -21,19 +21,38 @@ std::filesystem::path DefaultCategoryFile(const CliContext& ctx, std::string_vie
     return ctx.dataDir / (std::string(nameUtf8) + ".Log");
 }
 
-std::optional<Category> FindListedCategory(const CliContext& ctx, std::string_view nameUtf8) {
-    const CategoryList list = RescanCategories(ctx.dataDir);
-    const int index = FindCategory(list, Utf8ToCp932(nameUtf8));
-    if (index < 0)
-        return std::nullopt;
-    return list[static_cast<std::size_t>(index)];
+CategoryLookup LookUpCategory(const CliContext& ctx, std::string_view nameUtf8) {
+    const std::string name = Utf8ToCp932(nameUtf8);
+    CategoryLookup lookup;
+    for (Category& category : RescanCategories(ctx.dataDir)) {
+        if (category.Name == name)
+            lookup.Sharing.push_back(std::move(category));
+    }
+    if (lookup.Sharing.size() == 1)
+        lookup.Found = std::move(lookup.Sharing.front());
+    if (lookup.Sharing.size() < 2)
+        lookup.Sharing.clear();
+    return lookup;
 }
 
-std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8) {
-    auto category = FindListedCategory(ctx, nameUtf8);
-    if (!category)
-        Fail(ctx, IoErrorMessage(DefaultCategoryFile(ctx, nameUtf8)), ExitIoError);
-    return category;
+int RefuseSharedName(CliContext& ctx, std::string_view nameUtf8, const CategoryList& sharing) {
+    std::string files;
+    for (const Category& category : sharing)
+        files += (files.empty() ? "" : ", ") + PathForMessage(category.File);
+    return Fail(ctx,
+                "分類名: " + std::string(nameUtf8) +
+                    " は複数のファイルで使われているため処理を中止しました (" + files + ")",
+                ExitRefused);
+}
+
+std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8, int& failure) {
+    CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
+    if (!lookup.Sharing.empty()) {
+        failure = RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
+    } else if (!lookup.Found) {
+        failure = Fail(ctx, IoErrorMessage(DefaultCategoryFile(ctx, nameUtf8)), ExitIoError);
+    }
+    return std::move(lookup.Found);
 }
 
 int Fail(CliContext& ctx, const std::string& message, int code) {
@@ -45,18 +64,41 @@ std::string ToUtf8(std::string_view cp932) {
     return Cp932ToUtf8(cp932);
 }
 
-std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8) {
+std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8,
+                                           int& failure) {
+    failure = ExitIoError;
     if (!CheckDataDirectory(ctx))
         return std::nullopt;
-    auto category = RequireCategory(ctx, nameUtf8);
+    auto category = RequireCategory(ctx, nameUtf8, failure);
     if (!category)
         return std::nullopt;
     ScanResult scan = ScanCategoryFile(category->File);
     if (!scan.Opened || scan.ReadError) {
-        Fail(ctx, scan.Message, ExitIoError);
+        failure = Fail(ctx, scan.Message, ExitIoError);
         return std::nullopt;
     }
     return LoadedCategory{std::move(*category), std::move(scan)};
+}
+
+std::string PathForMessage(const std::filesystem::path& path) {
+    const std::string bytes = path.string();
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        // A backslash is escaped too, so that every backslash in the result opens an escape.
+        if (c != '\\' && IsValidUtf8(std::string_view(bytes).substr(i, len))) {
+            out.append(bytes, i, len);
+            i += len;
+            continue;
+        }
+        out += "\\x";
+        out += Hex[c >> 4];
+        out += Hex[c & 0x0F];
+        ++i;
+    }
+    return out;
 }
 
 namespace {

@@ -20,12 +20,23 @@ bool CheckDataDirectory(CliContext& ctx);
 // know it: DIR/<name>.Log, the name that creating and registering use.
 std::filesystem::path DefaultCategoryFile(const CliContext& ctx, std::string_view nameUtf8);
 
-// The listed category whose name is exactly nameUtf8 (converted to CP932), or nothing.
-std::optional<Category> FindListedCategory(const CliContext& ctx, std::string_view nameUtf8);
+// How a category name given on the command line meets the catalogue.
+struct CategoryLookup {
+    std::optional<Category> Found; // the one listed category of that name
+    CategoryList Sharing;          // the files that share the name, when more than one does
+};
+
+// Looks nameUtf8 (converted to CP932) up among the listed categories.
+CategoryLookup LookUpCategory(const CliContext& ctx, std::string_view nameUtf8);
+
+// Prints the refusal of a name that several files share, naming every one of them, and
+// returns ExitRefused: acting on one of them would be a guess.
+int RefuseSharedName(CliContext& ctx, std::string_view nameUtf8, const CategoryList& sharing);
 
 // Looks the category up for a command that opens its file: when it is not listed, prints the
-// I/O error of the file it would have and returns nothing.
-std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8);
+// I/O error of the file it would have (failure = ExitIoError); when several files share the
+// name, prints the refusal (failure = ExitRefused). Returns nothing in both cases.
+std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8, int& failure);
 
 // Prints a core message (UTF-8 already) as one line on standard error and returns code.
 int Fail(CliContext& ctx, const std::string& message, int code);
@@ -37,9 +48,15 @@ struct LoadedCategory {
     ScanResult scan;
 };
 
-// Checks the data directory, finds the category and scans its file; prints the I/O error
-// and returns nothing when any of that fails.
-std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8);
+// Checks the data directory, finds the category and scans its file; prints the failure and
+// returns nothing, with its exit status in failure, when any of that fails.
+std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8,
+                                           int& failure);
+
+// A path for a message: UTF-8, with every byte that is not part of a valid UTF-8 sequence, and
+// every backslash, written as \xHH, so that two files whose names differ only in such bytes
+// are told apart.
+std::string PathForMessage(const std::filesystem::path& path);
 
 // One record as a listing line: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,
 // EndPos, TAB-separated UTF-8. An LF (an ordinary byte inside a header line) is shown as a

@@ -18,9 +18,10 @@ namespace {
 int CountHits(CliContext& ctx, const std::string& category, const PreparedSearch& search) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const auto found = RequireCategory(ctx, category);
+    int failure = ExitIoError;
+    const auto found = RequireCategory(ctx, category, failure);
     if (!found)
-        return ExitIoError;
+        return failure;
     const SpanScanResult spans = ScanRecordSpans(found->File);
     if (!spans.Ok)
         return Fail(ctx, spans.Message, ExitIoError);
@@ -47,9 +48,10 @@ int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     if (parsed.Flag("count"))
         return CountHits(ctx, parsed.positional[0], search);
 
-    const auto loaded = ScanCategory(ctx, parsed.positional[0]);
+    int failure = ExitIoError;
+    const auto loaded = ScanCategory(ctx, parsed.positional[0], failure);
     if (!loaded)
-        return ExitIoError;
+        return failure;
     TLevelList hits;
     if (!search.Empty() && !loaded->scan.Level0.empty()) {
         LevelSearchResult result =

@@ -14,9 +14,10 @@ int Count(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "count");
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const auto category = RequireCategory(ctx, args[0]);
+    int failure = ExitIoError;
+    const auto category = RequireCategory(ctx, args[0], failure);
     if (!category)
-        return ExitIoError;
+        return failure;
     // Counting needs the offsets alone, not the index with its header fields.
     const SpanScanResult spans = ScanRecordSpans(category->File);
     if (!spans.Ok)
@@ -28,9 +29,10 @@ int Count(CliContext& ctx, const std::vector<std::string>& args) {
 int List(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return UsageError(ctx, "list");
-    const auto loaded = ScanCategory(ctx, args[0]);
+    int failure = ExitIoError;
+    const auto loaded = ScanCategory(ctx, args[0], failure);
     if (!loaded)
-        return ExitIoError;
+        return failure;
     for (const std::size_t index : loaded->scan.Level0) {
         const TReportRecord& r = loaded->scan.Records[index];
         PrintListLine(ctx.out, r);
@@ -52,9 +54,10 @@ int Show(CliContext& ctx, const std::vector<std::string>& args) {
     const auto no = ParseRecordNumber(args[1]);
     if (!no)
         return UsageError(ctx, "show");
-    const auto loaded = ScanCategory(ctx, args[0]);
+    int failure = ExitIoError;
+    const auto loaded = ScanCategory(ctx, args[0], failure);
     if (!loaded)
-        return ExitIoError;
+        return failure;
     const TReportList& records = loaded->scan.Records;
     const auto found = std::find_if(records.begin(), records.end(),
                                     [&](const TReportRecord& r) { return r.No == *no; });

@@ -36,9 +36,10 @@ int Add(CliContext& ctx, const std::vector<std::string>& args) {
     }
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const auto category = RequireCategory(ctx, parsed.positional[0]);
+    int failure = ExitIoError;
+    const auto category = RequireCategory(ctx, parsed.positional[0], failure);
     if (!category)
-        return ExitIoError;
+        return failure;
     const std::string text{std::istreambuf_iterator<char>(ctx.in),
                            std::istreambuf_iterator<char>()};
     const MemoStamp stamp = StampFor(std::time(nullptr));
@@ -53,9 +54,10 @@ int Compact(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "compact");
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const auto category = RequireCategory(ctx, args[0]);
+    int failure = ExitIoError;
+    const auto category = RequireCategory(ctx, args[0], failure);
     if (!category)
-        return ExitIoError;
+        return failure;
     std::filesystem::path work = category->File;
     work.replace_extension(".tmp");
     const CompactionResult result = CompactCategoryFile(category->File, work);

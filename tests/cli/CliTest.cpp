@@ -267,7 +267,10 @@ TEST_F(CliTest, CatalogueCommands) {
         {{"new", "MEMO"}, 1, "その分類名は既に使用されています\n", {"memo.Log"}},
         {{"new", "a/b"}, 1, forbidden, {"memo.Log"}},
         {{"new", "a.b"}, 1, forbidden, {"memo.Log"}},
-        {{"new", "emoji😀"}, 1, forbidden, {"memo.Log"}}, // not CP932: becomes "?"
+        {{"new", "emoji😀"},
+         1,
+         "分類名にShift_JISで表せない文字が含まれています\n",
+         {"memo.Log"}}, // not the forbidden "?" it would turn into
         {{"new", "表"}, 0, "", {"memo.Log", "表.Log"}},
         {{"new", " memo"}, 0, "", {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", " "},
@@ -279,6 +282,10 @@ TEST_F(CliTest, CatalogueCommands) {
          "その分類名は既に使用されているため処理を中止しました\n",
          {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", "x|y"}, 1, forbidden, {" memo.Log", "memo.Log", "表.Log"}},
+        {{"rename", "memo", "한"},
+         1,
+         "分類名にShift_JISで表せない文字が含まれています\n",
+         {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "nothing", "y"},
          2,
          "分類の名称変更に失敗しました\n",
@@ -301,6 +308,59 @@ TEST_F(CliTest, CatalogueCommands) {
     }
     EXPECT_EQ(ReadFile(logs_ / "renamed.log"), "x");
     EXPECT_EQ(fs::file_size(logs_ / " memo.Log"), 0u); // a new category is an empty file
+}
+
+// A folder brought from Windows: file names in Shift_JIS, one of them shared with a UTF-8 file.
+TEST_F(CliTest, ShiftJisFileNames) {
+    const std::string hyoSjis = "\x95\x5C"; // 表
+    const std::string one = Record('!', "03/01/01", "00:00:00", "s", "", "", "one\r\n");
+    WriteFile(logs_ / (MemoCp932 + ".log"), one);
+    WriteFile(logs_ / (hyoSjis + ".log"), one);
+    WriteFile(logs_ / "表.Log", one);
+    const std::vector<std::string> before = Listing();
+
+    const Outcome categories = Run({"categories"});
+    EXPECT_EQ(categories.status, 0);
+    EXPECT_EQ(categories.out, MemoUtf8 + "\n表\n表\n");
+    const Outcome count = Run({"count", MemoUtf8});
+    EXPECT_EQ(count.status, 0) << count.err;
+    EXPECT_EQ(count.out, "1\n");
+
+    // Every command refuses the shared name and names both files (bytes that are not UTF-8
+    // written as \xHH), without touching either.
+    const std::string refusal =
+        "分類名: 表 は複数のファイルで使われているため処理を中止しました (" + logs_.string() +
+        "/\\x95\\x5C.log, " + logs_.string() + "/表.Log)\n";
+    const std::vector<std::vector<std::string>> commands = {{"count", "表"},
+                                                            {"list", "表"},
+                                                            {"show", "表", "1"},
+                                                            {"add", "表"},
+                                                            {"compact", "表"},
+                                                            {"grep", "表", "one"},
+                                                            {"grep", "表", "--count", "one"},
+                                                            {"delete", "表"},
+                                                            {"rename", "表", "x"}};
+    for (const auto& args : commands) {
+        const Outcome o = Run(args, "text");
+        EXPECT_EQ(o.status, 1) << args[0];
+        EXPECT_EQ(o.out, "") << args[0];
+        EXPECT_EQ(o.err, refusal) << args[0];
+    }
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadFile(logs_ / (hyoSjis + ".log")), one);
+    EXPECT_EQ(ReadFile(logs_ / "表.Log"), one);
+
+    // A renamed Shift_JIS file gets a UTF-8 name.
+    const Outcome renamed = Run({"rename", MemoUtf8, "新"});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(ReadFile(logs_ / "新.log"), one);
+    EXPECT_FALSE(fs::exists(logs_ / (MemoCp932 + ".log")));
+    // With its twin gone, the Shift_JIS file is reached by the name it shows.
+    ASSERT_EQ(Run({"delete", "表"}).status, 1);
+    fs::remove(logs_ / "表.Log");
+    const Outcome added = Run({"add", "表"}, "two");
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(Run({"count", "表"}).out, "2\n");
 }
 
 TEST_F(CliTest, CompactDropsDeletedRecords) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace snipcase;
 
 TEST(Cp932, LeadBytesAndStepping) {
@@ -78,4 +80,65 @@ TEST(Cp932, UnmappableAndInvalidInput) {
     EXPECT_EQ(Cp932ToUtf8(""), "");
     const std::string big(100000, 'x');
     EXPECT_EQ(Cp932ToUtf8(big), big);
+}
+
+TEST(Cp932, ExactConversionRefusesWhatCp932CannotHold) {
+    struct Case {
+        std::string utf8;
+        std::optional<std::string> cp932;
+    };
+    const Case cases[] = {
+        {"表 new", std::string("\x95\x5C new")},
+        {"", std::string()},
+        {"ｱ①", std::string("\xB1\x87\x40")},
+        {"a😀", std::nullopt},       // emoji
+        {"한글", std::nullopt},     // Hangul
+        {"x?", std::string("x?")},  // a real question mark is kept
+        {"a\xFF", std::nullopt},    // not UTF-8
+        {"\xE3\x81", std::nullopt}, // cut short
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToCp932Exact(c.utf8), c.cp932) << c.utf8;
+}
+
+TEST(Cp932, Utf8Validity) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"memo.log", true},
+        {"表", true},
+        {"😀", true},
+        {"\x95\x5C", false},         // Shift_JIS 表
+        {"\x83\x81\x83\x82", false}, // Shift_JIS メモ
+        {"\xC3\xB1", true},          // two half-width katakana that happen to spell ñ
+        {"\xC0\xAF", false},         // overlong slash
+        {"\xE0\x80\xAF", false},     // overlong slash
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xE8\xA1", false},         // cut short
+        {"\x80", false},             // lone continuation byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Cp932, FileNamesThatAreNotUtf8AreReadAsCp932) {
+    struct Case {
+        std::string fileName, name, shown;
+    };
+    const Case cases[] = {
+        {"表", "\x95\x5C", "表"},       // UTF-8 on disk
+        {"\x95\x5C", "\x95\x5C", "表"}, // Shift_JIS on disk
+        {"\x83\x81\x83\x82\x92\xA0", "\x83\x81\x83\x82\x92\xA0", "メモ帳"},
+        {"a\xFF", "a\xFF", "a\xEF\xBF\xBD"}, // neither: U+FFFD
+        {"\x82", "\x82", "\xEF\xBF\xBD"},    // a lone lead byte
+        {"a😀", "a?", "a?"},                  // UTF-8 beyond CP932
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNameToCp932(c.fileName), c.name) << c.fileName;
+        EXPECT_EQ(Cp932ToUtf8(FileNameToCp932(c.fileName)), c.shown) << c.fileName;
+    }
 }

@@ -167,3 +167,68 @@ TEST(StoreCatalogue, FailuresChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "c.log"));
     EXPECT_TRUE(RenameCategory(list[0], "c").Ok);
 }
+
+// Folders unzipped from Windows keep Shift_JIS bytes in their file names.
+TEST(StoreCatalogue, ShiftJisFileNamesAreReadAsCp932) {
+    TempDir dir;
+    const std::string memoSjis = "\x83\x81\x83\x82"; // メモ
+    WriteFile(dir / (memoSjis + ".log"), "sjis");
+    WriteFile(dir / (Hyo + ".Log"), "sjis hyo");
+    WriteFile(dir / "表.log", "utf-8 hyo"); // shows the same name as the file above
+    WriteFile(dir / "a\xFF.log", "");       // neither UTF-8 nor CP932
+    WriteFile(dir / "b.log", "");
+
+    const CategoryList list = RescanCategories(dir.Path());
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a\xFF", "b", memoSjis, Hyo, Hyo}));
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(Cp932ToUtf8(list[0].Name), "a\xEF\xBF\xBD");
+    EXPECT_EQ(Cp932ToUtf8(list[2].Name), "メモ");
+    EXPECT_EQ(list[2].File, dir / (memoSjis + ".log"));
+    // Equal names keep a fixed order (by the file name's bytes), so the first match is stable.
+    EXPECT_EQ(list[3].File, dir / (Hyo + ".Log"));
+    EXPECT_EQ(list[4].File, dir / "表.log");
+    EXPECT_EQ(FindCategory(list, Hyo), 3);
+
+    // A renamed Shift_JIS file gets a UTF-8 name; the other file of the same name is untouched.
+    const CategoryResult renamed = RenameCategory(list[3], "\x90\x56"
+                                                           "memo"); // 新memo
+    ASSERT_TRUE(renamed.Ok) << renamed.Message;
+    EXPECT_EQ(renamed.File, dir / "新memo.log");
+    EXPECT_EQ(snipcase::testing::ReadFile(renamed.File), "sjis hyo");
+    EXPECT_EQ(snipcase::testing::ReadFile(dir / "表.log"), "utf-8 hyo");
+    // Deleting works on the listed entry, whatever bytes its name holds.
+    EXPECT_TRUE(DeleteCategory(list[2]).Ok);
+    EXPECT_FALSE(std::filesystem::exists(dir / (memoSjis + ".log")));
+    EXPECT_EQ(Names(RescanCategories(dir.Path())), (std::vector<std::string>{"a\xFF", "b",
+                                                                             "\x90\x56"
+                                                                             "memo",
+                                                                             Hyo}));
+}
+
+TEST(StoreCatalogue, TypedNamesWithCharactersOutsideCp932) {
+    const CategoryList list = {{"memo", {}}, {"a?", {}}};
+    struct Case {
+        std::string typed;
+        NameCheck check;
+        std::string name;
+    } const cases[] = {
+        {"新しい分類", NameCheck::Ok, "\x90\x56\x82\xB5\x82\xA2\x95\xAA\x97\xDE"},
+        {"表", NameCheck::Ok, Hyo},
+        {"memo😀", NameCheck::NotCp932, "memo?"},
+        {"a😀", NameCheck::NotCp932, "a?"}, // not taken for the category a?
+        {"😀.", NameCheck::NotCp932, "?."}, // not the forbidden-character message
+        {"한", NameCheck::NotCp932, "?"},
+        {" ", NameCheck::Blank, " "},
+        {"MEMO", NameCheck::InUse, "MEMO"},
+        {"x/y", NameCheck::Forbidden, "x/y"},
+    };
+    for (const Case& c : cases) {
+        const TypedCategoryName typed = CheckTypedCategoryName(c.typed, list);
+        EXPECT_EQ(typed.Check, c.check) << c.typed;
+        EXPECT_EQ(typed.Name, c.name) << c.typed;
+    }
+    EXPECT_EQ(NewNameMessage(NameCheck::NotCp932),
+              "分類名にShift_JISで表せない文字が含まれています");
+    EXPECT_EQ(RenameNameMessage(NameCheck::NotCp932),
+              "分類名にShift_JISで表せない文字が含まれています");
+}

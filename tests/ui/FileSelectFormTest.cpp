@@ -43,13 +43,16 @@ TEST(FileSelectForm, ListsEveryCategoryOrAllButTheShownOne) {
         QStringList rows;
     };
     const Case cases[] = {
-        {"all", true, {"a", "Memo", "memo", "z"}},
-        // The memo list window's own category is left out, compared case-sensitively.
-        {"all but the shown one", false, {"a", "Memo", "z"}},
+        {"all", true, {"a", "Memo", "memo", "memo", "z"}},
+        // The memo list window's own category is left out by its file: another file showing
+        // the same name (a Shift_JIS spelling of it) stays a destination.
+        {"all but the shown one", false, {"a", "Memo", "memo", "z"}},
     };
     for (const auto& c : cases) {
         TFileSelectForm form;
-        form.SetCatalogue(Catalogue({"a", "Memo", "memo", "z"}), "memo");
+        CategoryList list = Catalogue({"a", "Memo", "memo", "memo", "z"});
+        list[3].File = "/data/Logs/memo-sjis.log";
+        form.SetCatalogue(list, "/data/Logs/memo.Log");
         form.ListAllCategories = c.listAll;
         form.show();
         EXPECT_EQ(Rows(form), c.rows) << c.what;
@@ -59,7 +62,7 @@ TEST(FileSelectForm, ListsEveryCategoryOrAllButTheShownOne) {
 
 TEST(FileSelectForm, OnlyShownCategoryGivesAnEmptyListAndNoPick) {
     TFileSelectForm form;
-    form.SetCatalogue(Catalogue({"memo"}), "memo");
+    form.SetCatalogue(Catalogue({"memo"}), "/data/Logs/memo.Log");
     form.ListAllCategories = false;
     form.show();
     EXPECT_EQ(form.FileListBox->count(), 0);
@@ -72,7 +75,7 @@ TEST(FileSelectForm, OnlyShownCategoryGivesAnEmptyListAndNoPick) {
 TEST(FileSelectForm, OkPicksTheSelectedCategoryWithItsFile) {
     TFileSelectForm form;
     // A CP932 name whose second byte is a backslash: the result keeps the catalogue's bytes.
-    form.SetCatalogue(Catalogue({"a", "\x95\x5C"}), "");
+    form.SetCatalogue(Catalogue({"a", "\x95\x5C"}), {});
     form.show();
     form.FileListBox->setCurrentRow(1);
     form.OKBtn->click();
@@ -85,7 +88,7 @@ TEST(FileSelectForm, ResultsAreEmptiedAtEveryShowing) {
     enum class Close { CancelButton, Escape, CloseBox };
     for (const Close how : {Close::CancelButton, Close::Escape, Close::CloseBox}) {
         TFileSelectForm form;
-        form.SetCatalogue(Catalogue({"a", "b"}), "");
+        form.SetCatalogue(Catalogue({"a", "b"}), {});
         form.show();
         form.OKBtn->click();
         ASSERT_EQ(form.ChosenCategory(), "a");
@@ -112,10 +115,10 @@ TEST(FileSelectForm, ResultsAreEmptiedAtEveryShowing) {
 
 TEST(FileSelectForm, ListIsRefilledAtEveryShowing) {
     TFileSelectForm form;
-    form.SetCatalogue(Catalogue({"a", "b"}), "");
+    form.SetCatalogue(Catalogue({"a", "b"}), {});
     form.show();
     form.CancelBtn->click();
-    form.SetCatalogue(Catalogue({"c"}), "");
+    form.SetCatalogue(Catalogue({"c"}), {});
     form.show();
     EXPECT_EQ(Rows(form), QStringList{"c"});
 }

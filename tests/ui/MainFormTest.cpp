@@ -293,6 +293,35 @@ TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
     EXPECT_EQ(Form().FileCombo->currentText(), "beta");
 }
 
+// A folder brought from Windows: a Shift_JIS file name and a UTF-8 file that shows the same
+// name. LastName holds the shown name, so the first of the two is selected at start; within a
+// run the registration window stores into the file it selected.
+TEST_F(MainFormTest, TwoFilesShowingOneNameAreKeptApart) {
+    MakeCategories({"alpha"});
+    WriteBytes(LogDir() / "\x95\x5C.log", {}); // 表 in Shift_JIS
+    WriteBytes(LogDir() / "表.Log", {});
+    WriteSettings("[Files]\r\nLastName=\x95\x5C\r\n");
+    TMainForm& form = Form();
+    ASSERT_EQ(form.FileCombo->count(), 3);
+    EXPECT_EQ(form.FileCombo->itemText(1), QString::fromUtf8("表"));
+    EXPECT_EQ(form.FileCombo->itemText(2), QString::fromUtf8("表"));
+    EXPECT_EQ(form.FileCombo->currentIndex(), 1);
+    EXPECT_EQ(form.MemoFilePath, LogDir() / "\x95\x5C.log");
+
+    form.FileCombo->setCurrentIndex(2);
+    form.FileComboChange();
+    Copy("memo");
+    form.ShowRegistrationWindow();
+    form.OKBtnClick();
+    EXPECT_EQ(ReadBytes(LogDir() / "\x95\x5C.log"), "");
+    EXPECT_NE(ReadBytes(LogDir() / "表.Log").find("memo\r\n"), std::string::npos);
+
+    form.ExitMenuBtnClick();
+    this->form.reset();
+    EXPECT_NE(ReadBytes(paths.SettingsFile).find("LastName=\x95\x5C\r\n"), std::string::npos);
+    EXPECT_EQ(Form().FileCombo->currentIndex(), 1); // the first listed match wins
+}
+
 TEST_F(MainFormTest, UnwritableSettingsAtExitAreReportedAndTheProgramEnds) {
     MakeCategories({"alpha", "beta"});
     std::filesystem::create_directories(paths.SettingsFile); // a directory cannot be written

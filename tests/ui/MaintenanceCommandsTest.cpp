@@ -110,6 +110,11 @@ protected:
             trayEnabledWhileOpen = host->trayCalls;
             for (int i = 0; i < chooser.FileListBox->count(); ++i)
                 chooserRows << chooser.FileListBox->item(i)->text();
+            if (pickRow >= 0) {
+                chooser.FileListBox->setCurrentRow(pickRow);
+                chooser.OKBtn->click();
+                return;
+            }
             if (pickName.isEmpty()) {
                 chooser.close();
                 return;
@@ -138,6 +143,7 @@ protected:
     std::optional<FakeHost> host;
     std::optional<TMaintenanceCommands> commands;
     QString pickName;
+    int pickRow = -1; // picks by row instead, where two rows show one name
     QString chooserMessage;
     QStringList chooserRows;
     std::vector<bool> trayEnabledWhileOpen;
@@ -302,6 +308,10 @@ TEST_F(MaintenanceCommandsTest, RenameRefusalsEndTheCommand) {
          QStringLiteral("その分類名は既に使用されているため処理を中止しました")},
         {"a forbidden character", "me/mo", forbidden},
         {"a full stop", "memo.old", forbidden},
+        {"a character outside CP932", "memo😀",
+         QStringLiteral("分類名にShift_JISで表せない文字が含まれています")},
+        {"only characters outside CP932", "😀.",
+         QStringLiteral("分類名にShift_JISで表せない文字が含まれています")},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -448,4 +458,79 @@ TEST_F(MaintenanceCommandsTest, OptionsReplaceOrRemoveARegisteredHotKey) {
         {HotKeyChange::Add, 0xA04B},
     };
     EXPECT_EQ(host->hotKeyCalls, expected);
+}
+
+// Folders brought from Windows: Shift_JIS file names, and two files that show one name. The
+// category box keeps its category by the file, not by the name it shows.
+TEST_F(MaintenanceCommandsTest, TheCategoryBoxFollowsItsFileWhenTwoFilesShowOneName) {
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> files;
+        int selectedRow;
+        int pickedRow;
+        QString newName; // a renaming; empty: a deletion
+        QStringList chooserRows;
+        Strings filesAfter;
+        std::string selectedFileAfter;
+    };
+    const QString bad = QString::fromUtf8("a\uFFFD");
+    const Case cases[] = {
+        {"a Shift_JIS twin, another category deleted",
+         {"\x95\x5C.log", "表.Log", "z.log"},
+         2,
+         0,
+         "",
+         {"z", "表", "表"},
+         {"\x95\x5C.log", "表.Log"},
+         "表.Log"},
+        {"names neither UTF-8 nor CP932, another category deleted",
+         {"a\xFF.log", "a\xFE.log", "b.log"},
+         1,
+         2,
+         "",
+         {bad, bad, "b"},
+         {"a\xFE.log", "a\xFF.log"},
+         "a\xFF.log"},
+        {"the twin before the selected one renamed",
+         {"a\xFF.log", "a\xFE.log"},
+         1,
+         0,
+         "c",
+         {bad, bad},
+         {"a\xFF.log", "c.log"},
+         "a\xFF.log"},
+        {"the selected Shift_JIS file renamed: a UTF-8 name",
+         {"\x95\x5C.log", "表.Log"},
+         0,
+         0,
+         "新",
+         {"表", "表"},
+         {"新.log", "表.Log"},
+         "新.log"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host->Start(c.files, "");
+        host->combo.setCurrentIndex(c.selectedRow);
+        pickRow = c.pickedRow;
+        chooserRows.clear();
+        if (c.newName.isEmpty()) {
+            host->dialogs.Answer(true);
+            commands->DeleteMenuBtnClick();
+        } else {
+            host->dialogs.AnswerInput(true, c.newName);
+            commands->RenameMenuBtnClick();
+        }
+
+        EXPECT_EQ(chooserRows, c.chooserRows) << c.what;
+        EXPECT_EQ(FilesOnDisk(), c.filesAfter) << c.what;
+        const int row = host->combo.currentIndex();
+        ASSERT_GE(row, 0) << c.what;
+        ASSERT_LT(static_cast<std::size_t>(row), host->categories.size()) << c.what;
+        EXPECT_EQ(host->categories[static_cast<std::size_t>(row)].File,
+                  host->logDir / c.selectedFileAfter)
+            << c.what;
+        EXPECT_EQ(host->comboChanges.size(), 1) << c.what;
+        TearDown();
+    }
 }

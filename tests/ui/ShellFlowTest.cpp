@@ -9,11 +9,18 @@
 #include "ui/shell/TAutoModeForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
 
 namespace snipcase::test {
 namespace {
@@ -110,6 +117,7 @@ TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
     dialogs.AnswerInput(true, " \t");
     dialogs.AnswerInput(true, "MEMO");
     dialogs.AnswerInput(true, "a.b");
+    dialogs.AnswerInput(true, QString::fromUtf8("new😀."));
     dialogs.AnswerInput(true, QString::fromUtf8("表 new"));
     form.NewBtnClick();
 
@@ -123,6 +131,9 @@ TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
         {TDialogKind::Input, prompt},
         {TDialogKind::Information, QString::fromUtf8("\\/:*?\"<>|.の文字は分類名に使用出来ません")},
         {TDialogKind::Input, prompt},
+        {TDialogKind::Information,
+         QString::fromUtf8("分類名にShift_JISで表せない文字が含まれています")},
+        {TDialogKind::Input, prompt},
     };
     ASSERT_EQ(dialogs.Calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -134,6 +145,7 @@ TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
     EXPECT_EQ(dialogs.Calls[0].Caption, caption);
     EXPECT_EQ(dialogs.Calls[2].Value, " \t");
     EXPECT_EQ(dialogs.Calls[6].Value, "a.b");
+    EXPECT_EQ(dialogs.Calls[8].Value, QString::fromUtf8("new😀."));
 
     EXPECT_TRUE(std::filesystem::exists(LogDir() / "表 new.Log"));
     EXPECT_EQ(form.FileCombo->currentText(), QString::fromUtf8("表 new"));
@@ -242,6 +254,84 @@ TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreates
     WriteBytes(LogDir() / "memo.Log", {});
     Copy("three");
     EXPECT_EQ(Bodies(ReadBytes(LogDir() / "memo.Log")), std::vector<std::string>{"three\r\n\r\n"});
+}
+
+// A failed store leaves nothing behind that would make the same text a repeat: copying it
+// again, once the file can be written, stores it.
+TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>(const std::filesystem::path&)> breakFile; // -> mend
+    };
+    const Case cases[] = {
+        {"a file locked by another program",
+         [](const std::filesystem::path& file) -> std::function<void()> {
+             const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+             EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+             return [fd] { ::close(fd); };
+         }},
+        {"a deleted file",
+         [](const std::filesystem::path& file) -> std::function<void()> {
+             std::filesystem::remove(file);
+             return [file] { WriteBytes(file, {}); };
+         }},
+    };
+    for (const auto& c : cases) {
+        form.reset();
+        dialogs.Calls.clear();
+        MakeCategories({"memo"});
+        const std::filesystem::path file = LogDir() / "memo.Log";
+        WriteBytes(file, {});
+        StartContinuousMode(Form(), 0, "s");
+        const std::function<void()> mend = c.breakFile(file);
+        Copy("retry me");
+        ASSERT_EQ(dialogs.Calls.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.Calls[0].Text, QString::fromStdString(file.string() + "のI/Oエラー"))
+            << c.what;
+        mend();
+        Copy("retry me");
+        EXPECT_EQ(Bodies(ReadBytes(file)), std::vector<std::string>{"retry me\r\n\r\n"}) << c.what;
+        Copy("retry me"); // stored now: a repeat again
+        EXPECT_EQ(Bodies(ReadBytes(file)).size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.Calls.size(), 1u) << c.what;
+    }
+}
+
+// The catalogue changes while the continuous memo dialog is open (here a category created
+// from the hot key's window, listed before the pick): the dialog refills its list when it is
+// active again and keeps its pick by the file, so the memos go to the picked category.
+TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeIt) {
+    MakeCategories({"b", "c"});
+    TMainForm& form = Form();
+    ASSERT_EQ(form.FileCombo->currentText(), "b");
+    QStringList rowsAfterChange;
+    QString pickAfterChange;
+    QTimer::singleShot(0, form.AutoModeForm, [&] {
+        TAutoModeForm& dialog = *form.AutoModeForm;
+        dialog.FileCombo->setCurrentIndex(1); // c
+        dialog.SubjectEdit->setText("auto");
+        Copy("clip");
+        form.HookHotKey1->FireHotKey(1);
+        dialogs.AnswerInput(true, "a");
+        form.NewBtnClick(); // a.Log, now the registration window's category
+        form.CancelBtnClick();
+        dialog.activateWindow();
+        QApplication::processEvents();
+        for (int i = 0; i < dialog.FileCombo->count(); ++i)
+            rowsAfterChange << dialog.FileCombo->itemText(i);
+        pickAfterChange = dialog.FileCombo->currentText();
+        dialog.OKBtn->click();
+    });
+    form.AutoModeBtnClick();
+    EXPECT_EQ(rowsAfterChange, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(pickAfterChange, "c");
+    ASSERT_TRUE(form.ContinuousMode);
+    EXPECT_EQ(form.FileCombo->currentText(), "c");
+    EXPECT_EQ(form.MemoFilePath, LogDir() / "c.Log");
+    Copy("memo");
+    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "c.Log")), std::vector<std::string>{"memo\r\n\r\n"});
+    EXPECT_EQ(ReadBytes(LogDir() / "b.Log"), "");
+    EXPECT_EQ(ReadBytes(LogDir() / "a.Log"), "");
 }
 
 TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {

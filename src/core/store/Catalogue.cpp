@@ -70,13 +70,20 @@ CategoryList RescanCategories(const std::filesystem::path& logDir) {
         const std::string fileName = it->path().filename().string();
         if (fileName.size() < 4 || !HasLogExtension(fileName) || !IsRegularFile(*it))
             continue;
-        list.push_back(Category{
-            Utf8ToCp932(std::string_view(fileName).substr(0, fileName.size() - 4)), it->path()});
+        // ".log" is ASCII and '.' is never a trail byte: dropping 4 bytes keeps the name whole.
+        list.push_back(
+            Category{FileNameToCp932(std::string_view(fileName).substr(0, fileName.size() - 4)),
+                     it->path()});
     }
     std::sort(list.begin(), list.end(), [](const Category& a, const Category& b) {
         const std::string upperA = UpperCp932(a.Name);
         const std::string upperB = UpperCp932(b.Name);
-        return upperA != upperB ? upperA < upperB : a.Name < b.Name;
+        if (upperA != upperB)
+            return upperA < upperB;
+        if (a.Name != b.Name)
+            return a.Name < b.Name;
+        // Two files showing one name: a fixed order, so that the first match is always the same.
+        return a.File.filename().string() < b.File.filename().string();
     });
     return list;
 }
@@ -110,6 +117,19 @@ NameCheck CheckCategoryName(std::string_view name, const CategoryList& list) {
     return NameCheck::Ok;
 }
 
+TypedCategoryName CheckTypedCategoryName(std::string_view typedUtf8, const CategoryList& list) {
+    std::optional<std::string> exact = Utf8ToCp932Exact(typedUtf8);
+    // A lost character leaves a "?" behind, so such a name is never blank.
+    if (!exact)
+        return {NameCheck::NotCp932, Utf8ToCp932(typedUtf8)};
+    const NameCheck check = CheckCategoryName(*exact, list);
+    return {check, std::move(*exact)};
+}
+
+std::string NotCp932Message() {
+    return "分類名にShift_JISで表せない文字が含まれています";
+}
+
 std::string ForbiddenCharacterMessage() {
     return std::string(ForbiddenCharacters) + "の文字は分類名に使用出来ません";
 }
@@ -122,6 +142,8 @@ std::string NewNameMessage(NameCheck check) {
         return "その分類名は既に使用されています";
     case NameCheck::Forbidden:
         return ForbiddenCharacterMessage();
+    case NameCheck::NotCp932:
+        return NotCp932Message();
     case NameCheck::Ok:
         break;
     }
@@ -136,6 +158,8 @@ std::string RenameNameMessage(NameCheck check) {
         return "その分類名は既に使用されているため処理を中止しました";
     case NameCheck::Forbidden:
         return ForbiddenCharacterMessage();
+    case NameCheck::NotCp932:
+        return NotCp932Message();
     case NameCheck::Ok:
         break;
     }

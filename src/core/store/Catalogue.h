@@ -1,9 +1,12 @@
 #pragma once
 
 // The catalogue of categories: every regular file (after links) of the data directory whose
-// extension is ".log" in any letter case. Names are CP932 in memory and UTF-8 on disk.
+// extension is ".log" in any letter case. Names are CP932 in memory and UTF-8 on disk; a file
+// name that is not UTF-8 (a folder brought from Windows) is read as CP932.
 // Each category remembers the directory entry that the listing found, so every operation
-// works on the real file whatever the case of its extension.
+// works on the real file whatever the case of its extension. Two files may show the same
+// name (a UTF-8 and a Shift_JIS spelling of it): whatever the program selects, it selects by
+// the file.
 
 #include <filesystem>
 #include <string>
@@ -20,24 +23,38 @@ struct Category {
 using CategoryList = std::vector<Category>;
 
 // Lists logDir. A missing or unreadable directory gives an empty list without a message.
-// Sorted by the upper-cased CP932 name, ties by the name's bytes.
+// Sorted by the upper-cased CP932 name, ties by the name's bytes, then by the file name's.
 CategoryList RescanCategories(const std::filesystem::path& logDir);
 
-// The index of the category named exactly name (case-sensitive), or -1.
+// The index of the first category named exactly name (case-sensitive), or -1.
 int FindCategory(const CategoryList& list, std::string_view name);
 
-enum class NameCheck { Ok, Blank, InUse, Forbidden };
+// NotCp932: a typed name holding a character that CP932 cannot hold.
+enum class NameCheck { Ok, Blank, InUse, Forbidden, NotCp932 };
 
 // The checks of a new name, in order: blank after trimming blanks and control characters;
 // equal to a listed name after CP932 upper-casing (the name compared untrimmed); holding one
 // of \ / : * ? " < > | . (lead-byte aware: a trail byte 0x5C or 0x7C does not count).
 NameCheck CheckCategoryName(std::string_view name, const CategoryList& list);
 
+struct TypedCategoryName {
+    NameCheck Check = NameCheck::Ok;
+    std::string Name; // CP932; exact when Check is Ok
+};
+
+// The checks of a name typed as UTF-8 (a widget's text, a command-line argument): first a
+// character CP932 cannot hold (it would turn into a "?" and be refused as a forbidden
+// character, or match another category's name), then the checks of CheckCategoryName.
+TypedCategoryName CheckTypedCategoryName(std::string_view typedUtf8, const CategoryList& list);
+
 // True when name holds one of the ten forbidden characters outside a double-byte character.
 bool ContainsForbiddenCharacter(std::string_view name);
 
 // "\/:*?"<>|.の文字は分類名に使用出来ません"
 std::string ForbiddenCharacterMessage();
+
+// "分類名にShift_JISで表せない文字が含まれています"
+std::string NotCp932Message();
 
 // The message for a refused name when creating a category (the input box is shown again),
 // or empty for NameCheck::Ok.

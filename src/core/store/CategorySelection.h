@@ -1,31 +1,44 @@
 #pragma once
 
-// Which category the registration window's category box selects after the set of categories
-// changed under it (a category deleted or given a new name from the tray menu).
+// Which category a category box selects after the set of categories changed under it (a
+// category created, deleted or given a new name). Selections follow the listed file, never
+// the shown name (two files may show one name) nor a row number (rows move when a category
+// is added or removed before them).
 
 #include "core/store/Catalogue.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace snipcase {
 
+// The row of the first category whose file is file; nothing when it is not listed or file is
+// empty.
+std::optional<std::size_t> FindCategoryFile(const CategoryList& categories,
+                                            const std::filesystem::path& file);
+
 struct CategoryRenaming final {
-    std::string oldName;
-    std::string newName;
+    std::filesystem::path oldFile;
+    std::filesystem::path newFile;
 };
 
+// The registration window's box after a deletion or a renaming.
 // categories: the rebuilt category list, in the order the box will show it.
-// shownName: the box's text before the change (empty when nothing was selected).
+// selectedFile: the file of the box's category before the change (empty when none).
 // renaming: set after a renaming, so that a renamed selected category stays selected.
 //
-// The shown name is kept when it still exists (exact, case-sensitive, first match); a
-// selected category that no longer exists, or a box that would show no text, falls back to
-// the first category. The result is the row to select, or nothing when the list is empty.
+// The selected file is kept while it is listed; a file that is gone, or a category whose
+// empty name would leave the box showing no text, falls back to the first category. The
+// result is the row to select, or nothing when the list is empty.
 std::optional<std::size_t>
-SelectAfterCategoryChange(const CategoryList& categories, std::string_view shownName,
+SelectAfterCategoryChange(const CategoryList& categories, const std::filesystem::path& selectedFile,
                           const std::optional<CategoryRenaming>& renaming = std::nullopt);
+
+// The continuous memo dialog's box when it is refilled: its own pick while that file is still
+// listed, otherwise the registration window's category, otherwise nothing.
+std::optional<std::size_t> SelectAfterRefill(const CategoryList& categories,
+                                             const std::filesystem::path& pickedFile,
+                                             const std::filesystem::path& registrationFile);
 
 } // namespace snipcase

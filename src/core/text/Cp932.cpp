@@ -137,4 +137,60 @@ std::string Utf8ToCp932(std::string_view utf8) {
     });
 }
 
+std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) {
+    thread_local Converter conv("CP932", "UTF-8");
+    bool lost = false;
+    std::string out = conv.Run(utf8, [&lost](std::string_view rest, std::string&) {
+        lost = true;
+        return rest.size(); // one loss is enough: skip the rest
+    });
+    if (lost)
+        return std::nullopt;
+    return out;
+}
+
+bool IsValidUtf8(std::string_view text) noexcept {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        char32_t value = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            value = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            value = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            value = c & 0x07;
+        } else {
+            return false; // a continuation byte, C0/C1 (overlong) or F5..FF
+        }
+        if (i + len > text.size())
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto t = static_cast<unsigned char>(text[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (t & 0x3F);
+        }
+        const char32_t smallest = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string FileNameToCp932(std::string_view fileName) {
+    if (IsValidUtf8(fileName))
+        return Utf8ToCp932(fileName);
+    return std::string(fileName);
+}
+
 } // namespace snipcase

@@ -7,6 +7,7 @@
 // byte string held in std::string. Lengths and limits are bytes.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,17 @@ std::string Cp932ToUtf8(std::string_view cp932);
 
 // UTF-8 -> CP932. A character CP932 cannot hold, or an invalid UTF-8 sequence, becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);
+
+// UTF-8 -> CP932 without loss: nothing when a character cannot be held in CP932 or the text
+// is not valid UTF-8. For names that become file names, where a "?" would name another file.
+std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8);
+
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text) noexcept;
+
+// A file name as found on disk -> CP932. Names are UTF-8 on this system, but folders brought
+// from Windows keep their Shift_JIS bytes: a name that is not valid UTF-8 is taken as CP932
+// as it stands (bytes that are not CP932 either then show as U+FFFD).
+std::string FileNameToCp932(std::string_view fileName);
 
 } // namespace snipcase

@@ -112,18 +112,17 @@ void TMaintenanceCommands::RenameMenuBtnClick() {
                                  QStringLiteral("新しい分類名を入力してください"), value))
         return;
     // Every refusal ends the command; the user starts it again from the menu.
-    const std::string newName = Utf8ToCp932(value.toStdString());
-    const NameCheck check = CheckCategoryName(newName, host.Categories());
-    if (check != NameCheck::Ok) {
-        host.Dialogs().Information(FromUtf8(RenameNameMessage(check)));
+    const TypedCategoryName typed = CheckTypedCategoryName(value.toStdString(), host.Categories());
+    if (typed.Check != NameCheck::Ok) {
+        host.Dialogs().Information(FromUtf8(RenameNameMessage(typed.Check)));
         return;
     }
-    const CategoryResult result = RenameCategory(*chosen, newName);
+    const CategoryResult result = RenameCategory(*chosen, typed.Name);
     if (!result.Ok) {
         host.Dialogs().Error(FromUtf8(result.Message));
         return;
     }
-    RefreshCatalogue(CategoryRenaming{chosen->Name, newName});
+    RefreshCatalogue(CategoryRenaming{chosen->File, result.File});
 }
 
 void TMaintenanceCommands::PackMenuBtnClick() {
@@ -142,24 +141,22 @@ void TMaintenanceCommands::PackMenuBtnClick() {
         host.Dialogs().Error(FromUtf8(result.Message));
 }
 
-std::string TMaintenanceCommands::ShownCategory() {
-    // The box's rows stand for the catalogue's entries in order; the entry keeps the exact
-    // bytes of a name that the trip through Unicode would change.
-    const QComboBox& combo = host.FileCombo();
+std::filesystem::path TMaintenanceCommands::SelectedFile() {
+    // The box's rows stand for the catalogue's entries in order.
+    const int row = host.FileCombo().currentIndex();
     const CategoryList& categories = host.Categories();
-    const int row = combo.currentIndex();
-    if (row >= 0 && static_cast<std::size_t>(row) < categories.size() &&
-        FromCp932(categories[static_cast<std::size_t>(row)].Name) == combo.currentText())
-        return categories[static_cast<std::size_t>(row)].Name;
-    return Utf8ToCp932(combo.currentText().toStdString());
+    if (row < 0 || static_cast<std::size_t>(row) >= categories.size())
+        return {};
+    return categories[static_cast<std::size_t>(row)].File;
 }
 
 void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming>& renaming) {
-    const std::string shown = ShownCategory();
+    const std::filesystem::path selected = SelectedFile();
     host.RescanCategories();
     host.RebuildViewMenu();
     const CategoryList& categories = host.Categories();
-    const std::optional<std::size_t> row = SelectAfterCategoryChange(categories, shown, renaming);
+    const std::optional<std::size_t> row =
+        SelectAfterCategoryChange(categories, selected, renaming);
     QComboBox& combo = host.FileCombo();
     {
         // The change handler runs once, below, for the final selection only.

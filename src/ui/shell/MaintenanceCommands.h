@@ -75,10 +75,10 @@ private:
     // The category chooser with every category, bracketed by TrayEnabled false and true;
     // nothing when no category was picked.
     std::optional<Category> ChooseCategory(const QString& message);
-    // The name the category box shows, as a catalogue name.
-    std::string ShownCategory();
+    // The file of the category box's category; empty without one.
+    std::filesystem::path SelectedFile();
     // Rebuilds the catalogue, the View submenu and the category box after a deletion or a
-    // renaming, keeping the box's category where it still exists.
+    // renaming, keeping the box's category (by its file) where it still exists.
     void RefreshCatalogue(const std::optional<CategoryRenaming>& renaming);
 
     IMaintenanceHost& host;

@@ -1,10 +1,12 @@
 #include "ui/shell/TAutoModeForm.h"
 
+#include "core/store/CategorySelection.h"
 #include "core/text/Cp932.h"
 #include "platform/Desktop.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,18 +54,45 @@ TAutoModeForm::TAutoModeForm(TMainForm& mainForm, QWidget* parent)
 
 void TAutoModeForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    freshShowing_ = true;
     FormActivate();
 }
 
+bool TAutoModeForm::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return handled;
+}
+
+std::filesystem::path TAutoModeForm::PickedFile() const {
+    const int row = FileCombo->currentIndex();
+    if (row < 0 || static_cast<std::size_t>(row) >= rowFiles_.size())
+        return {};
+    return rowFiles_[static_cast<std::size_t>(row)];
+}
+
 void TAutoModeForm::FormActivate() {
+    // A new showing starts from the registration window's category.
+    const std::filesystem::path picked = freshShowing_ ? std::filesystem::path() : PickedFile();
     main_.FillCategoryCombo(FileCombo);
-    FileCombo->setCurrentIndex(main_.FileCombo->currentIndex());
-    SubjectEdit->setText(main_.SubjectCombo->currentText());
+    rowFiles_.clear();
+    for (const Category& category : main_.CategoryList)
+        rowFiles_.push_back(category.File);
+    const std::optional<std::size_t> row =
+        SelectAfterRefill(main_.CategoryList, picked, main_.SelectedCategoryFile());
+    FileCombo->setCurrentIndex(row ? static_cast<int>(*row) : -1);
+    if (freshShowing_)
+        SubjectEdit->setText(main_.SubjectCombo->currentText());
+    freshShowing_ = false;
 }
 
 void TAutoModeForm::OKBtnClick() {
     main_.ContinuousMode = true;
-    const int index = FileCombo->currentIndex();
+    // The pick's file is found in the catalogue as it is now; a file that left it meanwhile
+    // leaves no category selected, so every store reports that instead of writing elsewhere.
+    const std::optional<std::size_t> row = FindCategoryFile(main_.CategoryList, PickedFile());
+    const int index = row ? static_cast<int>(*row) : -1;
     // Selected by the program: the registration window's change handler does not run.
     main_.FileCombo->setCurrentIndex(index);
     main_.MemoFilePath = main_.CategoryFilePath(index);

@@ -184,6 +184,13 @@ std::string TMainForm::SelectedCategoryName() const {
     return CategoryList[static_cast<std::size_t>(index)].Name;
 }
 
+std::filesystem::path TMainForm::SelectedCategoryFile() const {
+    const int index = FileCombo->currentIndex();
+    if (index < 0 || index >= static_cast<int>(CategoryList.size()))
+        return {};
+    return CategoryList[static_cast<std::size_t>(index)].File;
+}
+
 std::filesystem::path TMainForm::CategoryFilePath(int index) const {
     if (index < 0 || index >= static_cast<int>(CategoryList.size()))
         return LogDir / ".Log";

@@ -115,6 +115,8 @@ public:
 
     // The selected category's name (CP932), empty without a selection.
     std::string SelectedCategoryName() const;
+    // The selected category's listed file, empty without a selection.
+    std::filesystem::path SelectedCategoryFile() const;
     // The file of the category at index of CategoryList; LogDir + ".Log" for no category.
     std::filesystem::path CategoryFilePath(int index) const;
     // Puts CategoryList into a combo box (names shown as UTF-8).
@@ -174,6 +176,8 @@ private:
     void FormHide();
     void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
+    // OK's work: false when nothing was stored (no category, or the file failed).
+    bool StoreMemo();
     void PlayStoreAnimation();
     void ShowReportWindow();
 

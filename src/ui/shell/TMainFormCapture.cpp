@@ -57,7 +57,12 @@ void TMainForm::ContinuousAppend() {
     if (Editor1->TextCp932() == LastAutoText)
         return; // the same text twice in a row is stored once
     PlayStoreAnimation();
-    OKBtnClick();
+    if (!StoreMemo()) {
+        // Forget the text that was not stored, so that copying it again retries the store
+        // instead of being skipped as a repeat.
+        LastAutoText.clear();
+        Editor1->SetTextCp932({});
+    }
 }
 
 void TMainForm::PlayStoreAnimation() {

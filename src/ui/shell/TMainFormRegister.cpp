@@ -2,6 +2,7 @@
 // the selection, a new category, and the memo editor's popup menu.
 
 #include "core/store/Catalogue.h"
+#include "core/store/CategorySelection.h"
 #include "core/store/RecordChanges.h"
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
@@ -61,11 +62,15 @@ void TMainForm::FileComboChange() {
 }
 
 void TMainForm::OKBtnClick() {
+    StoreMemo();
+}
+
+bool TMainForm::StoreMemo() {
     const std::string missing =
         MissingCategoryMessage(ToCp932(FileCombo->currentText()), FileCombo->count() > 0);
     if (!missing.empty()) {
         dialogs_.Information(QString::fromStdString(missing));
-        return;
+        return false;
     }
     const MemoStamp stamp = StampFor(std::time(nullptr));
     const std::string subject = ToCp932(SubjectCombo->currentText());
@@ -76,10 +81,11 @@ void TMainForm::OKBtnClick() {
     if (!appended.Ok) {
         // Nothing was written (a failed append is cut back); the window stays as it is.
         dialogs_.Error(QString::fromStdString(appended.Message));
-        return;
+        return false;
     }
     hide();
     AddToSubjectHistory(SubjectHistory, subject);
+    return true;
 }
 
 void TMainForm::CancelBtnClick() {
@@ -100,17 +106,16 @@ void TMainForm::NewBtnClick() {
     const QString caption = QString::fromUtf8("分類の追加");
     const QString prompt = QString::fromUtf8("新しい分類名を入力してください");
     QString typed;
-    std::string name;
+    TypedCategoryName name;
     for (;;) {
         if (!dialogs_.InputBox(caption, prompt, typed))
             return;
-        name = ToCp932(typed);
-        const NameCheck check = CheckCategoryName(name, CategoryList);
-        if (check == NameCheck::Ok)
+        name = CheckTypedCategoryName(typed.toStdString(), CategoryList);
+        if (name.Check == NameCheck::Ok)
             break;
-        dialogs_.Information(QString::fromStdString(NewNameMessage(check)));
+        dialogs_.Information(QString::fromStdString(NewNameMessage(name.Check)));
     }
-    const CategoryResult created = CreateCategory(LogDir, name);
+    const CategoryResult created = CreateCategory(LogDir, name.Name);
     if (!created.Ok) {
         dialogs_.Error(QString::fromStdString(created.Message));
         return;
@@ -118,9 +123,9 @@ void TMainForm::NewBtnClick() {
     RescanCategories();
     RebuildViewMenu();
     FillCategoryCombo(FileCombo);
-    const int index = FindCategory(CategoryList, name);
-    if (index >= 0) {
-        FileCombo->setCurrentIndex(index);
+    // By the new file: another file may show the same name.
+    if (const std::optional<std::size_t> row = FindCategoryFile(CategoryList, created.File)) {
+        FileCombo->setCurrentIndex(static_cast<int>(*row));
         FileComboChange();
     }
 }

@@ -52,9 +52,9 @@ TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
     connect(CancelBtn, &QPushButton::clicked, this, &TFileSelectForm::CancelBtnClick);
 }
 
-void TFileSelectForm::SetCatalogue(CategoryList list, std::string shownCategory) {
+void TFileSelectForm::SetCatalogue(CategoryList list, std::filesystem::path shownFile) {
     categories = std::move(list);
-    reportCategory = std::move(shownCategory);
+    reportFile = std::move(shownFile);
 }
 
 void TFileSelectForm::showEvent(QShowEvent* event) {
@@ -69,7 +69,7 @@ void TFileSelectForm::FormActivate() {
     FileListBox->clear();
     rowCategory.clear();
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        if (!ListAllCategories && categories[i].Name == reportCategory)
+        if (!ListAllCategories && categories[i].File == reportFile)
             continue;
         FileListBox->addItem(FromCp932(categories[i].Name));
         rowCategory.push_back(i);

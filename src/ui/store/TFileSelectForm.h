@@ -26,9 +26,10 @@ class TFileSelectForm final : public QDialog {
 public:
     explicit TFileSelectForm(QWidget* parent = nullptr);
 
-    // The categories to offer (in this order) and the category shown in the memo list window,
-    // which is left out unless ListAllCategories is true.
-    void SetCatalogue(CategoryList categories, std::string reportCategory);
+    // The categories to offer (in this order) and the file of the category shown in the memo
+    // list window, which is left out unless ListAllCategories is true. The file, not the name:
+    // another file may show the same name and is a valid destination.
+    void SetCatalogue(CategoryList categories, std::filesystem::path reportFile);
 
     // True: every category; false: every category except the memo list window's own.
     bool ListAllCategories = true;
@@ -53,7 +54,7 @@ private:
     void ClearResults();
 
     CategoryList categories;
-    std::string reportCategory;
+    std::filesystem::path reportFile;
     std::vector<std::size_t> rowCategory; // list row -> index into categories
     std::string chosenCategory;
     std::filesystem::path chosenCategoryPath;
