@@ -100,12 +100,12 @@ std::string NoTrayMessage(NoTrayOffer offer, std::string_view hotKeyText) {
                        "終了など)を開きます。\n\n";
     switch (offer) {
     case NoTrayOffer::SwitchOnHotKey:
-        text += "ホットキー " + key + " を有効にしますか?\n有効にすると、" + key +
+        text += "ホットキー " + key + " を有効にしますか？\n有効にすると、" + key +
                 " でクリップボードの文字列をメモとして登録できます。";
         break;
     case NoTrayOffer::RetryHotKey:
         text += "ホットキー " + key +
-                " は他のプログラムが使っているため登録できませんでした。もう一度登録しますか?";
+                " は他のプログラムが使っているため登録できませんでした。もう一度登録しますか？";
         break;
     case NoTrayOffer::None:
         text += "メニューの「設定」でホットキーを選べます。";
