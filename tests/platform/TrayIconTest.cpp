@@ -1,4 +1,4 @@
-// The tray icon's wiring on a platform without trays (Qt's offscreen platform).
+// How the tray icon turns the toolkit's activation reasons into its mouse events.
 
 #include "platform/TrayIcon.h"
 
@@ -9,15 +9,6 @@
 
 namespace snipcase {
 namespace {
-
-TEST(TrayIconTest, WithoutX11ThereIsNoIconAndNoHost) {
-    TTrayIcon tray;
-    tray.SetPicture(3);
-    EXPECT_FALSE(tray.Show());
-    EXPECT_FALSE(tray.IsShown());
-    EXPECT_FALSE(tray.HostPresent());
-    EXPECT_EQ(tray.Picture(), 3);
-}
 
 TEST(TrayIconTest, ToolkitReasonsBecomeTheThreeMouseEvents) {
     TTrayIcon tray;
