@@ -71,6 +71,14 @@ def test_dbus_clicks(desk, program):
             inst.remove()
 
 
+def settings_of(inst):
+    """The settings file's bytes; empty while it does not exist."""
+    try:
+        return inst.settings()
+    except FileNotFoundError:
+        return b""
+
+
 def wait_notice(desk, what):
     return desk.wait_for(lambda: desk.find_windows(name=NOTICE), what)[0]
 
@@ -85,7 +93,7 @@ def test_no_tray(desk, program):
         desk.activate_window(wait_notice(desk, "the no-tray notice"))
         desk.press_key("Return")  # Yes, the default
         desk.wait_for(lambda: not desk.find_windows(name=NOTICE), "the notice to close")
-        expect(b"HotKeyEnabled=1" in inst.settings(), "settings %r" % inst.settings())
+        desk.wait_for(lambda: b"HotKeyEnabled=1" in settings_of(inst), "the hot key switched on")
         desk.set_clipboard("no tray text")
         desk.press_key("ctrl+alt+c")
         wait_registration_active(desk, "the registration window on the hot key")

@@ -114,12 +114,14 @@ void TMainForm::NoTrayCheck() {
     if (!dialogs_.ShowUntil(Caption(NoTrayMessage(offer, keyText)), offer != NoTrayOffer::None,
                             closer))
         return;
+    // The key first, then the setting: once the setting is on, the key is in place.
+    const bool registered = HookHotKey1->AddHotKey(1, combination);
     if (offer == NoTrayOffer::SwitchOnHotKey) {
         const SettingsWriteResult written = Settings->SetHotKeyEnabled(true);
         if (!written)
             dialogs_.Error(QString::fromStdString(written.Message()));
     }
-    if (!HookHotKey1->AddHotKey(1, combination))
+    if (!registered)
         dialogs_.Information(Caption(HotKeyRefusedMessage(keyText)));
 }
 
