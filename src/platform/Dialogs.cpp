@@ -47,4 +47,14 @@ bool TQtDialogs::InputBox(const QString& caption, const QString& prompt, QString
     return ok;
 }
 
+bool TQtDialogs::ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) {
+    const QMessageBox::StandardButton answered = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Information, Title(), text,
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Parent());
+    box.setDefaultButton(answered);
+    QObject::connect(&closer, &TBoxCloser::CloseRequested, &box,
+                     [&box] { box.done(QMessageBox::No); });
+    return box.exec() == answered && yesNo;
+}
+
 } // namespace snipcase

@@ -7,11 +7,23 @@
 // Every box is modal, on top of the parent given to TQtDialogs (or the active window).
 // Texts are shown exactly as given; boxes without their own caption use "Snipcase".
 
+#include <QObject>
 #include <QString>
 
 class QWidget;
 
 namespace snipcase {
+
+// Closes a box opened with IDialogs::ShowUntil while it waits for the user: connect the
+// event that makes the box pointless to Close().
+class TBoxCloser final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void Close() { emit CloseRequested(); }
+signals:
+    void CloseRequested();
+};
 
 class IDialogs {
 public:
@@ -28,6 +40,10 @@ public:
     // Input box with caption and prompt, holding value for editing. True and the edited text
     // in value when confirmed; false (value unchanged) when cancelled.
     virtual bool InputBox(const QString& caption, const QString& prompt, QString& value) = 0;
+    // A box that may become pointless while it is open: a Yes/No question (yesNo true; true
+    // for Yes) or an information box with OK only (false). It closes by itself, answering
+    // false, when closer's Close() is called before the user answers. Caption "Snipcase".
+    virtual bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) = 0;
 };
 
 class TQtDialogs final : public IDialogs {
@@ -41,6 +57,7 @@ public:
     bool WarningOkCancel(const QString& text) override;
     bool ConfirmYesNo(const QString& text) override;
     bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
+    bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) override;
 
 private:
     QWidget* Parent() const;

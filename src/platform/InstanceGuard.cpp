@@ -1,9 +1,11 @@
 #include "platform/InstanceGuard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,6 +28,20 @@ unsigned long long Fnv1a(std::string_view text) {
 // Room for the name after the leading NUL of an abstract address.
 constexpr std::size_t MaxNameBytes = sizeof(sockaddr_un::sun_path) - 1;
 
+// Pending connections the kernel keeps for the running copy: more later starts at once than
+// this are refused and end without an answer.
+constexpr int ListenBacklog = 8;
+
+// The abstract address of name, and its length.
+socklen_t AbstractAddress(std::string_view name, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    address.sun_path[0] = '\0';
+    const std::size_t size = std::min(name.size(), MaxNameBytes);
+    std::memcpy(address.sun_path + 1, name.data(), size);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
+}
+
 } // namespace
 
 std::string TInstanceGuard::GuardName(std::string_view programName, unsigned uid) {
@@ -38,30 +54,76 @@ std::string TInstanceGuard::GuardName(std::string_view programName, unsigned uid
     return name + std::string(programName.substr(0, keep)) + "#" + hash;
 }
 
+std::string TInstanceGuard::OwnGuardName(std::string_view programName) {
+    return GuardName(programName, ::getuid());
+}
+
 TInstanceGuard TInstanceGuard::Acquire(std::string_view programName) {
     TInstanceGuard guard;
     // CLOEXEC: a program we start (a browser, a file viewer) must not inherit the guard and
-    // keep it alive after we end.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // keep it alive after we end. NONBLOCK: the resident copy accepts from its event loop.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         guard.held = true; // no guard available: run rather than refuse to start
         return guard;
     }
-    const std::string name = GuardName(programName, ::getuid());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    address.sun_path[0] = '\0';
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    sockaddr_un address;
+    const socklen_t length = AbstractAddress(OwnGuardName(programName), address);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         const bool taken = errno == EADDRINUSE;
         ::close(fd);
         guard.held = !taken;
         return guard;
     }
+    // Later starts may call from now on; they wait in the backlog until the event loop runs.
+    // Without listening the guard still guards; later starts then find nobody to call.
+    (void)::listen(fd, ListenBacklog);
     guard.fd = fd;
     guard.held = true;
     return guard;
+}
+
+TGuardCall TInstanceGuard::CallRunningCopy(std::string_view guardName,
+                                           std::chrono::milliseconds wait, char* answer) {
+    // Non-blocking: a copy whose backlog is full (it hangs) must not hold this start up.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return TGuardCall::NotRunning;
+    sockaddr_un address;
+    const socklen_t length = AbstractAddress(guardName, address);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        const bool busy = errno == EAGAIN;
+        ::close(fd);
+        return busy ? TGuardCall::NoAnswer : TGuardCall::NotRunning;
+    }
+    TGuardCall result = TGuardCall::NoAnswer;
+    const char request = GuardRequestComeForward;
+    if (::send(fd, &request, 1, MSG_NOSIGNAL) == 1) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd, POLLIN, 0};
+            const int polled =
+                ::poll(&ready, 1, static_cast<int>(std::max<long long>(0, left.count())));
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
+                break;
+            char byte = 0;
+            const ssize_t got = ::recv(fd, &byte, 1, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 1) {
+                if (answer != nullptr)
+                    *answer = byte;
+                result = TGuardCall::Answered;
+            }
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 TInstanceGuard::~TInstanceGuard() {

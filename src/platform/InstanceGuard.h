@@ -5,14 +5,36 @@
 // the process holds the socket, so a crash or kill frees it and nothing is left on disk.
 // Qt-free: usable before any application object exists.
 //
+// The socket also listens: a later start connects and sends one request byte, asking the
+// running copy to come forward (TInstanceGuardServer in InstanceGuardServer.h serves it),
+// then waits a little for a one-byte answer. An abstract socket has no file permissions, so
+// the server checks the caller's credentials itself.
+//
 // Usage, first thing in main():
 //     auto guard = TInstanceGuard::Acquire(paths.ProgramName);
-//     if (!guard.Held()) return 0;   // another copy runs: end silently, touch nothing
+//     if (!guard.Held()) {   // another copy runs: ask it to come forward, then end
+//         TInstanceGuard::CallRunningCopy(TInstanceGuard::OwnGuardName(paths.ProgramName),
+//                                         SecondStartWait);
+//         return 0;
+//     }
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace snipcase {
+
+// The one request a later start sends, and the running copy's answer to it.
+inline constexpr char GuardRequestComeForward = 'S';
+inline constexpr char GuardAnswerDone = 'A';
+// How long a later start waits for the answer.
+inline constexpr std::chrono::milliseconds SecondStartWait{2000};
+
+enum class TGuardCall {
+    Answered,   // the running copy answered
+    NoAnswer,   // it took the request but gave no answer in time, or hung up
+    NotRunning, // nobody listens under that name
+};
 
 class TInstanceGuard final {
 public:
@@ -25,6 +47,13 @@ public:
     // The abstract socket name used for programName and uid (without the leading NUL).
     // Long program names are shortened with a hash so that the name fits sockaddr_un.
     static std::string GuardName(std::string_view programName, unsigned uid);
+    // GuardName for the current user.
+    static std::string OwnGuardName(std::string_view programName);
+
+    // A later start: connects to the copy that holds guardName, sends the request byte and
+    // waits up to wait for its one-byte answer (stored in *answer when given).
+    static TGuardCall CallRunningCopy(std::string_view guardName, std::chrono::milliseconds wait,
+                                      char* answer = nullptr);
 
     TInstanceGuard() = default;
     ~TInstanceGuard();
@@ -35,6 +64,9 @@ public:
 
     // This process may run as the resident copy.
     bool Held() const noexcept { return held; }
+    // The listening socket of a held guard, -1 without one (no abstract sockets). Owned by
+    // the guard; serve it with TInstanceGuardServer.
+    int ListenSocket() const noexcept { return fd; }
     // Gives the guard up early (the destructor does it otherwise).
     void Release() noexcept;
 

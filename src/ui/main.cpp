@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceGuard.h"
+#include "platform/InstanceGuardServer.h"
 #include "platform/ProgramLocation.h"
 #include "ui/shell/TMainForm.h"
 
@@ -13,10 +14,14 @@
 int main(int /*argc*/, char** argv) {
     using namespace snipcase;
     const TProgramPaths paths = RunningProgramPaths();
-    // A second start ends at once and silently, and leaves the running copy's guard alone.
     TInstanceGuard guard = TInstanceGuard::Acquire(paths.ProgramName);
-    if (!guard.Held())
+    if (!guard.Held()) {
+        // A copy runs already: a start is how a user without a tray (or who lost the icon)
+        // reaches it, so ask it to come forward, then end quietly whatever it answers.
+        (void)TInstanceGuard::CallRunningCopy(TInstanceGuard::OwnGuardName(paths.ProgramName),
+                                              SecondStartWait);
         return 0;
+    }
 
     PreferXcbPlatform();
     // The program reads no arguments: Qt gets the program name only.
@@ -29,8 +34,12 @@ int main(int /*argc*/, char** argv) {
     TQtDialogs dialogs;
     auto mainForm = std::make_unique<TMainForm>(paths, clipboard, dialogs);
     dialogs.SetParent(mainForm.get());
-    mainForm->InitTrayIcon(); // without a tray host the program runs on its hot key alone
+    TInstanceGuardServer guardServer(guard.ListenSocket());
+    guardServer.SetRequestHandler([&mainForm] { mainForm->SecondStartHandler(); });
+    // Without a tray host the icon waits for one; NoTrayCheck tells the user what to do.
+    mainForm->InitTrayIcon();
     const int result = app.exec();
+    guardServer.SetRequestHandler({});
     mainForm.reset(); // stores the chosen category while the application still exists
     return result;
 }

@@ -6,9 +6,13 @@
 //                                       stdin is closed
 //   platform_probe source               prints "change <hasText> <title>\t<url>\t<stopped>"
 //                                       (UTF-8) for every clipboard change
-//   platform_probe tray                 prints "shown"/"notray", then "left"/"double"/"right"
-//   platform_probe guard NAME           takes the instance guard NAME: prints "held" and waits,
-//                                       or ends at once with exit code 0 and no output
+//   platform_probe tray                 shows the icon and prints "shown" (a tray host is
+//                                       there) or "nohost", then "host" when one appears, and
+//                                       "left"/"double"/"right" for clicks
+//   platform_probe guard NAME           takes the instance guard NAME: prints "held", then
+//                                       "request" for every later start it hears; or, when a
+//                                       copy holds it, asks that copy to come forward and ends
+//                                       with exit code 0 and no output
 
 #include "core/capture/SourceCapture.h"
 #include "core/text/Cp932.h"
@@ -17,6 +21,7 @@
 #include "platform/Desktop.h"
 #include "platform/HookHotKey.h"
 #include "platform/InstanceGuard.h"
+#include "platform/InstanceGuardServer.h"
 #include "platform/TrayIcon.h"
 
 #include <QSocketNotifier>
@@ -77,7 +82,21 @@ int RunTray(snipcase::TApplication& app) {
     QObject::connect(&tray, &snipcase::TTrayIcon::LeftClicked, [] { Say("left"); });
     QObject::connect(&tray, &snipcase::TTrayIcon::DoubleClicked, [] { Say("double"); });
     QObject::connect(&tray, &snipcase::TTrayIcon::RightClicked, [] { Say("right"); });
-    Say(tray.Show() ? "shown" : "notray");
+    QObject::connect(&tray, &snipcase::TTrayIcon::HostAppeared, [] { Say("host"); });
+    if (!tray.Show()) {
+        Say("notray");
+        return 2;
+    }
+    Say(tray.HostPresent() ? "shown" : "nohost");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+int RunGuard(snipcase::TApplication& app, const snipcase::TInstanceGuard& guard) {
+    snipcase::TInstanceGuardServer server(guard.ListenSocket());
+    server.SetRequestHandler([] { Say("request"); });
+    QObject::connect(&server, &snipcase::TInstanceGuardServer::Refused, [] { Say("refused"); });
+    Say("held");
     QuitWhenStdinCloses(&app);
     return app.exec();
 }
@@ -86,19 +105,20 @@ int RunTray(snipcase::TApplication& app) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    // Before any application object, as the program does.
+    snipcase::TInstanceGuard guard;
     if (mode == "guard" && argc > 2) {
-        // Before any application object, as the program does.
-        const snipcase::TInstanceGuard guard = snipcase::TInstanceGuard::Acquire(argv[2]);
-        if (!guard.Held())
+        guard = snipcase::TInstanceGuard::Acquire(argv[2]);
+        if (!guard.Held()) {
+            (void)snipcase::TInstanceGuard::CallRunningCopy(
+                snipcase::TInstanceGuard::OwnGuardName(argv[2]), snipcase::SecondStartWait);
             return 0;
-        Say("held");
-        char buffer[256];
-        while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
         }
-        return 0;
     }
     snipcase::PreferXcbPlatform();
     snipcase::TApplication app(argc, argv);
+    if (mode == "guard" && argc > 2)
+        return RunGuard(app, guard);
     if (mode == "hotkey" && argc > 2)
         return RunHotKey(app, argv[2]);
     if (mode == "source")

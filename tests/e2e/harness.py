@@ -38,6 +38,22 @@ DEFAULT_TIMEOUT = 60.0
 TRAY_CLICK_SPACING = 0.45
 
 
+# A session bus of the test's own: no service files, so nothing is started behind its back.
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
     """Polls predicate until it returns a true value, which is returned."""
     deadline = time.monotonic() + timeout
@@ -100,11 +116,34 @@ class Desktop:
             self.spawn(["openbox", "--sm-disable"], name="openbox", quiet=True)
             wait_until(self._wm_running, "the window manager (_NET_SUPPORTING_WM_CHECK)")
         if self.want_tray:
-            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                        "--height", "32", "--SetDockType", "true", "--expand", "true"],
-                       name="trayer", quiet=True)
-            wait_until(self._tray_owned, "the tray host (_NET_SYSTEM_TRAY_S0 owner)")
+            self.start_tray()
         return self
+
+    def start_tray(self):
+        """Starts the XEmbed tray host (trayer) and waits until it owns the tray selection;
+        also for a tray that comes after the programs."""
+        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                    "--height", "32", "--SetDockType", "true", "--expand", "true"],
+                   name="trayer", quiet=True)
+        wait_until(self._tray_owned, "the tray host (_NET_SYSTEM_TRAY_S0 owner)")
+
+    def start_session_bus(self):
+        """Starts a private D-Bus session bus (no service activation) and puts its address
+        into env, so that programs spawned afterwards use it. Returns the address."""
+        config = os.path.join(self.runtime_dir, "session-bus.conf")
+        with open(config, "w") as f:
+            f.write(SESSION_BUS_CONFIG % os.path.join(self.runtime_dir, "bus"))
+        # stderr is dropped: as root it warns that it cannot raise its file limit.
+        bus = subprocess.Popen(["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1",
+                                "--config-file=" + config], env=self.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.procs.append(("dbus-daemon", bus))
+        address = read_line(bus, "the session bus address").strip()
+        if not address:
+            raise RuntimeError("dbus-daemon ended before it reported its address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return address
 
     def stop(self):
         for name, proc in reversed(self.procs):
@@ -325,13 +364,33 @@ def _exit_on_terminate(signum, frame):
     raise SystemExit(128 + signum)
 
 
-def missing_desktop_tool():
-    """The first program a desktop needs that is not installed, or None. A test that gets a
-    name reports it as skipped (exit 77)."""
-    for tool in ("Xvfb", "openbox", "trayer", "xdotool"):
+def missing_desktop_tool(extra=()):
+    """The first program a desktop needs (or of extra) that is not installed, or None. A test
+    that gets a name reports it with lacking()."""
+    for tool in ("Xvfb", "openbox", "trayer", "xdotool") + tuple(extra):
         if shutil.which(tool) is None:
             return tool
     return None
+
+
+def missing_python_module(*names):
+    """The first of the Python modules names that cannot be imported, or None."""
+    for name in names:
+        try:
+            __import__(name)
+        except ImportError:
+            return "python module " + name
+    return None
+
+
+def lacking(what):
+    """Exit code for a test that cannot run because what is missing: a failure under CI=true
+    (CI must have everything), else 77 (skipped), with one line naming it."""
+    if os.environ.get("CI") == "true":
+        print("FAIL: %s is not installed (scripts/deps.sh installs it)" % what)
+        return 1
+    print("skipped: %s is not installed" % what)
+    return 77
 
 
 def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):

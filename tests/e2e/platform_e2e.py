@@ -157,21 +157,29 @@ def test_tray_clicks(desk, probe):
     harness.stop_process(proc)
 
 
-def test_tray_absent(probe):
+def test_tray_late(probe):
+    """Without a tray host the icon is up all the same, and docks when a tray starts."""
     with harness.Desktop(tray=False) as desk:
-        proc = start_probe(desk, probe, "tray", first="notray")
-        expect(proc.poll() is None, "probe ended without a tray")
+        proc = start_probe(desk, probe, "tray", first="nohost")
+        desk.start_tray()
+        expect(read_line(proc, "the tray host") == "host", "the tray's arrival went unseen")
+        classname = os.path.basename(probe)
+        desk.click_tray_icon(classname)
+        expect(read_line(proc, "left click") == "left", "left click on the late icon")
         harness.stop_process(proc)
 
 
 def test_guard(desk, probe):
     name = "e2e-guard-%d" % os.getpid()
     first = start_probe(desk, probe, "guard", name, first="held")
-    second = desk.run([probe, "guard", name])
-    expect(second.returncode == 0 and second.stdout == "" and second.stderr == "",
-           "second start: code %d, output %r" % (second.returncode, second.stdout))
-    third = desk.run([probe, "guard", name])
-    expect(third.returncode == 0 and third.stdout == "", "third start ran a second copy")
+    # Every later start is heard by the first copy, and ends quietly itself.
+    for attempt in ("second", "third"):
+        later = desk.run([probe, "guard", name])
+        expect(later.returncode == 0 and later.stdout == "" and later.stderr == "",
+               "%s start: code %d, output %r %r" % (attempt, later.returncode, later.stdout,
+                                                     later.stderr))
+        expect(read_line(first, "the request of the %s start" % attempt) == "request",
+               "the first copy did not hear the %s start" % attempt)
     expect(first.poll() is None, "the first copy ended")
     harness.stop_process(first)
     again = start_probe(desk, probe, "guard", name, first="held")
@@ -200,7 +208,7 @@ def main():
         if name == "tray_clicks":
             with harness.Desktop() as desk:
                 test_tray_clicks(desk, probe)
-            test_tray_absent(probe)
+            test_tray_late(probe)
         else:
             with harness.Desktop() as desk:
                 TESTS[name](desk, probe)

@@ -152,16 +152,30 @@ def test_tray_click(desk, program):
 
 
 def test_second_start(desk, program):
+    """A later start asks the running copy to come forward as the hot key would: with its
+    icon in the tray and text on the clipboard, the registration window opens, and only
+    once however often the program is started."""
     inst = Installation(program, ["memo"])
     try:
         first = start(desk, inst)
+        desk.set_clipboard("started again")
         for attempt in ("second", "third"):
             result = desk.run([inst.program], timeout=20)
             expect(result.returncode == 0, "%s start: exit code %d" % (attempt, result.returncode))
             expect(result.stdout == "" and result.stderr == "",
                    "%s start said %r %r" % (attempt, result.stdout, result.stderr))
+            desk.wait_for(lambda: registration_shown(desk),
+                          "the registration window after the %s start" % attempt)
+            windows = desk.find_windows(name="^" + REGISTRATION + "$")
+            expect(len(windows) == 1, "%d registration windows after the %s start"
+                   % (len(windows), attempt))
         expect(first.poll() is None, "the first copy ended")
         expect(len(desk.find_windows(classname=inst.name)) >= 1, "the first copy's icon is gone")
+        desk.activate_window(windows[0])
+        desk.press_key("Return")
+        desk.wait_for(lambda: inst.records("memo"), "the record")
+        expect(body_of(inst.records("memo")[0]) == b"started again\r\n\r\n",
+               "stored %r" % inst.records("memo"))
     finally:
         inst.remove()
 

@@ -100,10 +100,13 @@ TEST(ApplicationTest, TitleAndResidentBehaviour) {
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 }
 
-TEST(TrayIconTest, WithoutATrayHostNothingIsShownAndNothingBreaks) {
+// Without a host on X11 the icon is shown all the same (tests/e2e: tray_clicks); outside X11
+// there are no tray icons at all.
+TEST(TrayIconTest, OutsideX11NothingIsShownAndNothingBreaks) {
     TTrayIcon tray;
     EXPECT_FALSE(tray.Show());
     EXPECT_FALSE(tray.IsShown());
+    EXPECT_FALSE(tray.HostPresent());
     tray.SetPicture(3);
     EXPECT_EQ(tray.Picture(), 3);
     tray.SetPicture(7);

@@ -1,7 +1,12 @@
+#include "platform/Dialogs.h"
 #include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,52 @@ TEST(FakeClipboardSourceTest, CopyDeliversTheChangeWithItsValues) {
     EXPECT_EQ(source.PageAddress(), "https://a/");
     clipboard.ClipboardHasText = false;
     EXPECT_EQ(source.Text(), "");
+}
+
+TEST(QtDialogsTest, ABoxShownUntilClosesWhenItsCloserFires) {
+    TQtDialogs dialogs;
+    TBoxCloser closer;
+    for (const bool yesNo : {true, false}) {
+        QString shownText;
+        // Once the box is up, note it and make it pointless, as a tray that appears does.
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                shownText = box->text();
+            closer.Close();
+        });
+        EXPECT_FALSE(dialogs.ShowUntil(QStringLiteral("no tray"), yesNo, closer));
+        EXPECT_EQ(shownText, QStringLiteral("no tray"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST(QtDialogsTest, ABoxShownUntilGivesTheUsersAnswer) {
+    TQtDialogs dialogs;
+    TBoxCloser closer;
+    for (const auto& [button, expected] :
+         {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
+        QTimer::singleShot(0, [button = button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr)
+                box->button(button)->click();
+        });
+        EXPECT_EQ(dialogs.ShowUntil(QStringLiteral("question"), true, closer), expected);
+    }
+}
+
+TEST(ScriptedDialogsTest, ABoxShownUntilIsClosedByWhatHappensWhileItIsOpen) {
+    TScriptedDialogs dialogs;
+    TBoxCloser closer;
+    dialogs.Answer(true);
+    EXPECT_TRUE(dialogs.ShowUntil(QStringLiteral("answered"), true, closer));
+    dialogs.Answer(true);
+    dialogs.WhileOpen = [&closer] { closer.Close(); };
+    EXPECT_FALSE(dialogs.ShowUntil(QStringLiteral("closed"), true, closer));
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    EXPECT_FALSE(dialogs.Calls[0].Closed);
+    EXPECT_TRUE(dialogs.Calls[1].Closed);
+    EXPECT_EQ(dialogs.Calls[1].Kind, TDialogKind::ConfirmYesNo);
+    EXPECT_EQ(dialogs.PendingAnswers(), 1u); // a closed box takes no answer
 }
 
 } // namespace

@@ -119,6 +119,44 @@ TEST(ResidentMenuTest, ContinuousModeLeavesOnlyModeAndExit) {
     EXPECT_FALSE(on.viewEnabled || on.optionsEnabled || on.maintenanceEnabled);
 }
 
+TEST(SecondStartTest, HotKeyRulesOnlyWithTheIconInATrayAndTextElseTheMenu) {
+    struct Case {
+        bool inTray, hasText, modalOpen;
+        SecondStartAction expected;
+    };
+    using enum SecondStartAction;
+    const Case cases[] = {
+        {true, true, false, ShowRegistrationWindow},
+        {true, true, true, ShowRegistrationWindow}, // the hot key is served in every state
+        {true, false, false, OpenMenu},
+        {false, true, false, OpenMenu}, // no tray: the menu keeps View, Settings, Exit reachable
+        {false, false, false, OpenMenu},
+        {false, true, true, RaiseModalWindow},
+        {true, false, true, RaiseModalWindow},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecideSecondStart(c.inTray, c.hasText, c.modalOpen), c.expected)
+            << c.inTray << c.hasText << c.modalOpen;
+}
+
+TEST(NoTrayNoticeTest, OffersWhatTheSettingsAllowAndNamesTheKey) {
+    EXPECT_EQ(ChooseNoTrayOffer(false, true), NoTrayOffer::SwitchOnHotKey);
+    EXPECT_EQ(ChooseNoTrayOffer(true, true), NoTrayOffer::RetryHotKey);
+    EXPECT_EQ(ChooseNoTrayOffer(false, false), NoTrayOffer::None);
+    EXPECT_EQ(ChooseNoTrayOffer(true, false), NoTrayOffer::None);
+
+    const std::string reach = "もう一度 Snipcase を起動すると";
+    const std::string switchOn = NoTrayMessage(NoTrayOffer::SwitchOnHotKey, "Ctrl+Alt+C");
+    const std::string retry = NoTrayMessage(NoTrayOffer::RetryHotKey, "Shift+Alt+7");
+    const std::string none = NoTrayMessage(NoTrayOffer::None, "");
+    for (const std::string& text : {switchOn, retry, none})
+        EXPECT_NE(text.find(reach), std::string::npos) << text;
+    EXPECT_NE(switchOn.find("ホットキー Ctrl+Alt+C を有効にしますか？"), std::string::npos);
+    EXPECT_NE(retry.find("Shift+Alt+7 は他のプログラムが使っている"), std::string::npos);
+    EXPECT_EQ(none.find("？"), std::string::npos) << "no question without a key to offer";
+    EXPECT_NE(HotKeyRefusedMessage("Ctrl+Alt+C").find("Ctrl+Alt+C"), std::string::npos);
+}
+
 struct WrapCase {
     EditorGeometry geometry;
     std::optional<int> expected;

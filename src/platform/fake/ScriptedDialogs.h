@@ -17,6 +17,8 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace snipcase {
@@ -25,9 +27,10 @@ enum class TDialogKind { Information, Error, WarningOkCancel, ConfirmYesNo, Inpu
 
 struct TDialogCall final {
     TDialogKind Kind;
-    QString Text;    // message text, or the input box's prompt
-    QString Caption; // input box caption; empty for message boxes
-    QString Value;   // input box: the value it was opened with
+    QString Text;        // message text, or the input box's prompt
+    QString Caption;     // input box caption; empty for message boxes
+    QString Value;       // input box: the value it was opened with
+    bool Closed = false; // ShowUntil: the box was closed by its closer, not answered
 };
 
 class TScriptedDialogs final : public IDialogs {
@@ -39,6 +42,9 @@ public:
     void Answer(bool ok) { answers.push_back({ok, {}, false}); }
     // Queues the answer for the next input box: confirmed with value, or cancelled.
     void AnswerInput(bool ok, const QString& value = {}) { answers.push_back({ok, value, true}); }
+    // Runs while the next ShowUntil box is open (once): a test emits there what should
+    // close the box.
+    std::function<void()> WhileOpen;
     // Answers still queued (a test usually expects none left).
     std::size_t PendingAnswers() const { return answers.size(); }
 
@@ -62,6 +68,25 @@ public:
         if (answer.Ok && answer.HasValue)
             value = answer.Value;
         return answer.Ok;
+    }
+
+    // Recorded as a ConfirmYesNo (yesNo) or Information box; a box closed by its closer
+    // takes no queued answer.
+    bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) override {
+        Calls.push_back(
+            {yesNo ? TDialogKind::ConfirmYesNo : TDialogKind::Information, text, {}, {}});
+        const std::size_t index = Calls.size() - 1;
+        bool closed = false;
+        const QMetaObject::Connection connection =
+            QObject::connect(&closer, &TBoxCloser::CloseRequested, [&closed] { closed = true; });
+        if (std::function<void()> during = std::exchange(WhileOpen, {}))
+            during();
+        QObject::disconnect(connection);
+        if (closed) {
+            Calls[index].Closed = true;
+            return false;
+        }
+        return yesNo && Next().Ok;
     }
 
 private:

@@ -80,4 +80,44 @@ ResidentMenuState ResidentMenuFor(bool continuousMode) {
     return state;
 }
 
+SecondStartAction DecideSecondStart(bool iconInTray, bool clipboardHasText, bool modalWindowOpen) {
+    if (iconInTray && clipboardHasText)
+        return SecondStartAction::ShowRegistrationWindow;
+    return modalWindowOpen ? SecondStartAction::RaiseModalWindow : SecondStartAction::OpenMenu;
+}
+
+NoTrayOffer ChooseNoTrayOffer(bool hotKeyEnabled, bool hotKeyUsable) {
+    if (!hotKeyUsable)
+        return NoTrayOffer::None;
+    return hotKeyEnabled ? NoTrayOffer::RetryHotKey : NoTrayOffer::SwitchOnHotKey;
+}
+
+std::string NoTrayMessage(NoTrayOffer offer, std::string_view hotKeyText) {
+    const std::string key(hotKeyText);
+    std::string text = "通知領域(トレイ)が見つからないため、Snipcase のアイコンを表示できません。"
+                       "Snipcase は動いています。\n"
+                       "もう一度 Snipcase を起動すると、マウスポインタの位置にメニュー(表示・設定・"
+                       "終了など)を開きます。\n\n";
+    switch (offer) {
+    case NoTrayOffer::SwitchOnHotKey:
+        text += "ホットキー " + key + " を有効にしますか？\n有効にすると、" + key +
+                " でクリップボードの文字列をメモとして登録できます。";
+        break;
+    case NoTrayOffer::RetryHotKey:
+        text += "ホットキー " + key +
+                " は他のプログラムが使っているため登録できませんでした。もう一度登録しますか？";
+        break;
+    case NoTrayOffer::None:
+        text += "メニューの「設定」でホットキーを選べます。";
+        break;
+    }
+    return text;
+}
+
+std::string HotKeyRefusedMessage(std::string_view hotKeyText) {
+    return "ホットキー " + std::string(hotKeyText) +
+           " は他のプログラムが使っているため登録できませんでした。"
+           "メニューの「設定」で別のキーを選べます。";
+}
+
 } // namespace snipcase

@@ -57,4 +57,25 @@ ResidentMenuState ResidentMenuFor(bool continuousMode);
 inline constexpr std::string_view AutoModeStartCaption = "連続メモ開始(&A)";
 inline constexpr std::string_view AutoModeEndCaption = "連続メモ終了(&A)";
 
+// What the running copy does when a later start asks it to come forward: what the hot key
+// does while its icon sits in a tray and the clipboard holds text; else its resident menu at
+// the pointer, so that View, Settings and Exit stay reachable without a tray. While one of
+// its modal windows is open that window comes to the front instead of the menu.
+enum class SecondStartAction { ShowRegistrationWindow, RaiseModalWindow, OpenMenu };
+SecondStartAction DecideSecondStart(bool iconInTray, bool clipboardHasText, bool modalWindowOpen);
+
+// The notice given once per start when, NoTrayNoticeDelayMs after start, no tray host holds
+// the icon and no hot key works; it offers what the settings allow.
+inline constexpr int NoTrayNoticeDelayMs = 5000;
+enum class NoTrayOffer {
+    SwitchOnHotKey, // the hot key is off: offer to switch it on
+    RetryHotKey,    // it is on, but another program holds the key: offer to try again
+    None,           // the settings name no usable key
+};
+NoTrayOffer ChooseNoTrayOffer(bool hotKeyEnabled, bool hotKeyUsable);
+// The notice's text (UTF-8); hotKeyText names the key as the settings do ("Ctrl+Alt+C").
+std::string NoTrayMessage(NoTrayOffer offer, std::string_view hotKeyText);
+// The message when the key the notice offered could not be registered (UTF-8).
+std::string HotKeyRefusedMessage(std::string_view hotKeyText);
+
 } // namespace snipcase

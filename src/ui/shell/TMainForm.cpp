@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -174,6 +175,7 @@ void TMainForm::FormDestroy() {
 
 bool TMainForm::InitTrayIcon() {
     UpdateTrayIcon();
+    QTimer::singleShot(NoTrayNoticeDelayMs, this, &TMainForm::NoTrayCheck);
     return TrayIcon->Show();
 }
 

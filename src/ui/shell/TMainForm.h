@@ -52,7 +52,8 @@ public:
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
 
-    // Adds the tray icon (after every window exists). False when there is no tray host.
+    // Adds the tray icon (after every window exists), also before a tray host is there, and
+    // schedules NoTrayCheck. False where the platform has no tray icons.
     bool InitTrayIcon();
 
     // Shared state of the resident program (read and written by the other windows).
@@ -148,6 +149,11 @@ public slots:
     void TrayLeftClicked();
     void TrayDoubleClicked();
     void TrayRightClicked();
+    // A later start asked this copy to come forward (over the instance guard).
+    void SecondStartHandler();
+    // Runs once, NoTrayNoticeDelayMs after InitTrayIcon: tells the user how to reach the
+    // program when neither a tray host nor the hot key does.
+    void NoTrayCheck();
 
     void PopupMenu1Popup();
     void AutoModeBtnClick();

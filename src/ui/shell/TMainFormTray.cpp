@@ -1,6 +1,9 @@
 // The tray icon and the resident menu of the registration window.
 
+#include "core/settings/HotKey.h"
 #include "core/text/Cp932.h"
+#include "platform/ClipboardSource.h"
+#include "platform/Dialogs.h"
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
 #include "ui/shell/ShellRules.h"
@@ -79,6 +82,47 @@ void TMainForm::TrayMessageHandler(TrayMouse mouse) {
     case TrayAction::None:
         break;
     }
+}
+
+void TMainForm::SecondStartHandler() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool iconInTray = TrayIcon->IsShown() && TrayIcon->HostPresent();
+    switch (DecideSecondStart(iconInTray, clipboard_.HasText(), modal != nullptr)) {
+    case SecondStartAction::ShowRegistrationWindow:
+        HookHotKey1HotKey(1);
+        break;
+    case SecondStartAction::RaiseModalWindow:
+        modal->raise();
+        modal->activateWindow();
+        break;
+    case SecondStartAction::OpenMenu:
+        PopupMenu1->popup(QCursor::pos());
+        break;
+    }
+}
+
+void TMainForm::NoTrayCheck() {
+    if (TrayIcon->HostPresent() || HookHotKey1->IsRegistered(1))
+        return;
+    const std::string keyText = ShortCutText(Settings->UseHotKeyCtrl(), Settings->UseHotKeyShift(),
+                                             Settings->UseHotKeyAlt(), Settings->HotKeyChar());
+    const HotKeyCombination combination = Settings->HotKeyShortCut();
+    const NoTrayOffer offer = ChooseNoTrayOffer(Settings->HotKeyEnabled(), combination != 0);
+    // Said once per start and never stored: the next start without a tray says it again.
+    TBoxCloser closer;
+    connect(TrayIcon, &TTrayIcon::HostAppeared, &closer, &TBoxCloser::Close);
+    if (!dialogs_.ShowUntil(Caption(NoTrayMessage(offer, keyText)), offer != NoTrayOffer::None,
+                            closer))
+        return;
+    // The key first, then the setting: once the setting is on, the key is in place.
+    const bool registered = HookHotKey1->AddHotKey(1, combination);
+    if (offer == NoTrayOffer::SwitchOnHotKey) {
+        const SettingsWriteResult written = Settings->SetHotKeyEnabled(true);
+        if (!written)
+            dialogs_.Error(QString::fromStdString(written.Message()));
+    }
+    if (!registered)
+        dialogs_.Information(Caption(HotKeyRefusedMessage(keyText)));
 }
 
 void TMainForm::PopupMenu1Popup() {
