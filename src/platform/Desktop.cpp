@@ -1,5 +1,8 @@
 #include "platform/Desktop.h"
 
+#include "platform/x11/WindowHints.h"
+#include "platform/x11/X11Connection.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 namespace snipcase {
 
@@ -94,6 +98,27 @@ void CenterOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void ActivateWindow(QWidget& window, std::uint32_t userTime) {
+    xcb_connection_t* connection = x11::Connection();
+    if (connection == nullptr || !window.isWindow()) {
+        window.activateWindow();
+        return;
+    }
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const auto active = focus != nullptr ? static_cast<xcb_window_t>(focus->winId())
+                                         : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    x11::RequestActivation(connection, x11::RootWindow(connection),
+                           static_cast<xcb_window_t>(window.winId()), userTime, active);
+}
+
+void FixWindowSize(QWidget& window, QSize size) {
+    window.setFixedSize(size);
+    xcb_connection_t* connection = x11::Connection();
+    if (connection == nullptr || !window.isWindow())
+        return;
+    x11::ForbidResizeInMotifHints(connection, static_cast<xcb_window_t>(window.winId()));
 }
 
 } // namespace snipcase

@@ -50,11 +50,21 @@ def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
+# The window managers a desktop can run: openbox (the default) and KWin, whose focus stealing
+# prevention refuses to focus a window that asks for it without a recent user time. KWin gets
+# its own configuration folders and no compositing (nothing to draw for: Xvfb).
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}),
+    "kwin": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N"}),
+}
+
+
 class Desktop:
-    """A private X desktop. Use as a context manager, or call start() and stop()."""
+    """A private X desktop. Use as a context manager, or call start() and stop().
+    window_manager: True (openbox), a name in WINDOW_MANAGERS, or False for none."""
 
     def __init__(self, window_manager=True, tray=True):
-        self.want_wm = window_manager
+        self.want_wm = "openbox" if window_manager is True else window_manager
         self.want_tray = tray
         self.procs = []       # (name, Popen) started by us, stopped in reverse order
         self.runtime_dir = None
@@ -97,7 +107,10 @@ class Desktop:
         self.env = env
         self.x = display.Display(self.display_name)
         if self.want_wm:
-            self.spawn(["openbox", "--sm-disable"], name="openbox", quiet=True)
+            argv, wm_env = WINDOW_MANAGERS[self.want_wm]
+            config = {name: os.path.join(self.runtime_dir, name.lower())
+                      for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")}
+            self.spawn(argv, name=self.want_wm, quiet=True, env=dict(config, **wm_env))
             wait_until(self._wm_running, "the window manager (_NET_SUPPORTING_WM_CHECK)")
         if self.want_tray:
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
@@ -325,10 +338,10 @@ def _exit_on_terminate(signum, frame):
     raise SystemExit(128 + signum)
 
 
-def missing_desktop_tool():
+def missing_desktop_tool(window_manager="openbox"):
     """The first program a desktop needs that is not installed, or None. A test that gets a
     name reports it as skipped (exit 77)."""
-    for tool in ("Xvfb", "openbox", "trayer", "xdotool"):
+    for tool in ("Xvfb", WINDOW_MANAGERS[window_manager][0][0], "trayer", "xdotool"):
         if shutil.which(tool) is None:
             return tool
     return None

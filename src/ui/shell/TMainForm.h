@@ -16,6 +16,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -162,6 +163,7 @@ public slots:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
@@ -172,6 +174,8 @@ private:
     void CreateEditorMenu();
     void SelectLastCategory();
     void FormHide();
+    // ShowRegistrationWindow for the user action at X server time userTime (0: none known).
+    void ShowRegistrationWindowAt(std::uint32_t userTime);
     void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
     void PlayStoreAnimation();
