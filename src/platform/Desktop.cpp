@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,6 +22,23 @@ namespace {
 bool HasScheme(const QUrl& url) {
     return url.isValid() && url.scheme().size() > 1;
 }
+
+// Rewrites the Motif hints of its window whenever the window gets a native window.
+class TNoResizeHints final : public QObject {
+public:
+    explicit TNoResizeHints(QWidget* window) : QObject(window) {}
+
+    static void Apply(QWidget& window) {
+        if (xcb_connection_t* connection = x11::Connection())
+            x11::ForbidResizeInMotifHints(connection, static_cast<xcb_window_t>(window.winId()));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WinIdChange && watched == parent())
+            Apply(*static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 
 } // namespace
 
@@ -115,10 +133,13 @@ void ActivateWindow(QWidget& window, std::uint32_t userTime) {
 
 void FixWindowSize(QWidget& window, QSize size) {
     window.setFixedSize(size);
-    xcb_connection_t* connection = x11::Connection();
-    if (connection == nullptr || !window.isWindow())
+    if (x11::Connection() == nullptr || !window.isWindow())
         return;
-    x11::ForbidResizeInMotifHints(connection, static_cast<xcb_window_t>(window.winId()));
+    // The hints go on the native window, which Qt creates (with its own hints) only when the
+    // window is first shown; creating it early would change where the window is placed.
+    window.installEventFilter(new TNoResizeHints(&window));
+    if (window.testAttribute(Qt::WA_WState_Created))
+        TNoResizeHints::Apply(window);
 }
 
 } // namespace snipcase

@@ -51,7 +51,8 @@ void ActivateWindow(QWidget& window, std::uint32_t userTime);
 
 // Gives a top-level window the fixed size and tells the window manager to offer neither
 // resizing nor maximising: equal minimum and maximum sizes, and Motif hints without the
-// resize and maximise functions (Qt always offers resizing there). Creates the native window.
+// resize and maximise functions (Qt always offers resizing there), set on the native window
+// whenever Qt creates it.
 void FixWindowSize(QWidget& window, QSize size);
 
 // Maps the two families above to IPAPGothic/IPAGothic, Noto Sans CJK JP and the like.

@@ -63,8 +63,9 @@ class Desktop:
     """A private X desktop. Use as a context manager, or call start() and stop().
     window_manager: True (openbox), a name in WINDOW_MANAGERS, or False for none."""
 
-    def __init__(self, window_manager=True, tray=True):
+    def __init__(self, window_manager=True, tray=True, wm_config=None):
         self.want_wm = "openbox" if window_manager is True else window_manager
+        self.wm_config = wm_config or {}  # file name in XDG_CONFIG_HOME -> text
         self.want_tray = tray
         self.procs = []       # (name, Popen) started by us, stopped in reverse order
         self.runtime_dir = None
@@ -110,6 +111,10 @@ class Desktop:
             argv, wm_env = WINDOW_MANAGERS[self.want_wm]
             config = {name: os.path.join(self.runtime_dir, name.lower())
                       for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")}
+            os.makedirs(config["XDG_CONFIG_HOME"])
+            for file_name, text in self.wm_config.items():
+                with open(os.path.join(config["XDG_CONFIG_HOME"], file_name), "w") as f:
+                    f.write(text)
             self.spawn(argv, name=self.want_wm, quiet=True, env=dict(config, **wm_env))
             wait_until(self._wm_running, "the window manager (_NET_SUPPORTING_WM_CHECK)")
         if self.want_tray:
