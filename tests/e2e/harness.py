@@ -231,6 +231,12 @@ class Desktop:
         result = self.run(argv)
         return [int(w) for w in result.stdout.split()]
 
+    def window_name(self, window):
+        """The window's _NET_WM_NAME (what taskbars and window lists show), or None."""
+        prop = self.x.create_resource_object("window", window).get_full_property(
+            self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+        return bytes(prop.value).decode("utf-8") if prop is not None else None
+
     def window_visible(self, name):
         """True when a mapped window has a title matching name."""
         return bool(self.find_windows(name=name))

@@ -7,6 +7,7 @@ Usage: test_maintenance.py TEST SNIPCASE   (SNIPCASE: the built program)
 Exit 0 pass, 1 fail, 77 skipped (no Xvfb or no harness).
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -90,7 +91,11 @@ def ini_text(enabled=False, key="C", ctrl=True, shift=False, alt=True, last=None
 
 
 def wait_window(desk, title, what):
+    """Waits for a window titled title (a regular expression) and returns it. Its
+    _NET_WM_NAME, which taskbars show, must be the title too: nothing appended."""
     windows = desk.wait_for(lambda: desk.find_windows(name=title), what)
+    name = desk.window_name(windows[0])
+    expect(name is not None and re.fullmatch(title, name), "%s is named %r" % (what, name))
     return windows[0]
 
 
@@ -204,8 +209,9 @@ def test_hotkey(desk, built):
         expect(not holds_key(desk, "c", CTRL_ALT), "Ctrl+Alt+C still held after the change")
         owner = desk.set_clipboard("memo text")
         desk.press_key("ctrl+alt+k")
-        wait_window(desk, REGISTRATION, "the registration window on Ctrl+Alt+K")
-        desk.press_key("Escape")
+        window = wait_window(desk, REGISTRATION, "the registration window on Ctrl+Alt+K")
+        wait_active(desk, window, "the registration window")
+        desk.press_key("alt+F4")
         wait_gone(desk, REGISTRATION, "the registration window")
         desk.clear_clipboard(owner)
 

@@ -285,8 +285,10 @@ def test_continuous(desk, program):
     try:
         start(desk, inst)
         open_resident_menu_item(desk, inst, "a")
-        desk.wait_for(lambda: desk.window_visible("^" + CONTINUOUS_DIALOG + "$"),
-                      "the continuous memo dialog")
+        dialog = desk.wait_for(lambda: desk.find_windows(name="^" + CONTINUOUS_DIALOG + "$"),
+                               "the continuous memo dialog")[0]
+        expect(desk.window_name(dialog) == CONTINUOUS_DIALOG,
+               "the dialog is named %r" % desk.window_name(dialog))
         desk.press_key("alt+s")
         desk.type_text("auto")
         desk.press_key("Return")
