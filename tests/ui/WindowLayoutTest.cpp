@@ -30,10 +30,10 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
     form.WindowEdit->setText("typed title");
     const std::string edited = form.Editor1->TextCp932();
     ASSERT_NE(edited, "clipboard text");
-    for (QWidget* target : {static_cast<QWidget*>(form.Editor1),
-                            static_cast<QWidget*>(form.SubjectCombo),
-                            static_cast<QWidget*>(form.WindowEdit),
-                            static_cast<QWidget*>(form.OKBtn), static_cast<QWidget*>(&form)}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(form.Editor1), static_cast<QWidget*>(form.SubjectCombo),
+          static_cast<QWidget*>(form.WindowEdit), static_cast<QWidget*>(form.OKBtn),
+          static_cast<QWidget*>(&form)}) {
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible()) << target->metaObject()->className();
     }
@@ -93,8 +93,8 @@ TEST_F(RegistrationKeysTest, LabelsEndBeforeTheirControlsWhichKeepTheirPlaces) {
     ExpectLabelsClearOfControls(chooser, "category chooser");
 
     const std::pair<QWidget*, QRect> places[] = {
-        {form.FileCombo, {72, 4, 285, 20}},    {form.SubjectCombo, {72, 28, 329, 20}},
-        {form.WindowEdit, {72, 52, 409, 20}},  {form.URLEdit, {72, 76, 409, 20}},
+        {form.FileCombo, {72, 4, 285, 20}},   {form.SubjectCombo, {72, 28, 329, 20}},
+        {form.WindowEdit, {72, 52, 409, 20}}, {form.URLEdit, {72, 76, 409, 20}},
         {form.Editor1, {4, 120, 477, 177}},
     };
     for (const auto& [control, place] : places)
