@@ -14,6 +14,11 @@ packages=(
 if [[ "${SNIPCASE_FUZZ_DEPS:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
+# KWin for the opt-in focus test under its focus stealing prevention (-DSNIPCASE_E2E_KWIN=ON):
+# some 150 packages, too slow to install for every run.
+if [[ "${SNIPCASE_KWIN_DEPS:-0}" == 1 ]]; then
+    packages+=(kwin-x11)
+fi
 if [[ "${SNIPCASE_SCREENSHOT_DEPS:-0}" == 1 ]]; then
     packages+=(imagemagick)
 fi

@@ -22,7 +22,8 @@ void ShowErrorBox(const QString& message) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromUtf8(ApplicationTitle));
-    setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // No display name: Qt would append " — <display name>" to every window's title on X11,
+    // and each window's title is to be exactly its caption.
     setQuitOnLastWindowClosed(false);
 }
 

@@ -23,8 +23,9 @@ inline constexpr const char* ApplicationTitle = "Snipcase";
 class TApplication final : public QApplication {
     Q_OBJECT
 public:
-    // Sets the application name and display name to ApplicationTitle, and
-    // quitOnLastWindowClosed to false (the program lives in the tray).
+    // Sets the application name to ApplicationTitle (and no display name, which Qt would add
+    // to every window title), and quitOnLastWindowClosed to false (the program lives in the
+    // tray).
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

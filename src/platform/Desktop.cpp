@@ -1,13 +1,18 @@
 #include "platform/Desktop.h"
 
+#include "platform/x11/WindowHints.h"
+#include "platform/x11/X11Connection.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 namespace snipcase {
 
@@ -17,6 +22,23 @@ namespace {
 bool HasScheme(const QUrl& url) {
     return url.isValid() && url.scheme().size() > 1;
 }
+
+// Rewrites the Motif hints of its window whenever the window gets a native window.
+class TNoResizeHints final : public QObject {
+public:
+    explicit TNoResizeHints(QWidget* window) : QObject(window) {}
+
+    static void Apply(QWidget& window) {
+        if (xcb_connection_t* connection = x11::Connection())
+            x11::ForbidResizeInMotifHints(connection, static_cast<xcb_window_t>(window.winId()));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WinIdChange && watched == parent())
+            Apply(*static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 
 } // namespace
 
@@ -94,6 +116,30 @@ void CenterOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void ActivateWindow(QWidget& window, std::uint32_t userTime) {
+    xcb_connection_t* connection = x11::Connection();
+    if (connection == nullptr || !window.isWindow()) {
+        window.activateWindow();
+        return;
+    }
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const auto active = focus != nullptr ? static_cast<xcb_window_t>(focus->winId())
+                                         : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    x11::RequestActivation(connection, x11::RootWindow(connection),
+                           static_cast<xcb_window_t>(window.winId()), userTime, active);
+}
+
+void FixWindowSize(QWidget& window, QSize size) {
+    window.setFixedSize(size);
+    if (x11::Connection() == nullptr || !window.isWindow())
+        return;
+    // The hints go on the native window, which Qt creates (with its own hints) only when the
+    // window is first shown; creating it early would change where the window is placed.
+    window.installEventFilter(new TNoResizeHints(&window));
+    if (window.testAttribute(Qt::WA_WState_Created))
+        TNoResizeHints::Apply(window);
 }
 
 } // namespace snipcase

@@ -4,8 +4,11 @@
 // fonts, and choosing the X11 platform plugin before the application object exists.
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QUrl>
+
+#include <cstdint>
 
 class QWidget;
 
@@ -34,12 +37,27 @@ public:
 inline constexpr const char* ProportionalGothicFamily = "ＭＳ Ｐゴシック";
 inline constexpr const char* FixedGothicFamily = "ＭＳ ゴシック";
 
-// Maps the two families above to IPAPGothic/IPAGothic, Noto Sans CJK JP and the like.
-// Idempotent; call once after the application object exists (FixedGothicFont and
-// ProportionalGothicFont call it too).
 // Places a top-level window in the middle of the primary screen's available area.
 void CenterOnScreen(QWidget& window);
 
+// Gives the shown top-level window the keyboard focus on behalf of the user action at X
+// server time userTime (the press of a hot key; 0 when the action carries no time, as a click
+// seen by another process does). Window managers that prevent focus stealing (KWin, Mutter,
+// xfwm4) refuse the focus to a window that merely maps itself or asks as an application with
+// an older time, so the request is made as the user's own (_NET_ACTIVE_WINDOW with source
+// indication 2) with the time, which also becomes the window's _NET_WM_USER_TIME. Without
+// X11 (offscreen) it is QWidget::activateWindow().
+void ActivateWindow(QWidget& window, std::uint32_t userTime);
+
+// Gives a top-level window the fixed size and tells the window manager to offer neither
+// resizing nor maximising: equal minimum and maximum sizes, and Motif hints without the
+// resize and maximise functions (Qt always offers resizing there), set on the native window
+// whenever Qt creates it.
+void FixWindowSize(QWidget& window, QSize size);
+
+// Maps the two families above to IPAPGothic/IPAGothic, Noto Sans CJK JP and the like.
+// Idempotent; call once after the application object exists (FixedGothicFont and
+// ProportionalGothicFont call it too).
 void InstallFontSubstitutes();
 // "ＭＳ Ｐゴシック" at pointSize (the windows' font).
 QFont ProportionalGothicFont(int pointSize = 9);

@@ -52,6 +52,12 @@ public:
     // native event dispatch.
     void FireHotKey(int index);
 
+    // The X server time of the key press that is raising OnHotKey, for the window the handler
+    // shows: a window manager that prevents focus stealing gives the focus to a window whose
+    // request carries the time of the user's action. 0 outside such a press (also while a
+    // direct FireHotKey call raises the event).
+    std::uint32_t PressTime() const;
+
 signals:
     // A registered combination was pressed; index is the id given to AddHotKey.
     void OnHotKey(int index);

@@ -1,4 +1,5 @@
 #include "core/search/RecordSearch.h"
+#include "RequireOrSkip.h"
 #include "core/search/Comparators.h"
 #include "core/search/Keywords.h"
 #include "core/store/RecordFormat.h"
@@ -134,8 +135,8 @@ TEST(Comparators, SubjectAscendingWithDateInSortDirection) {
 
 TEST(Comparators, JapaneseCollationIsNeitherByteNorCodePointOrder) {
     const JapaneseCollator collator;
-    if (!collator.HasJapaneseLocale())
-        GTEST_SKIP() << "ja_JP.UTF-8 is not installed (scripts/deps.sh generates it)";
+    SNIPCASE_REQUIRE_OR_SKIP(collator.HasJapaneseLocale(),
+                             "ja_JP.UTF-8 is not installed (scripts/deps.sh generates it)");
     // Half-width ｱ is 0xB1 in CP932 (after イ, 0x83 0x43) and U+FF71 (after イ, U+30A4); the
     // Japanese collation puts it first, with the full-width katakana of its sound.
     EXPECT_LT(collator.CompareCp932(Utf8ToCp932("ｱ"), Utf8ToCp932("イ")), 0);

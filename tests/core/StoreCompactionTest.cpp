@@ -155,8 +155,9 @@ TEST(StoreCompaction, FailedRenameKeepsTheOldFileAndRemovesTheWorkFile) {
     const std::filesystem::path shm = "/dev/shm";
     struct stat a {};
     struct stat b {};
-    if (::stat(shm.c_str(), &b) != 0 || ::stat(dir.Path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
-        GTEST_SKIP() << "no second file system to rename across";
+    SNIPCASE_REQUIRE_OR_SKIP(::stat(shm.c_str(), &b) == 0 && ::stat(dir.Path().c_str(), &a) == 0 &&
+                                 a.st_dev != b.st_dev,
+                             "no second file system (/dev/shm) to rename across");
     const std::filesystem::path work = shm / ("snipcase-test-" + std::to_string(::getpid()));
     const std::string original = Dead("a") + Live("b");
     WriteFile(dir / "c.log", original);

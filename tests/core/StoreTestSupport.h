@@ -92,6 +92,8 @@ inline std::string GenerateTrickyFile(unsigned seed, std::size_t targetSize) {
 
 } // namespace snipcase::testing
 
+#include "RequireOrSkip.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -124,16 +126,5 @@ private:
     bool mounted_ = false;
     std::string reason_;
 };
-
-// Under CI a missing permission is a failure; elsewhere the test is skipped with the reason.
-#define SNIPCASE_REQUIRE_OR_SKIP(condition, reason)                                                \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            const char* ci = std::getenv("CI");                                                    \
-            if (ci != nullptr && std::string_view(ci) == "true")                                   \
-                FAIL() << (reason);                                                                \
-            GTEST_SKIP() << (reason);                                                              \
-        }                                                                                          \
-    } while (false)
 
 } // namespace snipcase::testing

@@ -66,11 +66,22 @@ def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
-class Desktop:
-    """A private X desktop. Use as a context manager, or call start() and stop()."""
+# The window managers a desktop can run: openbox (the default) and KWin, whose focus stealing
+# prevention refuses to focus a window that asks for it without a recent user time. KWin gets
+# its own configuration folders and no compositing (nothing to draw for: Xvfb).
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}),
+    "kwin": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N"}),
+}
 
-    def __init__(self, window_manager=True, tray=True):
-        self.want_wm = window_manager
+
+class Desktop:
+    """A private X desktop. Use as a context manager, or call start() and stop().
+    window_manager: True (openbox), a name in WINDOW_MANAGERS, or False for none."""
+
+    def __init__(self, window_manager=True, tray=True, wm_config=None):
+        self.want_wm = "openbox" if window_manager is True else window_manager
+        self.wm_config = wm_config or {}  # file name in XDG_CONFIG_HOME -> text
         self.want_tray = tray
         self.procs = []       # (name, Popen) started by us, stopped in reverse order
         self.runtime_dir = None
@@ -113,7 +124,14 @@ class Desktop:
         self.env = env
         self.x = display.Display(self.display_name)
         if self.want_wm:
-            self.spawn(["openbox", "--sm-disable"], name="openbox", quiet=True)
+            argv, wm_env = WINDOW_MANAGERS[self.want_wm]
+            config = {name: os.path.join(self.runtime_dir, name.lower())
+                      for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")}
+            os.makedirs(config["XDG_CONFIG_HOME"])
+            for file_name, text in self.wm_config.items():
+                with open(os.path.join(config["XDG_CONFIG_HOME"], file_name), "w") as f:
+                    f.write(text)
+            self.spawn(argv, name=self.want_wm, quiet=True, env=dict(config, **wm_env))
             wait_until(self._wm_running, "the window manager (_NET_SUPPORTING_WM_CHECK)")
         if self.want_tray:
             self.start_tray()
@@ -252,6 +270,12 @@ class Desktop:
         result = self.run(argv)
         return [int(w) for w in result.stdout.split()]
 
+    def window_name(self, window):
+        """The window's _NET_WM_NAME (what taskbars and window lists show), or None."""
+        prop = self.x.create_resource_object("window", window).get_full_property(
+            self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+        return bytes(prop.value).decode("utf-8") if prop is not None else None
+
     def window_visible(self, name):
         """True when a mapped window has a title matching name."""
         return bool(self.find_windows(name=name))
@@ -364,10 +388,10 @@ def _exit_on_terminate(signum, frame):
     raise SystemExit(128 + signum)
 
 
-def missing_desktop_tool(extra=()):
+def missing_desktop_tool(window_manager="openbox", extra=()):
     """The first program a desktop needs (or of extra) that is not installed, or None. A test
     that gets a name reports it with lacking()."""
-    for tool in ("Xvfb", "openbox", "trayer", "xdotool") + tuple(extra):
+    for tool in ("Xvfb", WINDOW_MANAGERS[window_manager][0][0], "trayer", "xdotool") + tuple(extra):
         if shutil.which(tool) is None:
             return tool
     return None

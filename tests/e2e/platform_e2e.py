@@ -202,8 +202,7 @@ def main():
     name, probe = sys.argv[1], os.path.abspath(sys.argv[2])
     missing = harness.missing_desktop_tool()
     if missing:
-        print("skipped: %s is not installed" % missing)
-        return 77
+        return harness.lacking(missing)
     try:
         if name == "tray_clicks":
             with harness.Desktop() as desk:

@@ -7,6 +7,7 @@ Usage: test_maintenance.py TEST SNIPCASE   (SNIPCASE: the built program)
 Exit 0 pass, 1 fail, 77 skipped (no Xvfb or no harness).
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,7 +21,7 @@ try:
     from Xlib import display as xdisplay  # noqa: E402
 except ImportError as missing:
     print("skipped:", missing)
-    sys.exit(77)
+    sys.exit(1 if os.environ.get("CI") == "true" else 77)
 
 REGISTRATION = "^Snipcase - メモの登録$"
 OPTIONS = r"^\[設定\]$"
@@ -90,7 +91,11 @@ def ini_text(enabled=False, key="C", ctrl=True, shift=False, alt=True, last=None
 
 
 def wait_window(desk, title, what):
+    """Waits for a window titled title (a regular expression) and returns it. Its
+    _NET_WM_NAME, which taskbars show, must be the title too: nothing appended."""
     windows = desk.wait_for(lambda: desk.find_windows(name=title), what)
+    name = desk.window_name(windows[0])
+    expect(name is not None and re.fullmatch(title, name), "%s is named %r" % (what, name))
     return windows[0]
 
 
@@ -204,8 +209,9 @@ def test_hotkey(desk, built):
         expect(not holds_key(desk, "c", CTRL_ALT), "Ctrl+Alt+C still held after the change")
         owner = desk.set_clipboard("memo text")
         desk.press_key("ctrl+alt+k")
-        wait_window(desk, REGISTRATION, "the registration window on Ctrl+Alt+K")
-        desk.press_key("Escape")
+        window = wait_window(desk, REGISTRATION, "the registration window on Ctrl+Alt+K")
+        wait_active(desk, window, "the registration window")
+        desk.press_key("alt+F4")
         wait_gone(desk, REGISTRATION, "the registration window")
         desk.clear_clipboard(owner)
 
@@ -324,8 +330,7 @@ def main():
         return 2
     missing = harness.missing_desktop_tool()
     if missing:
-        print("skipped: %s is not installed" % missing)
-        return 77
+        return harness.lacking(missing)
     with harness.Desktop() as desk:
         try:
             TESTS[sys.argv[1]](desk, os.path.abspath(sys.argv[2]))

@@ -13,6 +13,10 @@ import subprocess
 import sys
 import tempfile
 
+from Xlib import X, display
+from Xlib.ext import ge, xinput
+from Xlib.protocol import rq
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
@@ -151,6 +155,110 @@ def test_tray_click(desk, program):
         inst.remove()
 
 
+class DesktopWatch:
+    """A second connection that sees, as a window manager would, every key press with its
+    server time (XInput 2 raw events come whatever grab is active) and every _NET_ACTIVE_WINDOW
+    request a program sends to the root window."""
+
+    RAW_KEY = rq.Struct(xinput.DEVICEID("deviceid"), rq.Card32("time"), rq.Card32("detail"))
+
+    def __init__(self, desk):
+        self.x = display.Display(desk.display_name)
+        self.x.xinput_query_version()
+        opcode = self.x.query_extension("XInputExtension").major_opcode
+        self.x.ge_add_event_data(opcode, xinput.RawKeyPress, self.RAW_KEY)
+        root = self.x.screen().root
+        root.xinput_select_events([(xinput.AllMasterDevices, xinput.RawKeyPressMask)])
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.active_window = self.x.intern_atom("_NET_ACTIVE_WINDOW")
+        self.x.sync()
+        self.presses = []    # (keycode, time)
+        self.requests = []   # (window, source indication, time)
+
+    def poll(self):
+        while self.x.pending_events():
+            e = self.x.next_event()
+            if e.type == ge.GenericEventCode and e.evtype == xinput.RawKeyPress:
+                self.presses.append((e.data.detail, e.data.time))
+            elif e.type == X.ClientMessage and e.client_type == self.active_window:
+                source, time = e.data[1][0], e.data[1][1]
+                self.requests.append((e.window.id, source, time))
+
+    def press_time(self, keysym):
+        """Server time of the last press of keysym's key seen so far, or None."""
+        self.poll()
+        keycode = self.x.keysym_to_keycode(keysym)
+        times = [t for code, t in self.presses if code == keycode]
+        return times[-1] if times else None
+
+    def property(self, window, name):
+        prop = self.x.create_resource_object("window", window).get_full_property(
+            self.x.intern_atom(name), X.AnyPropertyType)
+        return list(prop.value) if prop is not None else None
+
+    def atom_names(self, window, name):
+        return [self.x.get_atom_name(a) for a in self.property(window, name) or []]
+
+    def close(self):
+        self.x.close()
+
+
+MOTIF_RESIZE, MOTIF_MAXIMIZE = 0x02, 0x10
+OFFERS_RESIZING = {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                   "_NET_WM_ACTION_MAXIMIZE_VERT"}
+
+
+def check_registration_window(desk, program):
+    """The hot key gives the registration window the focus even after the user typed into
+    another window: its request to the window manager comes as the user's (source indication
+    2) with the press's server time. Its title is exactly its caption, and the window manager
+    is offered no way to resize or maximise the fixed-size window."""
+    inst = Installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    watch = DesktopWatch(desk)
+    try:
+        start(desk, inst)
+        desk.open_titled_window("Busy Editor")
+        desk.set_clipboard("focused text")
+        desk.type_text("typing")  # the editor notes the time of each key as its user time
+        desk.press_key("ctrl+alt+c")
+        window = wait_registration_active(desk, "the registration window")
+        press = desk.wait_for(lambda: watch.press_time(ord("c")), "the press of c")
+        desk.wait_for(lambda: (watch.poll(), [r for r in watch.requests if r[0] == window])[1],
+                      "the registration window's activation request")
+        mine = [r for r in watch.requests if r[0] == window]
+        expect((window, 2, press) in mine,
+               "no request with source 2 and the press time %d: %r" % (press, mine))
+        time_window = (watch.property(window, "_NET_WM_USER_TIME_WINDOW") or [window])[0]
+        expect(watch.property(time_window, "_NET_WM_USER_TIME") == [press],
+               "user time %r, press %d" % (watch.property(time_window, "_NET_WM_USER_TIME"),
+                                            press))
+
+        name = watch.property(window, "_NET_WM_NAME")
+        expect(bytes(name).decode() == REGISTRATION, "_NET_WM_NAME %r" % bytes(name).decode())
+        hints = watch.x.create_resource_object("window", window).get_wm_normal_hints()
+        expect((hints.min_width, hints.min_height) == (hints.max_width, hints.max_height)
+               == (483, 323), "size hints %r" % hints)
+        offered = set(watch.atom_names(window, "_NET_WM_ALLOWED_ACTIONS"))
+        expect(not offered & OFFERS_RESIZING, "offered %r" % sorted(offered & OFFERS_RESIZING))
+        motif = watch.property(window, "_MOTIF_WM_HINTS")
+        expect(motif and motif[0] & 1 and not motif[1] & (MOTIF_RESIZE | MOTIF_MAXIMIZE),
+               "Motif hints offer resizing: %r" % motif)
+
+        desk.type_text("focus")  # lands in the subject only with the focus
+        desk.press_key("Return")
+        wait_hidden(desk, "the window to hide after OK")
+        desk.wait_for(lambda: inst.records("memo"), "the record")
+        expect_record(inst.records("memo")[0], b"focus", b"Busy Editor", b"",
+                      b"focused text\r\n\r\n")
+    finally:
+        watch.close()
+        inst.remove()
+
+
+def test_registration_window(desk, program):
+    check_registration_window(desk, program)
+
+
 def test_second_start(desk, program):
     """A later start asks the running copy to come forward as the hot key would: with its
     icon in the tray and text on the clipboard, the registration window opens, and only
@@ -191,8 +299,10 @@ def test_continuous(desk, program):
     try:
         start(desk, inst)
         open_resident_menu_item(desk, inst, "a")
-        desk.wait_for(lambda: desk.window_visible("^" + CONTINUOUS_DIALOG + "$"),
-                      "the continuous memo dialog")
+        dialog = desk.wait_for(lambda: desk.find_windows(name="^" + CONTINUOUS_DIALOG + "$"),
+                               "the continuous memo dialog")[0]
+        expect(desk.window_name(dialog) == CONTINUOUS_DIALOG,
+               "the dialog is named %r" % desk.window_name(dialog))
         desk.press_key("alt+s")
         desk.type_text("auto")
         desk.press_key("Return")
@@ -226,8 +336,8 @@ def test_exit_lastname(desk, program):
         wait_registration_active(desk, "the registration window")
         desk.press_key("alt+c")
         desk.press_key("Down")  # alpha -> beta
-        desk.press_key("Escape")
-        wait_hidden(desk, "the window to hide on Escape")
+        desk.press_key("alt+F4")
+        wait_hidden(desk, "the window to hide on Alt+F4")
         open_resident_menu_item(desk, inst, "x")
         expect(proc.wait(timeout=20) == 0, "exit code %s" % proc.returncode)
         expect(b"LastName=beta" in inst.settings(), "settings %r" % inst.settings())
@@ -250,18 +360,25 @@ TESTS = {
     "second_start": test_second_start,
     "continuous": test_continuous,
     "exit_lastname": test_exit_lastname,
+    "registration_window": test_registration_window,
+    "registration_window_kwin": test_registration_window,
 }
+
+# KWin's focus stealing prevention, at its default level and at "High", where only a request
+# made as the user's own may give a window of another program the focus.
+KWIN_LEVELS = ({}, {"kwinrc": "[Windows]\nFocusStealingPreventionLevel=3\n"})
 
 
 def main():
     name, program = sys.argv[1], os.path.abspath(sys.argv[2])
-    missing = harness.missing_desktop_tool()
+    window_manager = "kwin" if name.endswith("_kwin") else "openbox"
+    missing = harness.missing_desktop_tool(window_manager)
     if missing:
-        print("skipped: %s is not installed" % missing)
-        return 77
+        return harness.lacking(missing)
     try:
-        with harness.Desktop() as desk:
-            TESTS[name](desk, program)
+        for config in KWIN_LEVELS if window_manager == "kwin" else ({},):
+            with harness.Desktop(window_manager, wm_config=config) as desk:
+                TESTS[name](desk, program)
     except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
         print("FAIL %s: %s" % (name, failure))
         return 1

@@ -135,7 +135,7 @@ TESTS = {
 def main():
     name, program = sys.argv[1], os.path.abspath(sys.argv[2])
     extra = ("dbus-daemon",) if name == "dbus_clicks" else ()
-    missing = harness.missing_desktop_tool(extra)
+    missing = harness.missing_desktop_tool(extra=extra)
     if missing is None and name == "dbus_clicks":
         missing = harness.missing_python_module("dbus", "gi")
     if missing:

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Opens a top-level window with a known title (_NET_WM_NAME in UTF-8, WM_NAME too) and keeps
 it open until stdin is closed or it is terminated. Prints the window id (decimal) once mapped.
+Like a toolkit's window it notes the time of every key press and click it gets in
+_NET_WM_USER_TIME, which focus stealing prevention compares with later requests.
 
 Usage: titled_window.py TITLE [--no-net-wm-name]
 """
@@ -18,8 +20,10 @@ def main():
     screen = d.screen()
     window = screen.root.create_window(40, 40, 320, 120, 0, screen.root_depth, X.InputOutput,
                                        X.CopyFromParent, background_pixel=screen.white_pixel,
-                                       event_mask=X.StructureNotifyMask)
+                                       event_mask=X.StructureNotifyMask | X.KeyPressMask
+                                       | X.ButtonPressMask)
     utf8 = d.intern_atom("UTF8_STRING")
+    user_time = d.intern_atom("_NET_WM_USER_TIME")
     if with_net_name:
         window.change_property(d.intern_atom("_NET_WM_NAME"), utf8, 8, title.encode("utf-8"))
         window.change_property(Xatom.WM_NAME, Xatom.STRING, 8, title.encode("latin-1", "replace"))
@@ -36,7 +40,10 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
     while not stop:
         while d.pending_events():
-            d.next_event()
+            e = d.next_event()
+            if e.type in (X.KeyPress, X.ButtonPress):
+                window.change_property(user_time, Xatom.CARDINAL, 32, [e.time])
+                d.flush()
         try:
             readable, _, _ = select.select([d.fileno(), sys.stdin], [], [], 1.0)
         except InterruptedError:

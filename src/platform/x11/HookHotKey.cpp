@@ -111,6 +111,8 @@ public:
 
     bool IsRegistered(int id) const { return hotKeys.count(id) != 0; }
 
+    std::uint32_t PressTime() const { return pressTime; }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t" || hotKeys.empty())
             return false;
@@ -124,7 +126,9 @@ public:
         for (const auto& [id, grabs] : hotKeys) {
             for (const TKeyGrab& grab : grabs.Keys) {
                 if (grab.Keycode == press->detail && grab.Modifiers == state) {
+                    pressTime = press->time;
                     owner.FireHotKey(id);
+                    pressTime = 0;
                     return true;
                 }
             }
@@ -233,6 +237,7 @@ private:
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     std::uint16_t numLockMask = 0;
+    std::uint32_t pressTime = 0; // set while a press raises OnHotKey
     std::map<int, THotKeyGrabs> hotKeys;
 };
 
@@ -256,6 +261,10 @@ bool THookHotKey::ReplaceHotKey(int id, std::uint16_t combination) {
 
 bool THookHotKey::IsRegistered(int id) const {
     return impl->IsRegistered(id);
+}
+
+std::uint32_t THookHotKey::PressTime() const {
+    return impl->PressTime();
 }
 
 void THookHotKey::FireHotKey(int index) {

@@ -3,6 +3,7 @@
 #include "core/store/CategorySelection.h"
 #include "core/text/Cp932.h"
 #include "platform/Desktop.h"
+#include "ui/shell/LabelFit.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QComboBox>
@@ -31,14 +32,12 @@ TAutoModeForm::TAutoModeForm(TMainForm& mainForm, QWidget* parent)
     FileCombo->setGeometry(72, 4, 285, 20);
     Label4 = new QLabel(QString::fromUtf8("分類(&C):"), this);
     Label4->setBuddy(FileCombo);
-    Label4->move(8, 8);
-    Label4->adjustSize();
+    FitLabel(*Label4, {8, 8});
     SubjectEdit = new QLineEdit(this);
     SubjectEdit->setGeometry(72, 28, 285, 20);
     SubjectLabel = new QLabel(QStringLiteral("Subject(&S):"), this);
     SubjectLabel->setBuddy(SubjectEdit);
-    SubjectLabel->move(8, 32);
-    SubjectLabel->adjustSize();
+    FitLabel(*SubjectLabel, {8, 32});
     Label1 = new QLabel(this);
     Label1->setGeometry(8, 52, 4, 12);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);

@@ -7,11 +7,13 @@
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
 #include "ui/editor/TEditor.h"
+#include "ui/shell/LabelFit.h"
 #include "ui/shell/TAutoModeForm.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,15 +31,12 @@ constexpr int kLeft = 325;
 constexpr int kTop = 218;
 constexpr int kFontPixels = 12;
 
-QLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* buddy, QRect place) {
+// A label is placed by its top-left corner; FitLabel sizes it to its caption in the font at
+// hand, within the room its control leaves.
+QLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* buddy, QPoint at) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setBuddy(buddy);
-    // Labels size themselves to their caption from their place, so a wider substitute font
-    // never clips a caption.
-    label->move(place.topLeft());
-    const QSize fitted = label->sizeHint();
-    label->resize(std::max(place.width(), fitted.width()),
-                  std::max(place.height(), fitted.height()));
+    FitLabel(*label, at);
     return label;
 }
 
@@ -59,7 +58,7 @@ TMainForm::TMainForm(const TProgramPaths& paths, IClipboardSource& clipboard, ID
     QFont font = ProportionalGothicFont();
     font.setPixelSize(kFontPixels);
     setFont(font);
-    setFixedSize(kClientWidth, kClientHeight);
+    FixWindowSize(*this, {kClientWidth, kClientHeight});
     move(kLeft, kTop);
     CreateControls();
     CreateEditorMenu();
@@ -76,29 +75,29 @@ void TMainForm::CreateControls() {
     FileCombo = new QComboBox(this);
     FileCombo->setEditable(false);
     FileCombo->setGeometry(72, 4, 285, 20);
-    Label4 = MakeLabel(this, "分類(&C):", FileCombo, {8, 8, 42, 12});
+    Label4 = MakeLabel(this, "分類(&C):", FileCombo, {8, 8});
     NewBtn = MakeButton(this, "新たな分類を作成(&N)", {360, 4, 121, 21});
 
     SubjectCombo = new QComboBox(this);
     SubjectCombo->setEditable(true);
     SubjectCombo->setInsertPolicy(QComboBox::NoInsert);
     SubjectCombo->setGeometry(72, 28, 329, 20);
-    SubjectLabel = MakeLabel(this, "Subject(&S):", SubjectCombo, {8, 32, 55, 12});
+    SubjectLabel = MakeLabel(this, "Subject(&S):", SubjectCombo, {8, 32});
     CopyBtn = MakeButton(this, "Copy(&R)", {404, 28, 77, 21});
 
     WindowEdit = new QLineEdit(this);
     WindowEdit->setGeometry(72, 52, 409, 20);
-    WindowLabel = MakeLabel(this, "Window(&W):", WindowEdit, {8, 56, 57, 12});
+    WindowLabel = MakeLabel(this, "Window(&W):", WindowEdit, {8, 56});
     URLEdit = new QLineEdit(this);
     URLEdit->setGeometry(72, 76, 409, 20);
-    URLLabel = MakeLabel(this, "URL(&U):", URLEdit, {8, 80, 40, 12});
+    URLLabel = MakeLabel(this, "URL(&U):", URLEdit, {8, 80});
 
     Editor1 = new TEditor(this);
     QFont editorFont = FixedGothicFont();
     editorFont.setPixelSize(kFontPixels);
     Editor1->setFont(editorFont);
     Editor1->setGeometry(4, 120, 477, 177);
-    MemoLabel = MakeLabel(this, "Clipboard Text(&T):", Editor1, {8, 104, 92, 12});
+    MemoLabel = MakeLabel(this, "Clipboard Text(&T):", Editor1, {8, 104});
 
     OKBtn = MakeButton(this, "OK", {332, 300, 73, 21});
     OKBtn->setDefault(true);
@@ -222,8 +221,18 @@ void TMainForm::FormHide() {
 }
 
 void TMainForm::reject() {
-    // The close box, Alt+F4 and Escape hide the window like Cancel; only Exit ends the program.
+    // The close box and Alt+F4 hide the window like Cancel; only Exit ends the program.
     CancelBtnClick();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // Escape does nothing here: an input method user presses it once too often, and a hidden
+    // window loses the edited text to the next hot key. A dialog would close on it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace snipcase

@@ -16,6 +16,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -170,6 +171,7 @@ public slots:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
@@ -180,6 +182,8 @@ private:
     void CreateEditorMenu();
     void SelectLastCategory();
     void FormHide();
+    // ShowRegistrationWindow for the user action at X server time userTime (0: none known).
+    void ShowRegistrationWindowAt(std::uint32_t userTime);
     void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
     // OK's work: false when nothing was stored (no category, or the file failed).

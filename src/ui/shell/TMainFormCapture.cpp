@@ -3,6 +3,7 @@
 #include "core/capture/SourceCapture.h"
 #include "core/text/Cp932.h"
 #include "platform/ClipboardSource.h"
+#include "platform/HookHotKey.h"
 #include "ui/editor/TEditor.h"
 #include "ui/shell/ShellRules.h"
 #include "ui/shell/TMainForm.h"
@@ -45,8 +46,9 @@ void TMainForm::DrawClipboardHandler() {
 }
 
 void TMainForm::HookHotKey1HotKey(int /*index*/) {
-    // Served in every state: busy, continuous mode or not.
-    ShowRegistrationWindow();
+    // Served in every state: busy, continuous mode or not. The press's time lets a window
+    // manager that prevents focus stealing give the window the focus.
+    ShowRegistrationWindowAt(HookHotKey1->PressTime());
 }
 
 void TMainForm::ContinuousAppend() {

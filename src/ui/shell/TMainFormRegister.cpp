@@ -7,6 +7,7 @@
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
 #include "platform/ClipboardSource.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/TrayPictures.h"
 #include "ui/editor/TEditor.h"
@@ -36,6 +37,10 @@ std::string ToCp932(const QString& text) {
 } // namespace
 
 void TMainForm::ShowRegistrationWindow() {
+    ShowRegistrationWindowAt(0);
+}
+
+void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
     if (!clipboard_.HasText())
         return;
     Editor1->SetTextCp932(clipboard_.Text());
@@ -53,7 +58,7 @@ void TMainForm::ShowRegistrationWindow() {
     // showNormal also brings back a window the window manager iconified.
     showNormal();
     raise();
-    activateWindow();
+    ActivateWindow(*this, userTime);
     SubjectCombo->setFocus(Qt::OtherFocusReason);
 }
 
