@@ -1,7 +1,8 @@
 #pragma once
 
-// The record index of one category file: one TReportRecord per live record with its header
-// fields and its three offsets, built by reading the file once from start to end.
+// The record index of one category file: one entry of a TReportList (ReportList.h) per live
+// record with its header fields and its three offsets, built by reading the file once from
+// start to end.
 
 #include "core/store/RecordFormat.h"
 #include "core/store/ReportList.h"

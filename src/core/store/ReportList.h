@@ -48,7 +48,8 @@ struct ReportRecordView {
 
     ReportRecordView() = default;
     // A view of a record held by value (which must outlive the view).
-    ReportRecordView(const TReportRecord& r) // NOLINT: as std::string converts to string_view
+    // Implicit, as std::string converts to std::string_view.
+    ReportRecordView(const TReportRecord& r) // NOLINT(google-explicit-constructor)
         : No(r.No), HeaderPos(r.HeaderPos), BodyPos(r.BodyPos), EndPos(r.EndPos), Marked(r.Marked),
           Subject(r.Subject), Window(r.Window), URL(r.URL), Date(r.Date), Time(r.Time) {}
 
