@@ -84,7 +84,7 @@ peak "count" 0.5 "$cli --dir $L count bench"
 # prints it; grep searches through the same index.
 pair "list vs count" 5 "$cli --dir $L list bench" "$cli --dir $L count bench"
 peak "list" 0.35 "$cli --dir $L list bench"
-peak "grep (index)" 0.35 "$cli --dir $L grep bench memo"
+peak "grep (index)" 0.35 "$cli --dir $L grep bench fox"
 
 # The memo search against GNU grep. hyperfine takes UTF-8 command lines only, so grep reads
 # the CP932 keyword from a file.
