@@ -35,9 +35,29 @@ void BM_ScanCategoryFile(benchmark::State& state) {
     const auto& path = BenchFile(state.range(0));
     for (auto _ : state) {
         const snipcase::ScanResult scan = snipcase::ScanCategoryFile(path);
-        benchmark::DoNotOptimize(scan.Records.data());
+        benchmark::DoNotOptimize(scan.Records.size());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// What the index holds per record beyond the header texts' own bytes (Date and Time counted
+// among them): the entry, its level-0 index and the unused ends of blocks and chunks.
+void BM_IndexMemory(benchmark::State& state) {
+    const auto& path = BenchFile(state.range(0));
+    std::size_t records = 0, overhead = 0, texts = 0;
+    for (auto _ : state) {
+        const snipcase::ScanResult scan = snipcase::ScanCategoryFile(path);
+        texts = 0;
+        for (const snipcase::ReportRecordView r : scan.Records)
+            texts +=
+                r.Date.size() + r.Time.size() + r.Subject.size() + r.Window.size() + r.URL.size();
+        records = scan.Records.size();
+        overhead =
+            scan.Records.MemoryBytes() + scan.Level0.capacity() * sizeof(std::size_t) - texts;
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["text_bytes_per_record"] = static_cast<double>(texts) / records;
+    state.counters["other_bytes_per_record"] = static_cast<double>(overhead) / records;
 }
 
 // Reference: read the whole file in 1 MiB blocks and count CRs.
@@ -83,5 +103,6 @@ void BM_LiteralLineRule(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ScanCategoryFile)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexMemory)->Arg(64 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndCountCr)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralLineRule)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);

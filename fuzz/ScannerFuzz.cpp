@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reader.Position() == static_cast<std::int64_t>(size));
 
     const ScanResult scan = ScanCategoryFile(path);
-    const TReportList model = model::Scan(expected, static_cast<std::int64_t>(size));
+    const std::vector<TReportRecord> model = model::Scan(expected, static_cast<std::int64_t>(size));
     Check(scan.Opened && scan.Records.size() == model.size());
     std::vector<bool> seen(model.size(), false);
     for (std::size_t k = 0; k < model.size(); ++k) {
-        const TReportRecord& got = scan.Records[k];
+        const ReportRecordView got = scan.Records[k];
         const TReportRecord& want = model[k];
         Check(got.HeaderPos == want.HeaderPos && got.BodyPos == want.BodyPos &&
               got.EndPos == want.EndPos && got.Date == want.Date && got.Time == want.Time &&

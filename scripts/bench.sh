@@ -63,23 +63,28 @@ print(f"{n:<26} {a*1000:8.1f} ms  reference {b*1000:8.1f} ms  ratio {r:5.2f}  ta
         "$name" "$target" "$a" "$b"
 }
 
-# peak NAME COMMAND: the peak resident set of one run against the file size.
+# peak NAME TARGET_RATIO COMMAND: the peak resident set of one run against the file size.
 peak() {
-    local name=$1 cmd=$2 kb
+    local name=$1 target=$2 cmd=$3 kb
     kb=$(/usr/bin/time -v bash -c "$cmd >/dev/null" 2>&1 | awk -F: '/Maximum resident/ {print $2+0}')
     python3 -c 'import sys
-n,kb,size=sys.argv[1],int(sys.argv[2]),int(sys.argv[3])
+n,t,kb,size=sys.argv[1],float(sys.argv[2]),int(sys.argv[3]),int(sys.argv[4])
 r=kb*1024/size
-v="ok" if r<=0.5 else "OVER"
-print(f"{n:<26} peak RSS {kb/1024:7.1f} MB  file {size/1048576:7.1f} MB  ratio {r:5.2f}  target <= 0.5  {v}")' \
-        "$name" "$kb" "$bytes"
+v="ok" if r<=t else "OVER"
+print(f"{n:<26} peak RSS {kb/1024:7.1f} MB  file {size/1048576:7.1f} MB  ratio {r:5.2f}  target <= {t:g}  {v}")' \
+        "$name" "$target" "$kb" "$bytes"
 }
 
 L="$work/Logs"
 pair "count vs grep -c -F" 2 "$cli --dir $L count bench" "grep -c -F 'HEaDER ' $file"
 pair "compact vs cp" 1.5 "$cli --dir $L compact bench" "cp $file $work/copy"
 pair "compact vs cp + fsync" 1.5 "$cli --dir $L compact bench" "bash -c 'cp $file $work/copy && sync $work/copy'"
-peak "count" "$cli --dir $L count bench"
+peak "count" 0.5 "$cli --dir $L count bench"
+# list builds the memo list's record index (header fields and offsets of every record) and
+# prints it; grep searches through the same index.
+pair "list vs count" 5 "$cli --dir $L list bench" "$cli --dir $L count bench"
+peak "list" 0.35 "$cli --dir $L list bench"
+peak "grep (index)" 0.35 "$cli --dir $L grep bench fox"
 
 # The memo search against GNU grep. hyperfine takes UTF-8 command lines only, so grep reads
 # the CP932 keyword from a file.

@@ -109,7 +109,7 @@ std::string ListField(std::string_view cp932) {
 }
 } // namespace
 
-void PrintListLine(std::ostream& out, const TReportRecord& r) {
+void PrintListLine(std::ostream& out, const ReportRecordView& r) {
     out << r.No << '\t' << ListField(r.Date) << '\t' << ListField(r.Time) << '\t'
         << ListField(r.Subject) << '\t' << ListField(r.Window) << '\t' << ListField(r.URL) << '\t'
         << r.HeaderPos << '\t' << r.BodyPos << '\t' << r.EndPos << '\n';

@@ -61,6 +61,6 @@ std::string PathForMessage(const std::filesystem::path& path);
 // One record as a listing line: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,
 // EndPos, TAB-separated UTF-8. An LF (an ordinary byte inside a header line) is shown as a
 // blank so that every record stays on one output line.
-void PrintListLine(std::ostream& out, const TReportRecord& record);
+void PrintListLine(std::ostream& out, const ReportRecordView& record);
 
 } // namespace snipcase::cli

@@ -34,8 +34,7 @@ int List(CliContext& ctx, const std::vector<std::string>& args) {
     if (!loaded)
         return failure;
     for (const std::size_t index : loaded->scan.Level0) {
-        const TReportRecord& r = loaded->scan.Records[index];
-        PrintListLine(ctx.out, r);
+        PrintListLine(ctx.out, loaded->scan.Records[index]);
     }
     return ExitOk;
 }
@@ -60,10 +59,11 @@ int Show(CliContext& ctx, const std::vector<std::string>& args) {
         return failure;
     const TReportList& records = loaded->scan.Records;
     const auto found = std::find_if(records.begin(), records.end(),
-                                    [&](const TReportRecord& r) { return r.No == *no; });
+                                    [&](const ReportRecordView& r) { return r.No == *no; });
     if (found == records.end())
         return Fail(ctx, "snipcase-cli: no record " + args[1] + " in " + args[0], ExitRefused);
-    const RangeResult body = ReadRecordRange(loaded->category.File, found->BodyPos, found->EndPos);
+    const ReportRecordView record = *found;
+    const RangeResult body = ReadRecordRange(loaded->category.File, record.BodyPos, record.EndPos);
     if (!body.Ok)
         return Fail(ctx, body.Message, ExitIoError);
     ctx.out << ToUtf8(body.Bytes);

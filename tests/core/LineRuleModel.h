@@ -69,8 +69,8 @@ inline std::string Field(const std::string& line, int n) {
 }
 
 // The scan, step by step, over the literal lines; records in file order, numbers unset.
-inline TReportList Scan(const std::vector<Line>& lines, std::int64_t fileLength) {
-    TReportList list;
+inline std::vector<TReportRecord> Scan(const std::vector<Line>& lines, std::int64_t fileLength) {
+    std::vector<TReportRecord> list;
     for (const Line& line : lines) {
         if (line.IsPiece)
             continue;

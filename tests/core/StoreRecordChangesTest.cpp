@@ -62,8 +62,8 @@ protected:
     TReportList Scan() const { return ScanCategoryFile(File()).Records; }
     std::vector<std::string> Subjects(const std::filesystem::path& path) const {
         std::vector<std::string> subjects;
-        for (const TReportRecord& r : ScanCategoryFile(path).Records)
-            subjects.push_back(r.Subject);
+        for (const ReportRecordView r : ScanCategoryFile(path).Records)
+            subjects.emplace_back(r.Subject);
         return subjects;
     }
 
@@ -137,7 +137,7 @@ TEST(StoreLockedFile, ReadOnlyFileIsNotChanged) {
         TReportList list = ScanCategoryFile(dir / "c.Log").Records;
         if (list.size() != 1)
             return 2;
-        list[0].Marked = true;
+        list.SetMarked(0, true);
         const ChangeResult removal = DeleteMarkedRecords(dir / "c.Log", list);
         const std::string message = (dir / "c.Log").string() + "のI/Oエラー";
         return append.Message == message && removal.Message == message ? 0 : 1;
@@ -157,7 +157,8 @@ TEST_F(StoreRecordChanges, AppendNeedsAnExistingFile) {
 
 TEST_F(StoreRecordChanges, DeleteOverwritesOneBytePerMarkedRecord) {
     TReportList list = Scan();
-    list[0].Marked = list[2].Marked = true;
+    list.SetMarked(0, true);
+    list.SetMarked(2, true);
     ASSERT_TRUE(DeleteMarkedRecords(File(), list).Ok);
     std::string expected = bytes_;
     expected[static_cast<std::size_t>(list[0].HeaderPos)] = '~';
@@ -168,9 +169,12 @@ TEST_F(StoreRecordChanges, DeleteOverwritesOneBytePerMarkedRecord) {
 
 TEST_F(StoreRecordChanges, DeleteStopsAtAChangedRecord) {
     TReportList list = Scan();
-    list[0].Marked = list[1].Marked = list[2].Marked = true;
+    list.SetMarked(0, true);
+    list.SetMarked(1, true);
+    list.SetMarked(2, true);
     TReportList other = list;
-    other[0].Marked = other[2].Marked = false;
+    other.SetMarked(0, false);
+    other.SetMarked(2, false);
     ASSERT_TRUE(DeleteMarkedRecords(File(), other).Ok); // "another means" deletes the second
     const ChangeResult result = DeleteMarkedRecords(File(), list);
     EXPECT_FALSE(result.Ok);
@@ -181,7 +185,8 @@ TEST_F(StoreRecordChanges, DeleteStopsAtAChangedRecord) {
 TEST_F(StoreRecordChanges, CopyAppendsWholeRangesInFileOrder) {
     WriteFile(dir_ / "d.Log", "");
     TReportList list = Scan();
-    list[2].Marked = list[0].Marked = true;
+    list.SetMarked(2, true);
+    list.SetMarked(0, true);
     ASSERT_TRUE(CopyMarkedRecords(File(), dir_ / "d.Log", list).Ok);
     ASSERT_TRUE(CopyMarkedRecords(File(), dir_ / "d.Log", list).Ok);
     const std::string one = Rec("03/01/01", "one");
@@ -192,7 +197,8 @@ TEST_F(StoreRecordChanges, CopyAppendsWholeRangesInFileOrder) {
 
 TEST_F(StoreRecordChanges, CopyFailures) {
     TReportList list = Scan();
-    list[0].Marked = list[1].Marked = true;
+    list.SetMarked(0, true);
+    list.SetMarked(1, true);
     const ChangeResult missing = CopyMarkedRecords(File(), dir_ / "gone.Log", list);
     EXPECT_FALSE(missing.Ok);
     EXPECT_EQ(missing.Message, (dir_ / "gone.Log").string() + "のI/Oエラー");
@@ -208,7 +214,7 @@ TEST_F(StoreRecordChanges, CopyFailures) {
 
 TEST_F(StoreRecordChanges, SaveAppendsThenDeletesTheOldRecord) {
     TReportList list = Scan();
-    TReportRecord& entry = list[1];
+    TReportRecord entry = list[1].ToRecord();
     const std::int32_t no = entry.No;
     for (const char* subject : {"edited", "again"}) {
         const ChangeResult result =
@@ -234,7 +240,7 @@ TEST_F(StoreRecordChanges, SaveAppendsThenDeletesTheOldRecord) {
 
 TEST_F(StoreRecordChanges, SaveOfAChangedRecordChangesNothing) {
     TReportList list = Scan();
-    TReportRecord stale = list[1];
+    TReportRecord stale = list[1].ToRecord();
     stale.HeaderPos += 1;
     EXPECT_EQ(SaveEditedRecord(File(), stale, "s", "w", "u", {"x"}).Message, ChangedDelete);
     EXPECT_EQ(ReadFile(File()), bytes_);
@@ -247,7 +253,8 @@ TEST_F(StoreRecordChanges, FailedSaveAppendLosesNothing) {
         const rlimit limit{bytes_.size() + 5, bytes_.size() + 5};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 98;
-        return SaveEditedRecord(File(), list[0], "s", "w", "u", {"x"}).Ok ? 1 : 0;
+        TReportRecord entry = list[0].ToRecord();
+        return SaveEditedRecord(File(), entry, "s", "w", "u", {"x"}).Ok ? 1 : 0;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile(File()), bytes_);
@@ -267,7 +274,7 @@ TEST(StoreLargeFile, OffsetsBeyondTwoGibibytes) {
     EXPECT_EQ(list[0].EndPos, gap); // the NUL pieces belong to the first record
     EXPECT_EQ(list[1].HeaderPos, gap);
     EXPECT_EQ(ReadRecordRange(file, list[1].BodyPos, list[1].EndPos).Bytes, "text\r\n\r\n");
-    list[1].Marked = true;
+    list.SetMarked(1, true);
     ASSERT_TRUE(DeleteMarkedRecords(file, list).Ok);
     EXPECT_EQ(ReadRecordRange(file, gap, gap + 8).Bytes, "~HEaDER ");
 }

@@ -60,8 +60,8 @@ TEST(StoreScanner, OffsetsAndEndsAroundDeletedRecords) {
     const ScanResult scan = ScanBytes(dir, lead + a + b + c + "no cr at end");
     ASSERT_TRUE(scan.Opened);
     ASSERT_EQ(scan.Records.size(), 2u);
-    const TReportRecord& ra = scan.Records[0];
-    const TReportRecord& rc = scan.Records[1];
+    const ReportRecordView ra = scan.Records[0];
+    const ReportRecordView rc = scan.Records[1];
     const auto la = static_cast<std::int64_t>(lead.size());
     EXPECT_EQ(ra.HeaderPos, la);
     EXPECT_EQ(ra.BodyPos, la + static_cast<std::int64_t>(a.find("body")));
@@ -131,7 +131,7 @@ TEST(StoreScanner, SortsNewestFirstAndNumbersOldestOne) {
     EXPECT_EQ(scan.Records[1].No, 1);
     EXPECT_EQ(scan.Records[2].No, 2);
     EXPECT_EQ(scan.Records[3].No, 3);
-    for (const TReportRecord& r : scan.Records)
+    for (const ReportRecordView r : scan.Records)
         EXPECT_FALSE(r.Marked);
 }
 
@@ -166,11 +166,11 @@ TEST(StoreScanner, MatchesLiteralModelOnGeneratedFiles) {
         const ScanResult scan = ScanBytes(dir, bytes);
         std::optional<LockedFile> file = LockedFile::Open(dir / "c.Log", OpenMode::Read);
         ASSERT_TRUE(file);
-        TReportList expected = model::Scan(model::ReadLines(file->Descriptor()),
-                                           static_cast<std::int64_t>(bytes.size()));
+        const std::vector<TReportRecord> expected = model::Scan(
+            model::ReadLines(file->Descriptor()), static_cast<std::int64_t>(bytes.size()));
         ASSERT_EQ(scan.Records.size(), expected.size()) << "seed " << seed;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const TReportRecord& got = scan.Records[i];
+            const ReportRecordView got = scan.Records[i];
             const TReportRecord& want = expected[i];
             ASSERT_EQ(std::tie(got.HeaderPos, got.BodyPos, got.EndPos, got.Date, got.Time,
                                got.Subject, got.Window, got.URL),

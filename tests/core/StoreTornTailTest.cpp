@@ -34,7 +34,7 @@ std::int64_t ModelOpenLine(const std::filesystem::path& path) {
 
 TReportList ModelScan(const std::filesystem::path& path) {
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
-    return model::Scan(model::ReadLines(file->Descriptor()), file->Size());
+    return TReportList(model::Scan(model::ReadLines(file->Descriptor()), file->Size()));
 }
 
 // Appends a record with subject "new" and checks, with the model: the old bytes are intact,
@@ -123,15 +123,16 @@ TEST(StoreTornTail, CopyAndSaveOntoTornFilesKeepEveryRecord) {
     WriteFile(dir / "to.Log", Rec("26/12/03", "c") + "!HEaDER 26/12/");
     TReportList list = ModelScan(dir / "from.Log");
     ASSERT_EQ(list.size(), 2u);
-    list[0].Marked = list[1].Marked = true;
+    list.SetMarked(0, true);
+    list.SetMarked(1, true);
     ASSERT_TRUE(CopyMarkedRecords(dir / "from.Log", dir / "to.Log", list).Ok);
     std::vector<std::string> subjects;
-    for (const TReportRecord& r : ModelScan(dir / "to.Log"))
-        subjects.push_back(r.Subject);
+    for (const ReportRecordView r : ModelScan(dir / "to.Log"))
+        subjects.emplace_back(r.Subject);
     // The torn header becomes a record of its own once it has a line end; nothing is lost.
     EXPECT_EQ(subjects, (std::vector<std::string>{"c", "", "a", "b"}));
 
-    TReportRecord entry = list[0];
+    TReportRecord entry = list[0].ToRecord();
     ASSERT_TRUE(SaveEditedRecord(dir / "from.Log", entry, "edited", "w", "u", {"new text"}).Ok);
     const TReportList saved = ModelScan(dir / "from.Log");
     ASSERT_EQ(saved.size(), 2u);

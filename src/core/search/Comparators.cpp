@@ -13,11 +13,11 @@ namespace snipcase {
 
 namespace {
 
-const std::string& TextOf(const TReportRecord& r, int key) {
+std::string_view TextOf(const ReportRecordView& r, int key) {
     return key == SortBySubject ? r.Subject : key == SortByWindow ? r.Window : r.URL;
 }
 
-int CompareByText(const TReportRecord& a, const TReportRecord& b, int key, int sortDirection,
+int CompareByText(const ReportRecordView& a, const ReportRecordView& b, int key, int sortDirection,
                   const JapaneseCollator& collator) {
     const int c = collator.CompareCp932(TextOf(a, key), TextOf(b, key));
     return c != 0 ? c : CompareDateTime(a, b, sortDirection);
@@ -53,17 +53,17 @@ int JapaneseCollator::CompareCp932(std::string_view a, std::string_view b) const
     return CompareUtf8(Cp932ToUtf8(a), Cp932ToUtf8(b));
 }
 
-int CompareSubject(const TReportRecord& a, const TReportRecord& b, int sortDirection,
+int CompareSubject(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                    const JapaneseCollator& collator) {
     return CompareByText(a, b, SortBySubject, sortDirection, collator);
 }
 
-int CompareWindow(const TReportRecord& a, const TReportRecord& b, int sortDirection,
+int CompareWindow(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                   const JapaneseCollator& collator) {
     return CompareByText(a, b, SortByWindow, sortDirection, collator);
 }
 
-int CompareURL(const TReportRecord& a, const TReportRecord& b, int sortDirection,
+int CompareURL(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                const JapaneseCollator& collator) {
     return CompareByText(a, b, SortByURL, sortDirection, collator);
 }

@@ -32,11 +32,11 @@ private:
 
 enum SortKeyIndex : int { SortByDate = 0, SortBySubject = 1, SortByWindow = 2, SortByURL = 3 };
 
-int CompareSubject(const TReportRecord& a, const TReportRecord& b, int sortDirection,
+int CompareSubject(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                    const JapaneseCollator& collator);
-int CompareWindow(const TReportRecord& a, const TReportRecord& b, int sortDirection,
+int CompareWindow(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                   const JapaneseCollator& collator);
-int CompareURL(const TReportRecord& a, const TReportRecord& b, int sortDirection,
+int CompareURL(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                const JapaneseCollator& collator);
 
 // Sorts level in place by key (0..3; any other key leaves it as it is). Texts are converted

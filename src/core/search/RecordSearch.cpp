@@ -97,7 +97,7 @@ LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportLi
     std::vector<char> hit(level.size(), 0);
     RangeWindow window(*file);
     for (const std::size_t i : order) {
-        const TReportRecord& record = records.at(level[i]);
+        const ReportRecordView record = records.at(level[i]);
         if (record.EndPos - record.HeaderPos <= 0 || record.HeaderPos < 0)
             continue;
         const std::optional<std::string_view> bytes = window.Get(record.HeaderPos, record.EndPos);

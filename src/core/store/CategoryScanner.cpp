@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace snipcase {
 namespace {
@@ -39,19 +41,13 @@ void ScanLine(const RuleLine& line, TReportList& records) {
     if (kind == MarkerKind::None)
         return;
     if (!records.empty() && records.back().EndPos == -1)
-        records.back().EndPos = line.Start;
+        records.SetEndPos(records.size() - 1, line.Start);
     if (kind == MarkerKind::Deleted)
         return;
     const std::string_view text = CutAtNul(line.Text);
-    TReportRecord record;
-    record.HeaderPos = line.Start;
-    record.BodyPos = line.Start + line.Length;
-    record.Date = std::string(TabFieldView(text, 1).substr(LiveMarker.size(), 8));
-    record.Time = std::string(TabFieldView(text, 2));
-    record.Subject = std::string(TabFieldView(text, 3));
-    record.Window = std::string(TabFieldView(text, 4));
-    record.URL = std::string(TabFieldView(text, 5));
-    records.push_back(std::move(record));
+    records.Append(line.Start, line.Start + line.Length, -1,
+                   TabFieldView(text, 1).substr(LiveMarker.size(), 8), TabFieldView(text, 2),
+                   TabFieldView(text, 3), TabFieldView(text, 4), TabFieldView(text, 5));
 }
 
 // Handles one line of the line rule for the offsets alone.
@@ -96,7 +92,7 @@ void NumberAndSort(ScanResult& result) {
     SortByDateTime(result.Records, result.Level0, -1);
     const auto count = static_cast<std::int32_t>(result.Level0.size());
     for (std::size_t i = 0; i < result.Level0.size(); ++i)
-        result.Records[result.Level0[i]].No = count - static_cast<std::int32_t>(i);
+        result.Records.SetNo(result.Level0[i], count - static_cast<std::int32_t>(i));
 }
 
 } // namespace
@@ -105,7 +101,7 @@ std::string GetTabField(std::string_view line, int n) {
     return std::string(TabFieldView(line, n));
 }
 
-int CompareDateTime(const TReportRecord& a, const TReportRecord& b, int sortDirection) {
+int CompareDateTime(const ReportRecordView& a, const ReportRecordView& b, int sortDirection) {
     int c = a.Date.compare(b.Date);
     if (c == 0)
         c = a.Time.compare(b.Time);
@@ -118,7 +114,7 @@ namespace {
 // Date and Time are at most 8 bytes and never hold a NUL (the scan cuts there), so packing
 // each into a big-endian 64-bit number padded with zero bytes orders exactly as the byte-wise
 // comparison does, and the sort compares two integers instead of two strings.
-std::uint64_t PackStamp(const std::string& text) {
+std::uint64_t PackStamp(std::string_view text) {
     std::uint64_t key = 0;
     const std::size_t n = std::min<std::size_t>(text.size(), 8);
     for (std::size_t i = 0; i < 8; ++i)
@@ -126,27 +122,36 @@ std::uint64_t PackStamp(const std::string& text) {
     return key;
 }
 
+// The position in the level breaks ties, so an unstable sort (no merge buffer beside the
+// keys) leaves equal stamps in their order in the level.
 struct StampKey {
     std::uint64_t Date;
     std::uint64_t Time;
-    std::size_t Index;
+    std::uint32_t Position; // in the level before the sort
+    std::uint32_t Index;    // the entry
 };
 
 } // namespace
 
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection) {
+    if (level.size() > std::numeric_limits<std::uint32_t>::max() ||
+        list.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("narrowing level too large to sort");
     std::vector<StampKey> keys;
     keys.reserve(level.size());
-    for (const std::size_t index : level)
-        keys.push_back({PackStamp(list[index].Date), PackStamp(list[index].Time), index});
-    const auto older = [](const StampKey& a, const StampKey& b) {
-        return a.Date != b.Date ? a.Date < b.Date : a.Time < b.Time;
-    };
-    if (sortDirection < 0)
-        std::stable_sort(keys.begin(), keys.end(),
-                         [&](const StampKey& a, const StampKey& b) { return older(b, a); });
-    else
-        std::stable_sort(keys.begin(), keys.end(), older);
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const ReportRecordView r = list[level[i]];
+        keys.push_back({PackStamp(r.Date), PackStamp(r.Time), static_cast<std::uint32_t>(i),
+                        static_cast<std::uint32_t>(level[i])});
+    }
+    const int direction = sortDirection < 0 ? -1 : 1;
+    std::sort(keys.begin(), keys.end(), [direction](const StampKey& a, const StampKey& b) {
+        if (a.Date != b.Date)
+            return (a.Date < b.Date) == (direction > 0);
+        if (a.Time != b.Time)
+            return (a.Time < b.Time) == (direction > 0);
+        return a.Position < b.Position;
+    });
     for (std::size_t i = 0; i < keys.size(); ++i)
         level[i] = keys[i].Index;
 }
@@ -171,7 +176,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path) {
         return result;
     }
     if (!result.Records.empty() && result.Records.back().EndPos == -1)
-        result.Records.back().EndPos = *end;
+        result.Records.SetEndPos(result.Records.size() - 1, *end);
     NumberAndSort(result);
     return result;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// The record index of one category file: one TReportRecord per live record with its header
-// fields and its three offsets, built by reading the file once from start to end.
+// The record index of one category file: one entry of a TReportList (ReportList.h) per live
+// record with its header fields and its three offsets, built by reading the file once from
+// start to end.
 
 #include "core/store/RecordFormat.h"
+#include "core/store/ReportList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,29 +15,13 @@
 
 namespace snipcase {
 
-struct TReportRecord {
-    std::int32_t No = 0;        // display number: 1 for the oldest .. count for the newest
-    std::int64_t HeaderPos = 0; // offset of the marker
-    std::int64_t BodyPos = 0;   // first byte after the header line's line end
-    std::int64_t EndPos = -1;   // next accepted header line (live or deleted), or file length
-    bool Marked = false;
-    std::string Subject; // header field 3
-    std::string Window;  // header field 4
-    std::string URL;     // header field 5
-    std::string Date;    // up to 8 bytes after the marker in field 1
-    std::string Time;    // field 2, at most 8 bytes
-};
-
-using TReportList = std::vector<TReportRecord>;
-using TLevelList = std::vector<std::size_t>; // indexes into a TReportList
-
 // Field n (from 1) of line, fields separated by TAB; empty when line has fewer fields.
 std::string GetTabField(std::string_view line, int n);
 
 // Byte-wise comparison of Date, then Time, multiplied by sortDirection (-1 newest first).
-int CompareDateTime(const TReportRecord& a, const TReportRecord& b, int sortDirection);
+int CompareDateTime(const ReportRecordView& a, const ReportRecordView& b, int sortDirection);
 
-// Sorts level by CompareDateTime (stable: equal stamps keep their order in level).
+// Sorts level by CompareDateTime; equal stamps keep their order in level.
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection);
 
 struct ScanResult {

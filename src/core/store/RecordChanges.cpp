@@ -27,7 +27,7 @@ ChangeResult Failure(std::string_view message) {
 }
 
 // Appends one record's whole range, read with one read, to destination.
-bool CopyRange(const LockedFile& source, LockedFile& destination, const TReportRecord& entry) {
+bool CopyRange(const LockedFile& source, LockedFile& destination, const ReportRecordView& entry) {
     const std::int64_t length = entry.EndPos - entry.HeaderPos;
     if (length <= 0)
         return true;
@@ -69,7 +69,7 @@ ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TRepor
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
     if (!file)
         return Failure(IoErrorMessage(path));
-    for (const TReportRecord& entry : list) {
+    for (const ReportRecordView entry : list) {
         if (!entry.Marked)
             continue;
         if (!MarkerStillLive(*file, entry.HeaderPos))
@@ -88,7 +88,7 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
     std::optional<LockedFile> to = LockedFile::Open(destination, OpenMode::Change);
     if (!to)
         return Failure(IoErrorMessage(destination));
-    for (const TReportRecord& entry : list) {
+    for (const ReportRecordView entry : list) {
         if (!entry.Marked)
             continue;
         if (!MarkerStillLive(*from, entry.HeaderPos))

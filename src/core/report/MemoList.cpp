@@ -1,0 +1,223 @@
+#include "core/report/MemoList.h"
+
+#include "core/search/Keywords.h"
+#include "core/search/Matcher.h"
+#include "core/search/RecordSearch.h"
+#include "core/text/Cp932.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace snipcase {
+
+std::string NoHitsMessage(std::string_view keywordText) {
+    return "検索文字列[" + std::string(keywordText) + "]を含むデータはありませんでした";
+}
+
+LoadResult MemoList::Load(std::string category, std::filesystem::path file) {
+    category_ = std::move(category);
+    file_ = std::move(file);
+    return Reload();
+}
+
+LoadResult MemoList::Reload() {
+    // The old index goes first, so a reload never holds two of them.
+    records_.clear();
+    levels_.Reset({});
+    markedCount_ = 0;
+    sortColumn_ = DateColumn;
+    sortDirection_ = -1;
+    ScanResult scan = ScanCategoryFile(file_);
+    LoadResult result;
+    result.Message = std::move(scan.Message);
+    if (!scan.Opened)
+        return result; // OpenFailed
+    if (scan.ReadError) {
+        result.Outcome = LoadOutcome::ReadFailed;
+        return result;
+    }
+    records_ = std::move(scan.Records);
+    levels_.Reset(std::move(scan.Level0));
+    result.Outcome = records_.empty() ? LoadOutcome::NoRecords : LoadOutcome::Records;
+    return result;
+}
+
+int MemoList::LastRow() const noexcept {
+    return ListEmpty() ? 0 : static_cast<int>(levels_.Current().size());
+}
+
+int MemoList::RowCount() const noexcept {
+    return ListEmpty() ? 2 : LastRow() + 1;
+}
+
+std::optional<std::size_t> MemoList::IndexAt(int row) const {
+    if (row < 1 || row > LastRow())
+        return std::nullopt;
+    return levels_.Current()[static_cast<std::size_t>(row - 1)];
+}
+
+std::optional<ReportRecordView> MemoList::RecordAt(int row) const {
+    const std::optional<std::size_t> index = IndexAt(row);
+    if (!index)
+        return std::nullopt;
+    return records_[*index];
+}
+
+int MemoList::SortKeyOf(int column) noexcept {
+    switch (column) {
+    case DateColumn:
+        return SortByDate;
+    case SubjectColumn:
+        return SortBySubject;
+    case WindowColumn:
+        return SortByWindow;
+    case UrlColumn:
+        return SortByURL;
+    default:
+        return -1;
+    }
+}
+
+bool MemoList::Sort(int column) {
+    const int key = SortKeyOf(column);
+    if (ListEmpty() || key < 0)
+        return false;
+    sortColumn_ = column;
+    SortLevel(records_, levels_.CurrentForSort(), key, sortDirection_, collator_);
+    return true;
+}
+
+void MemoList::SetDirection(int direction) {
+    sortDirection_ = direction < 0 ? -1 : 1;
+    SortLevel(records_, levels_.CurrentForSort(), SortKeyOf(sortColumn_), sortDirection_,
+              collator_);
+}
+
+bool MemoList::SetMark(std::size_t index, bool marked) noexcept {
+    if (!records_.SetMarked(index, marked))
+        return false;
+    if (marked)
+        ++markedCount_;
+    else
+        --markedCount_;
+    return true;
+}
+
+std::size_t MemoList::SetMarks(int firstRow, int lastRow, bool marked) {
+    if (firstRow > lastRow)
+        std::swap(firstRow, lastRow);
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, LastRow());
+    std::size_t changed = 0;
+    for (int row = firstRow; row <= lastRow; ++row)
+        changed += SetMark(*IndexAt(row), marked) ? 1 : 0;
+    return changed;
+}
+
+std::size_t MemoList::Mark(int firstRow, int lastRow) {
+    return SetMarks(firstRow, lastRow, true);
+}
+
+std::size_t MemoList::Unmark(int firstRow, int lastRow) {
+    return SetMarks(firstRow, lastRow, false);
+}
+
+bool MemoList::ToggleMark(int row) {
+    const std::optional<std::size_t> index = IndexAt(row);
+    if (!index)
+        return false;
+    return SetMark(*index, !records_[*index].Marked);
+}
+
+std::optional<int> MemoList::NextMark(int currentRow) const {
+    if (markedCount_ == 0)
+        return std::nullopt;
+    for (int row = std::max(currentRow + 1, 1); row <= LastRow(); ++row)
+        if (records_[*IndexAt(row)].Marked)
+            return row;
+    return std::nullopt;
+}
+
+std::optional<int> MemoList::PrevMark(int currentRow) const {
+    if (markedCount_ == 0)
+        return std::nullopt;
+    for (int row = std::min(currentRow - 1, LastRow()); row >= 1; --row)
+        if (records_[*IndexAt(row)].Marked)
+            return row;
+    return std::nullopt;
+}
+
+MemoSearchResult MemoList::RunSearch(SearchKind kind, std::string_view keywordText, int precision) {
+    MemoSearchResult result;
+    if (ListEmpty() || (kind == SearchKind::Narrow && CurrentLevel() == 0))
+        return result;
+    if (kind == SearchKind::Narrow && levels_.NarrowRefused()) {
+        result.Outcome = SearchOutcome::Refused;
+        result.Message = NarrowLimitMessage();
+        return result;
+    }
+    const std::string_view trimmed = TrimBytes(keywordText);
+    if (trimmed.empty())
+        return result;
+    const PreparedSearch search(SearchKeywords(trimmed), SwitchesForPrecision(precision));
+    TLevelList hits;
+    if (!search.Empty()) {
+        LevelSearchResult found = SearchLevel(file_, records_, levels_.Source(kind), search);
+        if (!found.Ok) {
+            result.Outcome = SearchOutcome::IoError;
+            result.Message = std::move(found.Message);
+            return result;
+        }
+        hits = std::move(found.Hits);
+    }
+    result.Hits = hits.size();
+    if (!levels_.Commit(kind, std::move(hits))) {
+        result.Outcome = SearchOutcome::NoHits;
+        result.Message = NoHitsMessage(trimmed);
+        return result;
+    }
+    result.Outcome = SearchOutcome::Done;
+    return result;
+}
+
+MemoSearchResult MemoList::Search(std::string_view keywordText, int precision) {
+    return RunSearch(SearchKind::New, keywordText, precision);
+}
+
+MemoSearchResult MemoList::Narrow(std::string_view keywordText, int precision) {
+    return RunSearch(SearchKind::Narrow, keywordText, precision);
+}
+
+ReloadingChange MemoList::DeleteMarked() {
+    ReloadingChange result;
+    result.Change = DeleteMarkedRecords(file_, records_);
+    result.Load = Reload();
+    return result;
+}
+
+ChangeResult MemoList::CopyMarkedTo(const std::filesystem::path& destination) const {
+    return CopyMarkedRecords(file_, destination, records_);
+}
+
+ReloadingChange MemoList::MoveMarkedTo(const std::filesystem::path& destination) {
+    ReloadingChange result;
+    result.Change = CopyMarkedTo(destination);
+    if (result.Change.Ok)
+        result.Change = DeleteMarkedRecords(file_, records_);
+    result.Load = Reload();
+    return result;
+}
+
+ChangeResult MemoList::SaveEdited(int row, std::string_view subject, std::string_view window,
+                                  std::string_view url, const std::vector<std::string>& lines) {
+    const std::optional<std::size_t> index = IndexAt(row);
+    if (!index)
+        return ChangeResult{};
+    TReportRecord entry = records_[*index].ToRecord();
+    ChangeResult result = SaveEditedRecord(file_, entry, subject, window, url, lines);
+    if (result.Ok)
+        records_.Replace(*index, entry);
+    return result;
+}
+
+} // namespace snipcase

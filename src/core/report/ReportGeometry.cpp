@@ -1,0 +1,35 @@
+#include "core/report/ReportGeometry.h"
+
+namespace snipcase {
+
+ReportPlacement RestoreReportPlacement(const WindowBounds& saved, const WindowBounds& desktop) {
+    if (saved.Width > 100 && saved.Height > 100 && saved.Left > -50 && saved.Top > -50)
+        return ReportPlacement{true, saved};
+    WindowBounds centred;
+    centred.Width = ReportDesignWidth;
+    centred.Height = ReportDesignHeight;
+    centred.Left = desktop.Left + (desktop.Width - ReportDesignWidth) / 2;
+    centred.Top = desktop.Top + (desktop.Height - ReportDesignHeight) / 2;
+    return ReportPlacement{false, centred};
+}
+
+int InitialEditorHeight(int clientHeight, int savedMemoHeight) {
+    if (savedMemoHeight < 10 || savedMemoHeight > clientHeight)
+        return clientHeight / 2;
+    return savedMemoHeight;
+}
+
+int BottomPaneHeight(int bottomHeight, int mainClientHeight) {
+    return bottomHeight >= mainClientHeight ? mainClientHeight / 2 : bottomHeight;
+}
+
+std::vector<int> ChangedColumnWidths(const std::array<int, ReportSavedColumns>& stored,
+                                     const std::array<int, ReportSavedColumns>& current) {
+    std::vector<int> changed;
+    for (int i = 0; i < ReportSavedColumns; ++i)
+        if (stored[static_cast<std::size_t>(i)] != current[static_cast<std::size_t>(i)])
+            changed.push_back(i + 1);
+    return changed;
+}
+
+} // namespace snipcase

@@ -1,0 +1,191 @@
+#include "core/store/ReportList.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace snipcase {
+
+TReportRecord ReportRecordView::ToRecord() const {
+    TReportRecord r;
+    r.No = No;
+    r.HeaderPos = HeaderPos;
+    r.BodyPos = BodyPos;
+    r.EndPos = EndPos;
+    r.Marked = Marked;
+    r.Subject = std::string(Subject);
+    r.Window = std::string(Window);
+    r.URL = std::string(URL);
+    r.Date = std::string(Date);
+    r.Time = std::string(Time);
+    return r;
+}
+
+TReportList::TReportList(std::initializer_list<TReportRecord> records) {
+    for (const TReportRecord& r : records)
+        push_back(r);
+}
+
+TReportList::TReportList(const std::vector<TReportRecord>& records) {
+    for (const TReportRecord& r : records)
+        push_back(r);
+}
+
+TReportList::TReportList(const TReportList& other) : size_(other.size_) {
+    blocks_.reserve(other.blocks_.size());
+    for (const auto& block : other.blocks_) {
+        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock));
+        std::memcpy(blocks_.back().get(), block.get(), EntriesPerBlock * sizeof(Entry));
+    }
+    chunks_.reserve(other.chunks_.size());
+    for (const Chunk& chunk : other.chunks_) {
+        Chunk copy;
+        copy.Bytes = std::make_unique_for_overwrite<char[]>(chunk.Capacity);
+        std::memcpy(copy.Bytes.get(), chunk.Bytes.get(), chunk.Used);
+        copy.Used = chunk.Used;
+        copy.Capacity = chunk.Capacity;
+        chunks_.push_back(std::move(copy));
+    }
+}
+
+TReportList& TReportList::operator=(const TReportList& other) {
+    if (this != &other)
+        *this = TReportList(other);
+    return *this;
+}
+
+void TReportList::clear() noexcept {
+    blocks_.clear();
+    chunks_.clear();
+    size_ = 0;
+}
+
+ReportRecordView TReportList::operator[](std::size_t index) const noexcept {
+    const Entry& e = At(index);
+    const char* text = chunks_[e.Chunk].Bytes.get() + e.Offset;
+    ReportRecordView v;
+    v.No = e.No;
+    v.HeaderPos = e.HeaderPos;
+    v.BodyPos = e.HeaderPos + e.BodyOffset;
+    v.EndPos = e.EndPos;
+    v.Marked = e.Marked;
+    v.Date = std::string_view(text, e.DateLength);
+    text += e.DateLength;
+    v.Time = std::string_view(text, e.TimeLength);
+    text += e.TimeLength;
+    v.Subject = std::string_view(text, e.SubjectLength);
+    text += e.SubjectLength;
+    v.Window = std::string_view(text, e.WindowLength);
+    text += e.WindowLength;
+    v.URL = std::string_view(text, e.UrlLength);
+    return v;
+}
+
+ReportRecordView TReportList::at(std::size_t index) const {
+    if (index >= size_)
+        throw std::out_of_range("TReportList index out of range");
+    return (*this)[index];
+}
+
+void TReportList::SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t bodyPos,
+                             std::int64_t endPos) {
+    const std::int64_t bodyOffset = bodyPos - headerPos;
+    if (bodyOffset < std::numeric_limits<std::int32_t>::min() ||
+        bodyOffset > std::numeric_limits<std::int32_t>::max())
+        throw std::length_error("record header line too long for the index");
+    entry.HeaderPos = headerPos;
+    entry.EndPos = endPos;
+    entry.BodyOffset = static_cast<std::int32_t>(bodyOffset);
+}
+
+void TReportList::StoreTexts(Entry& entry, std::string_view date, std::string_view time,
+                             std::string_view subject, std::string_view window,
+                             std::string_view url) {
+    constexpr std::size_t maxStamp = std::numeric_limits<std::uint8_t>::max();
+    constexpr std::size_t maxText = std::numeric_limits<std::uint32_t>::max();
+    if (date.size() > maxStamp || time.size() > maxStamp || subject.size() > maxText ||
+        window.size() > maxText || url.size() > maxText)
+        throw std::length_error("record header text too long for the index");
+    const std::size_t need =
+        date.size() + time.size() + subject.size() + window.size() + url.size();
+    if (chunks_.empty() || chunks_.back().Capacity - chunks_.back().Used < need) {
+        if (chunks_.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("record index too large");
+        // A text larger than a chunk gets a chunk of its own; the rest of the last chunk
+        // (less than one header line) stays unused.
+        Chunk chunk;
+        chunk.Capacity = need > ChunkBytes ? need : ChunkBytes;
+        chunk.Bytes = std::make_unique_for_overwrite<char[]>(chunk.Capacity);
+        chunks_.push_back(std::move(chunk));
+    }
+    Chunk& chunk = chunks_.back();
+    char* out = chunk.Bytes.get() + chunk.Used;
+    for (const std::string_view text : {date, time, subject, window, url}) {
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    }
+    entry.Chunk = static_cast<std::uint32_t>(chunks_.size() - 1);
+    entry.Offset = static_cast<std::uint32_t>(chunk.Used);
+    entry.DateLength = static_cast<std::uint8_t>(date.size());
+    entry.TimeLength = static_cast<std::uint8_t>(time.size());
+    entry.SubjectLength = static_cast<std::uint32_t>(subject.size());
+    entry.WindowLength = static_cast<std::uint32_t>(window.size());
+    entry.UrlLength = static_cast<std::uint32_t>(url.size());
+    chunk.Used += need;
+}
+
+std::size_t TReportList::Append(std::int64_t headerPos, std::int64_t bodyPos, std::int64_t endPos,
+                                std::string_view date, std::string_view time,
+                                std::string_view subject, std::string_view window,
+                                std::string_view url) {
+    Entry entry{};
+    SetOffsets(entry, headerPos, bodyPos, endPos);
+    StoreTexts(entry, date, time, subject, window, url);
+    if (size_ == blocks_.size() * EntriesPerBlock)
+        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock));
+    At(size_) = entry;
+    return size_++;
+}
+
+std::size_t TReportList::push_back(const TReportRecord& r) {
+    const std::size_t index =
+        Append(r.HeaderPos, r.BodyPos, r.EndPos, r.Date, r.Time, r.Subject, r.Window, r.URL);
+    At(index).No = r.No;
+    At(index).Marked = r.Marked;
+    return index;
+}
+
+void TReportList::SetNo(std::size_t index, std::int32_t no) noexcept {
+    At(index).No = no;
+}
+
+void TReportList::SetEndPos(std::size_t index, std::int64_t endPos) noexcept {
+    At(index).EndPos = endPos;
+}
+
+bool TReportList::SetMarked(std::size_t index, bool marked) noexcept {
+    Entry& e = At(index);
+    if (e.Marked == marked)
+        return false;
+    e.Marked = marked;
+    return true;
+}
+
+void TReportList::Replace(std::size_t index, const TReportRecord& r) {
+    Entry entry = At(index);
+    SetOffsets(entry, r.HeaderPos, r.BodyPos, r.EndPos);
+    StoreTexts(entry, r.Date, r.Time, r.Subject, r.Window, r.URL);
+    entry.No = r.No;
+    entry.Marked = r.Marked;
+    At(index) = entry;
+}
+
+std::size_t TReportList::MemoryBytes() const noexcept {
+    std::size_t bytes = blocks_.size() * EntriesPerBlock * sizeof(Entry);
+    for (const Chunk& chunk : chunks_)
+        bytes += chunk.Capacity;
+    return bytes;
+}
+
+} // namespace snipcase

@@ -1,0 +1,189 @@
+#pragma once
+
+// The record index of one category file, kept compact: a category of a million memos must
+// fit in memory beside the program. Each record costs one 48-byte entry; its five header
+// texts (Date, Time, Subject, Window, URL) lie back to back in large text chunks. Entries
+// and chunks are allocated in fixed blocks, so a growing index never copies itself (no
+// vector doubling sets the peak) and the texts of a record never move while the list lives.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipcase {
+
+// One record held by value: for building a list, for a record being edited, and for tests.
+struct TReportRecord {
+    std::int32_t No = 0;        // display number: 1 for the oldest .. count for the newest
+    std::int64_t HeaderPos = 0; // offset of the marker
+    std::int64_t BodyPos = 0;   // first byte after the header line's line end
+    std::int64_t EndPos = -1;   // next accepted header line (live or deleted), or file length
+    bool Marked = false;
+    std::string Subject; // header field 3
+    std::string Window;  // header field 4
+    std::string URL;     // header field 5
+    std::string Date;    // up to 8 bytes after the marker in field 1
+    std::string Time;    // field 2, at most 8 bytes
+};
+
+// One record of a TReportList as the readers see it, with the field names of TReportRecord.
+// The texts point into the list and stay valid until the list is cleared or destroyed (a
+// Replace adds new texts and leaves the old ones where they are).
+struct ReportRecordView {
+    std::int32_t No = 0;
+    std::int64_t HeaderPos = 0;
+    std::int64_t BodyPos = 0;
+    std::int64_t EndPos = -1;
+    bool Marked = false;
+    std::string_view Subject;
+    std::string_view Window;
+    std::string_view URL;
+    std::string_view Date;
+    std::string_view Time;
+
+    ReportRecordView() = default;
+    // A view of a record held by value (which must outlive the view).
+    // Implicit, as std::string converts to std::string_view.
+    ReportRecordView(const TReportRecord& r) // NOLINT(google-explicit-constructor)
+        : No(r.No), HeaderPos(r.HeaderPos), BodyPos(r.BodyPos), EndPos(r.EndPos), Marked(r.Marked),
+          Subject(r.Subject), Window(r.Window), URL(r.URL), Date(r.Date), Time(r.Time) {}
+
+    TReportRecord ToRecord() const;
+};
+
+class TReportList final {
+public:
+    TReportList() = default;
+    TReportList(std::initializer_list<TReportRecord> records);
+    explicit TReportList(const std::vector<TReportRecord>& records);
+    TReportList(const TReportList& other);
+    TReportList& operator=(const TReportList& other);
+    TReportList(TReportList&&) noexcept = default;
+    TReportList& operator=(TReportList&&) noexcept = default;
+    ~TReportList() = default;
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    void clear() noexcept;
+
+    ReportRecordView operator[](std::size_t index) const noexcept;
+    ReportRecordView at(std::size_t index) const; // throws std::out_of_range
+    ReportRecordView back() const noexcept { return (*this)[size_ - 1]; }
+
+    // Appends a record; returns its index. A header line of 2 GiB or more (BodyPos far beyond
+    // HeaderPos) cannot be held and throws std::length_error.
+    std::size_t Append(std::int64_t headerPos, std::int64_t bodyPos, std::int64_t endPos,
+                       std::string_view date, std::string_view time, std::string_view subject,
+                       std::string_view window, std::string_view url);
+    std::size_t push_back(const TReportRecord& record);
+
+    void SetNo(std::size_t index, std::int32_t no) noexcept;
+    void SetEndPos(std::size_t index, std::int64_t endPos) noexcept;
+    // Returns whether the mark changed.
+    bool SetMarked(std::size_t index, bool marked) noexcept;
+    // Puts record in place of the entry (after a save moved it to a new copy in the file).
+    void Replace(std::size_t index, const TReportRecord& record);
+
+    // Bytes the list holds in its entry blocks and text chunks (allocated, not only used).
+    std::size_t MemoryBytes() const noexcept;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = ReportRecordView;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = ReportRecordView;
+
+        const_iterator() = default;
+        const_iterator(const TReportList* list, std::size_t index) : list_(list), index_(index) {}
+        ReportRecordView operator*() const noexcept { return (*list_)[index_]; }
+        ReportRecordView operator[](difference_type n) const noexcept {
+            return (*list_)[static_cast<std::size_t>(static_cast<difference_type>(index_) + n)];
+        }
+        const_iterator& operator++() noexcept { return ++index_, *this; }
+        const_iterator operator++(int) noexcept { return {list_, index_++}; }
+        const_iterator& operator--() noexcept { return --index_, *this; }
+        const_iterator operator--(int) noexcept { return {list_, index_--}; }
+        const_iterator& operator+=(difference_type n) noexcept {
+            index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) noexcept { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) noexcept {
+            return it += n;
+        }
+        friend const_iterator operator+(difference_type n, const_iterator it) noexcept {
+            return it += n;
+        }
+        friend const_iterator operator-(const_iterator it, difference_type n) noexcept {
+            return it -= n;
+        }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+            return a.index_ == b.index_;
+        }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept {
+            return a.index_ <=> b.index_;
+        }
+
+    private:
+        const TReportList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size_}; }
+
+private:
+    struct Entry {
+        std::int64_t HeaderPos;
+        std::int64_t EndPos;
+        std::uint32_t Chunk;  // text chunk holding Date, Time, Subject, Window, URL in a row
+        std::uint32_t Offset; // where Date starts in that chunk
+        std::uint32_t SubjectLength;
+        std::uint32_t WindowLength;
+        std::uint32_t UrlLength;
+        std::int32_t No;
+        std::int32_t BodyOffset; // BodyPos - HeaderPos: the header line's length
+        std::uint8_t DateLength;
+        std::uint8_t TimeLength;
+        bool Marked;
+    };
+    static_assert(sizeof(Entry) == 48);
+
+    struct Chunk {
+        std::unique_ptr<char[]> Bytes;
+        std::size_t Used = 0;
+        std::size_t Capacity = 0;
+    };
+
+    static constexpr std::size_t EntriesPerBlock = 4096;
+    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+
+    Entry& At(std::size_t index) noexcept {
+        return blocks_[index / EntriesPerBlock][index % EntriesPerBlock];
+    }
+    const Entry& At(std::size_t index) const noexcept {
+        return blocks_[index / EntriesPerBlock][index % EntriesPerBlock];
+    }
+    // Stores the five texts of one record back to back; fills the text fields of entry.
+    void StoreTexts(Entry& entry, std::string_view date, std::string_view time,
+                    std::string_view subject, std::string_view window, std::string_view url);
+    static void SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t bodyPos,
+                           std::int64_t endPos);
+
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::vector<Chunk> chunks_;
+    std::size_t size_ = 0;
+};
+
+using TLevelList = std::vector<std::size_t>; // indexes into a TReportList
+
+} // namespace snipcase

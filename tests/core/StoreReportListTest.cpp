@@ -1,0 +1,96 @@
+#include "core/store/ReportList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace snipcase;
+
+namespace {
+
+TReportRecord Make(std::int64_t at, std::string subject, std::string window = "w",
+                   std::string url = "u") {
+    TReportRecord r;
+    r.No = static_cast<std::int32_t>(at % 1000);
+    r.HeaderPos = at;
+    r.BodyPos = at + 40;
+    r.EndPos = at + 100;
+    r.Date = "03/01/05";
+    r.Time = "10:00:00";
+    r.Subject = std::move(subject);
+    r.Window = std::move(window);
+    r.URL = std::move(url);
+    return r;
+}
+
+auto Fields(const ReportRecordView& r) {
+    return std::make_tuple(r.No, r.HeaderPos, r.BodyPos, r.EndPos, r.Marked, r.Date, r.Time,
+                           r.Subject, r.Window, r.URL);
+}
+
+} // namespace
+
+TEST(StoreReportList, KeepsEveryFieldAcrossBlocksAndChunks) {
+    std::vector<TReportRecord> records;
+    for (std::int64_t i = 0; i < 9000; ++i) // more than two entry blocks
+        records.push_back(Make(i * 1000 + (std::int64_t{1} << 33), "s" + std::to_string(i)));
+    records[5].Subject.clear();
+    records[5].Date = "03/0";                       // a short date field
+    records[6].Window = std::string(3u << 20, 'x'); // larger than a text chunk
+    records[7].URL = std::string("a\0b", 3);
+    records[8].Marked = true;
+    records[9].BodyPos = records[9].HeaderPos; // offsets are kept as given
+    const TReportList list(records);
+    ASSERT_EQ(list.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(Fields(list[i]), Fields(records[i])) << i;
+    EXPECT_EQ(Fields(list.back()), Fields(records.back()));
+    EXPECT_EQ(list.begin()[6].Window.size(), 3u << 20);
+    EXPECT_EQ(list[8].ToRecord().Subject, records[8].Subject);
+    EXPECT_THROW((void)list.at(records.size()), std::out_of_range);
+}
+
+TEST(StoreReportList, ChangesTouchOneEntryAndCopiesAreDeep) {
+    TReportList list = {Make(0, "a"), Make(100, "b"), Make(200, "c")};
+    const ReportRecordView before = list[1];
+    EXPECT_TRUE(list.SetMarked(1, true));
+    EXPECT_FALSE(list.SetMarked(1, true)); // no change
+    TReportList copy = list;
+    copy.SetMarked(1, false);
+    copy.SetNo(0, 77);
+    TReportRecord edited = Make(5000, "edited subject", "", "http://x/");
+    edited.No = list[1].No;
+    list.Replace(1, edited);
+    EXPECT_EQ(Fields(list[1]), Fields(edited));
+    EXPECT_EQ(before.Subject, "b"); // views of the old texts stay valid after Replace
+    EXPECT_EQ(list[0].Subject, "a");
+    EXPECT_EQ(list[2].Subject, "c");
+    EXPECT_TRUE(list[1].Marked == false && copy[1].Subject == "b" && !copy[1].Marked);
+    EXPECT_EQ(copy[0].No, 77);
+    EXPECT_EQ(list[0].No, 0);
+    copy = list;
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(copy[1].Subject, "edited subject");
+}
+
+// A record of the index costs at most 64 bytes (its entry and its level-0 index) beside its
+// header texts' own bytes, with the blocks and chunks it lives in counted as allocated.
+TEST(StoreReportList, IndexMemoryPerRecord) {
+    constexpr std::size_t count = 200000;
+    TReportList list;
+    std::size_t texts = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string subject = "subject " + std::to_string(i % 977);
+        const std::string window = i % 3 == 0 ? "" : "Window title of memo " + std::to_string(i);
+        list.Append(static_cast<std::int64_t>(i) * 300, static_cast<std::int64_t>(i) * 300 + 90,
+                    static_cast<std::int64_t>(i) * 300 + 300, "26/12/15", "12:34:56", subject,
+                    window, "http://example.com/");
+        texts += 16 + subject.size() + window.size() + 19;
+    }
+    const std::size_t level0 = count * sizeof(std::size_t);
+    const double perRecord = static_cast<double>(list.MemoryBytes() + level0 - texts) / count;
+    EXPECT_LE(perRecord, 64.0);
+}
