@@ -417,6 +417,18 @@ def lacking(what):
     return 77
 
 
+def outcome(name, body):
+    """Runs body() and returns the test's exit code: 1 with one FAIL line when it fails by an
+    assertion or a wait that ran out, else 0 with a PASS line."""
+    try:
+        body()
+    except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
+        print("FAIL %s: %s" % (name, failure))
+        return 1
+    print("PASS", name)
+    return 0
+
+
 def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):
     """Next line (without its newline) that proc wrote to stdout; "" once it ended.
     Raises TimeoutError naming what when nothing comes in time."""

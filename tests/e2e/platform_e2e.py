@@ -203,19 +203,13 @@ def main():
     missing = harness.missing_desktop_tool()
     if missing:
         return harness.lacking(missing)
-    try:
+
+    def body():
+        with harness.Desktop() as desk:
+            TESTS[name](desk, probe)
         if name == "tray_clicks":
-            with harness.Desktop() as desk:
-                test_tray_clicks(desk, probe)
             test_tray_late(probe)
-        else:
-            with harness.Desktop() as desk:
-                TESTS[name](desk, probe)
-    except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print("FAIL %s: %s" % (name, failure))
-        return 1
-    print("PASS", name)
-    return 0
+    return harness.outcome(name, body)
 
 
 if __name__ == "__main__":

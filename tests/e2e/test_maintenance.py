@@ -331,14 +331,12 @@ def main():
     missing = harness.missing_desktop_tool()
     if missing:
         return harness.lacking(missing)
-    with harness.Desktop() as desk:
-        try:
-            TESTS[sys.argv[1]](desk, os.path.abspath(sys.argv[2]))
-        except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
-            print("FAIL:", failure)
-            return 1
-    print("ok")
-    return 0
+    name, program = sys.argv[1], os.path.abspath(sys.argv[2])
+
+    def body():
+        with harness.Desktop() as desk:
+            TESTS[name](desk, program)
+    return harness.outcome(name, body)
 
 
 if __name__ == "__main__":

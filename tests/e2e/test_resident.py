@@ -375,15 +375,12 @@ def main():
     missing = harness.missing_desktop_tool(window_manager)
     if missing:
         return harness.lacking(missing)
-    try:
+
+    def body():
         for config in KWIN_LEVELS if window_manager == "kwin" else ({},):
             with harness.Desktop(window_manager, wm_config=config) as desk:
                 TESTS[name](desk, program)
-    except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print("FAIL %s: %s" % (name, failure))
-        return 1
-    print("PASS", name)
-    return 0
+    return harness.outcome(name, body)
 
 
 if __name__ == "__main__":

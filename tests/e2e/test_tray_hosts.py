@@ -140,15 +140,12 @@ def main():
         missing = harness.missing_python_module("dbus", "gi")
     if missing:
         return harness.lacking(missing)
-    try:
+
+    def body():
         # No XEmbed tray at the start: the icon is either the D-Bus item or waits for a tray.
         with harness.Desktop(tray=False) as desk:
             TESTS[name](desk, program)
-    except (AssertionError, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print("FAIL %s: %s" % (name, failure))
-        return 1
-    print("PASS", name)
-    return 0
+    return harness.outcome(name, body)
 
 
 if __name__ == "__main__":
