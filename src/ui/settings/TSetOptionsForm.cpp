@@ -56,7 +56,6 @@ QStringList HotKeyCharacters() {
     return keys;
 }
 
-
 } // namespace
 
 TSetOptionsForm::TSetOptionsForm(TMyIniFile& settings, IDialogs& dialogs, QWidget* parent)

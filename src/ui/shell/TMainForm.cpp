@@ -133,8 +133,7 @@ void TMainForm::FormCreate() {
     connect(TrayIcon, &TTrayIcon::LeftClicked, this, Guarded(this, &TMainForm::TrayLeftClicked));
     connect(TrayIcon, &TTrayIcon::DoubleClicked, this,
             Guarded(this, &TMainForm::TrayDoubleClicked));
-    connect(TrayIcon, &TTrayIcon::RightClicked, this,
-            Guarded(this, &TMainForm::TrayRightClicked));
+    connect(TrayIcon, &TTrayIcon::RightClicked, this, Guarded(this, &TMainForm::TrayRightClicked));
 
     // The settings object is main()'s, created before this window.
     HookHotKey1 = new THookHotKey(this);

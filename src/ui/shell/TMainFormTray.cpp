@@ -1,13 +1,13 @@
 // The tray icon and the resident menu of the registration window.
 
 #include "core/settings/HotKey.h"
+#include "core/store/CategorySelection.h"
 #include "core/text/Cp932.h"
+#include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Dialogs.h"
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
-#include "core/store/CategorySelection.h"
-#include "platform/Application.h"
 #include "ui/shell/ShellRules.h"
 #include "ui/shell/TAutoModeForm.h"
 #include "ui/shell/TMainForm.h"
@@ -53,7 +53,8 @@ void TMainForm::CreateResidentMenu() {
 }
 
 void TMainForm::UpdateTrayIcon() {
-    SetTrayIcon(static_cast<int>(ChooseTrayPicture(continuousMode_, trayEnabled_, clipboardHasText_)));
+    SetTrayIcon(
+        static_cast<int>(ChooseTrayPicture(continuousMode_, trayEnabled_, clipboardHasText_)));
 }
 
 void TMainForm::SetTrayIcon(int index) {

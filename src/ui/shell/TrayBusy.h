@@ -11,8 +11,7 @@
 
 namespace snipcase {
 
-template <typename Host>
-class TTrayBusy final {
+template <typename Host> class TTrayBusy final {
 public:
     explicit TTrayBusy(Host& host) : host_(host) { host_.SetTrayEnabled(false); }
     ~TTrayBusy() { host_.SetTrayEnabled(true); }
