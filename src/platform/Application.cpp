@@ -57,6 +57,16 @@ void ReportApplicationError(const std::exception_ptr& error) {
     ReportApplicationError(message);
 }
 
+bool CatchAtSlot(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (...) {
+        ReportApplicationError(std::current_exception());
+        return false;
+    }
+}
+
 TErrorReporter SetErrorReporter(TErrorReporter reporter) {
     return std::exchange(Reporter(), std::move(reporter));
 }

@@ -1,20 +1,25 @@
 #pragma once
 
-// The application object and its general error report: an exception that escapes an event
-// handler is caught in notify(), shown in a message box with the application title as caption,
-// and the event loop goes on.
+// The application object and its general error report. A slot that may throw is connected
+// through Guarded() (or runs its work in CatchAtSlot()), which catches the error at the slot and
+// shows it in a message box with the application title as caption; Qt leaves an exception that
+// travels through its signal dispatch undefined. notify() catches what escapes an event handler
+// all the same, as the last resort. Either way the event loop goes on.
 //
 // Usage in main():
 //     snipcase::PreferXcbPlatform();
 //     snipcase::TApplication app(argc, argv);     // title "Snipcase"
 //     ...
 //     return app.exec();
+// and in a window:
+//     connect(OKBtn, &QPushButton::clicked, this, Guarded(this, &TForm::OKBtnClick));
 
 #include <QApplication>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace snipcase {
 
@@ -42,5 +47,18 @@ void ReportApplicationError(const std::exception_ptr& error);
 // the message box. Returns the previous reporter.
 using TErrorReporter = std::function<void(const QString&)>;
 TErrorReporter SetErrorReporter(TErrorReporter reporter);
+
+// Runs a slot's work; an exception escaping it goes to the error report instead of through
+// Qt's signal dispatch. False when the work ended by an exception.
+bool CatchAtSlot(const std::function<void()>& work);
+
+// A functor for connect() that calls (receiver->*slot)(args...) inside CatchAtSlot. A signal
+// may carry more arguments than the slot takes; the extra ones are dropped as Qt does.
+template <typename Receiver, typename... Args>
+auto Guarded(Receiver* receiver, void (Receiver::*slot)(Args...)) {
+    return [receiver, slot](Args... args) {
+        CatchAtSlot([&] { (receiver->*slot)(std::forward<Args>(args)...); });
+    };
+}
 
 } // namespace snipcase

@@ -1,5 +1,6 @@
 // The resident program: one copy per user and program file, living in the tray.
 
+#include "core/settings/MyIniFile.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
@@ -30,9 +31,11 @@ int main(int /*argc*/, char** argv) {
     TApplication app(qtArgc, qtArgv);
     InstallFontSubstitutes();
 
+    // The one settings object lives for the whole run, longer than every window.
+    TMyIniFile settings(paths.SettingsFile);
     TX11ClipboardSource clipboard;
     TQtDialogs dialogs;
-    auto mainForm = std::make_unique<TMainForm>(paths, clipboard, dialogs);
+    auto mainForm = std::make_unique<TMainForm>(paths, settings, clipboard, dialogs);
     dialogs.SetParent(mainForm.get());
     TInstanceGuardServer guardServer(guard.ListenSocket());
     guardServer.SetRequestHandler([&mainForm] { mainForm->SecondStartHandler(); });

@@ -2,7 +2,10 @@
 
 // A program directory of its own for each window test: Logs/ with the categories the test
 // names, a settings file when the test writes one, a fake clipboard and scripted boxes.
+// Form() starts the program: the settings object (main()'s in the program) and the
+// registration window; after form.reset() the next Form() is a new start.
 
+#include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/text/Cp932.h"
 #include "platform/fake/FakeClipboardSource.h"
@@ -56,8 +59,10 @@ protected:
     void WriteSettings(const std::string& text) { WriteBytes(paths.SettingsFile, text); }
 
     TMainForm& Form() {
-        if (!form)
-            form = std::make_unique<TMainForm>(paths, clipboard, dialogs);
+        if (!form) {
+            settings = std::make_unique<TMyIniFile>(paths.SettingsFile);
+            form = std::make_unique<TMainForm>(paths, *settings, clipboard, dialogs);
+        }
         return *form;
     }
 
@@ -72,6 +77,7 @@ protected:
     TProgramPaths paths;
     TFakeClipboardSource clipboard;
     TScriptedDialogs dialogs;
+    std::unique_ptr<TMyIniFile> settings; // outlives the form
     std::unique_ptr<TMainForm> form;
 };
 

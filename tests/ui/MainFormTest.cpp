@@ -46,8 +46,8 @@ TEST_F(MainFormTest, StartSelectsLastNameAndComputesTheMemoFile) {
     EXPECT_EQ(form.size(), QSize(483, 323));
     ASSERT_EQ(form.FileCombo->count(), 3);
     EXPECT_EQ(form.FileCombo->currentText(), "beta");
-    EXPECT_EQ(form.MemoFilePath, LogDir() / "beta.Log");
-    EXPECT_EQ(form.ViewMenuItems.size(), 3u);
+    EXPECT_EQ(form.MemoFilePath(), LogDir() / "beta.Log");
+    EXPECT_EQ(form.ViewMenuItems().size(), 3u);
 }
 
 TEST_F(MainFormTest, MissingLastNameSelectsTheFirstAndNoCategoriesLeaveItEmpty) {
@@ -57,8 +57,8 @@ TEST_F(MainFormTest, MissingLastNameSelectsTheFirstAndNoCategoriesLeaveItEmpty) 
     form.reset();
     std::filesystem::remove_all(LogDir());
     EXPECT_EQ(Form().FileCombo->count(), 0);
-    EXPECT_TRUE(form->MemoFilePath.empty());
-    EXPECT_TRUE(form->ViewMenuItems.empty());
+    EXPECT_TRUE(form->MemoFilePath().empty());
+    EXPECT_TRUE(form->ViewMenuItems().empty());
 }
 
 TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
@@ -69,7 +69,7 @@ TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
     Copy("first\n\x95\x5C line\n", "Page - Netscape", "http://example.com/a");
     form.ShowRegistrationWindow();
     ASSERT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.TrayEnabled);
+    EXPECT_FALSE(form.TrayEnabled());
     EXPECT_EQ(form.WindowEdit->text(), "Page - Netscape");
     EXPECT_EQ(form.URLEdit->text(), "http://example.com/a");
     form.SubjectCombo->setEditText(" subject ");
@@ -84,8 +84,8 @@ TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
                  " subject \tPage - Netscape\thttp://example.com/a\r\n"
                  "first\r\n\x95\x5C line\r\n\r\n");
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled);
-    EXPECT_EQ(form.SubjectHistory, std::vector<std::string>{"subject"});
+    EXPECT_TRUE(form.TrayEnabled());
+    EXPECT_EQ(form.SubjectHistory(), std::vector<std::string>{"subject"});
     EXPECT_TRUE(dialogs.Calls.empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(MainFormTest, NoTextOnTheClipboardShowsNothing) {
     clipboard.EmitChanged();
     form.ShowRegistrationWindow();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled);
+    EXPECT_TRUE(form.TrayEnabled());
 }
 
 struct MissingCase {
@@ -147,7 +147,7 @@ TEST_P(MissingCategoryTest, OkRefusesAndKeepsTheWindow) {
     ASSERT_EQ(dialogs.Calls.size(), 1u);
     EXPECT_EQ(dialogs.Calls[0].Text.toStdString(), GetParam().message);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.SubjectHistory.empty());
+    EXPECT_TRUE(form.SubjectHistory().empty());
     for (const std::string& name : GetParam().categories)
         EXPECT_EQ(ReadBytes(LogDir() / (name + ".Log")), "");
 }
@@ -183,7 +183,7 @@ TEST_F(MainFormTest, UnopenableFileReportsItsPathAndKeepsTheWindow) {
     for (const TDialogCall& call : dialogs.Calls)
         EXPECT_EQ(call.Text.toStdString(), expected);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.SubjectHistory.empty());
+    EXPECT_TRUE(form.SubjectHistory().empty());
     EXPECT_FALSE(std::filesystem::exists(LogDir() / "memo.Log"));
 }
 
@@ -272,12 +272,12 @@ TEST_F(MainFormTest, CancelAndCloseHideWithoutStoring) {
     form.SubjectCombo->setEditText("kept");
     form.CancelBtn->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled);
+    EXPECT_TRUE(form.TrayEnabled());
     form.ShowRegistrationWindow();
     EXPECT_EQ(form.SubjectCombo->currentText(), "kept");
     form.close(); // the close box
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled);
+    EXPECT_TRUE(form.TrayEnabled());
     EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
 }
 
@@ -286,7 +286,7 @@ TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
     TMainForm& form = Form();
     form.FileCombo->setCurrentIndex(1);
     form.FileComboChange();
-    EXPECT_EQ(form.MemoFilePath, LogDir() / "beta.Log");
+    EXPECT_EQ(form.MemoFilePath(), LogDir() / "beta.Log");
     form.ExitMenuBtnClick();
     this->form.reset();
     EXPECT_NE(ReadBytes(paths.SettingsFile).find("LastName=beta"), std::string::npos);
@@ -306,7 +306,7 @@ TEST_F(MainFormTest, TwoFilesShowingOneNameAreKeptApart) {
     EXPECT_EQ(form.FileCombo->itemText(1), QString::fromUtf8("表"));
     EXPECT_EQ(form.FileCombo->itemText(2), QString::fromUtf8("表"));
     EXPECT_EQ(form.FileCombo->currentIndex(), 1);
-    EXPECT_EQ(form.MemoFilePath, LogDir() / "\x95\x5C.log");
+    EXPECT_EQ(form.MemoFilePath(), LogDir() / "\x95\x5C.log");
 
     form.FileCombo->setCurrentIndex(2);
     form.FileComboChange();

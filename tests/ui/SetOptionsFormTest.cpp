@@ -1,6 +1,7 @@
 #include "ui/settings/TSetOptionsForm.h"
 
 #include "core/settings/MyIniFile.h"
+#include "platform/Application.h"
 #include "platform/fake/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,28 @@ TEST_F(SetOptionsFormTest, RefusedSettingsWriteRaisesTheSettingsFileError) {
         EXPECT_NE(std::string(error.what()).find("のI/Oエラー"), std::string::npos) << error.what();
     }
     EXPECT_TRUE(form->isVisible());
+}
+
+// The OK button as the user presses it in the running dialog: the refused write is reported at
+// the button's slot (nothing travels through Qt's dispatch), the dialog stays open in its event
+// loop, and Cancel still closes it.
+TEST_F(SetOptionsFormTest, RefusedWriteFromTheOkButtonIsReportedAndTheDialogGoesOn) {
+    std::filesystem::remove(iniPath);
+    std::filesystem::create_directory(iniPath);
+    std::vector<QString> reports;
+    const TErrorReporter previous =
+        SetErrorReporter([&reports](const QString& message) { reports.push_back(message); });
+    bool openAfterOk = false;
+    QTimer::singleShot(0, &*form, [this, &openAfterOk] {
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        openAfterOk = form->isVisible();
+        QTimer::singleShot(0, &*form, [this] { form->CancelBtn->click(); });
+    });
+    const int result = form->exec();
+    SetErrorReporter(previous);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].toStdString(), iniPath.string() + "のI/Oエラー");
+    EXPECT_TRUE(dialogs.Calls.empty());
 }

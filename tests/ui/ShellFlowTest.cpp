@@ -45,6 +45,16 @@ std::vector<std::string> Bodies(const std::string& bytes) {
     return bodies;
 }
 
+// Starts continuous mode through the dialog with the category at index and a subject.
+void StartContinuousMode(TMainForm& form, int index, const QString& subject) {
+    QTimer::singleShot(0, form.AutoModeForm, [&form, index, subject] {
+        form.AutoModeForm->FileCombo->setCurrentIndex(index);
+        form.AutoModeForm->SubjectEdit->setText(subject);
+        form.AutoModeForm->OKBtn->click();
+    });
+    form.AutoModeBtnClick();
+}
+
 TEST_F(ShellFlowTest, SingleClickModeOpensOnThePressAndIgnoresClicksWhileShown) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
@@ -101,7 +111,8 @@ TEST_F(ShellFlowTest, ResidentMenuFollowsContinuousMode) {
     EXPECT_TRUE(form.MenteMenuBtn->isEnabled());
     ASSERT_EQ(form.ViewMenuBtn->actions().size(), 2);
     EXPECT_EQ(form.ViewMenuBtn->actions()[1]->text(), "b");
-    form.ContinuousMode = true;
+    StartContinuousMode(form, 0, "s");
+    ASSERT_TRUE(form.ContinuousMode());
     form.PopupMenu1Popup();
     EXPECT_EQ(form.AutoModeBtn->text(), QString::fromUtf8("連続メモ終了(&A)"));
     EXPECT_FALSE(form.ViewMenuBtn->isEnabled());
@@ -149,8 +160,8 @@ TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
 
     EXPECT_TRUE(std::filesystem::exists(LogDir() / "表 new.Log"));
     EXPECT_EQ(form.FileCombo->currentText(), QString::fromUtf8("表 new"));
-    EXPECT_EQ(form.MemoFilePath, LogDir() / "表 new.Log");
-    EXPECT_EQ(form.ViewMenuItems.size(), 2u);
+    EXPECT_EQ(form.MemoFilePath(), LogDir() / "表 new.Log");
+    EXPECT_EQ(form.ViewMenuItems().size(), 2u);
     EXPECT_EQ(dialogs.UnansweredCalls, 0);
 }
 
@@ -166,22 +177,12 @@ TEST_F(ShellFlowTest, NewCategoryCancelledOrFailingChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(LogDir()));
 }
 
-// Starts continuous mode through the dialog with the category at index and a subject.
-void StartContinuousMode(TMainForm& form, int index, const QString& subject) {
-    QTimer::singleShot(0, form.AutoModeForm, [&form, index, subject] {
-        form.AutoModeForm->FileCombo->setCurrentIndex(index);
-        form.AutoModeForm->SubjectEdit->setText(subject);
-        form.AutoModeForm->OKBtn->click();
-    });
-    form.AutoModeBtnClick();
-}
-
 TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
     MakeCategories({"first", "second"});
     TMainForm& form = Form();
     form.SubjectCombo->setEditText("typed");
     StartContinuousMode(form, 1, "auto");
-    ASSERT_TRUE(form.ContinuousMode);
+    ASSERT_TRUE(form.ContinuousMode());
     EXPECT_EQ(Picture(form), 3);
     EXPECT_EQ(form.FileCombo->currentIndex(), 1);
     EXPECT_EQ(form.SubjectCombo->currentText(), "auto");
@@ -199,7 +200,7 @@ TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
     EXPECT_FALSE(form.isVisible());
 
     form.AutoModeBtnClick();
-    EXPECT_FALSE(form.ContinuousMode);
+    EXPECT_FALSE(form.ContinuousMode());
     EXPECT_EQ(Picture(form), 1);
     Copy("D");
     EXPECT_EQ(Bodies(ReadBytes(LogDir() / "second.Log")).size(), 4u);
@@ -225,14 +226,14 @@ TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
 TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
     TMainForm& form = Form();
     StartContinuousMode(form, -1, "s");
-    ASSERT_TRUE(form.ContinuousMode);
+    ASSERT_TRUE(form.ContinuousMode());
     Copy("one");
     Copy("two");
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_EQ(
         dialogs.Calls[1].Text,
         QString::fromUtf8("分類が作成されていません。[新たな分類を作成]で分類を作成してください"));
-    EXPECT_TRUE(form.ContinuousMode);
+    EXPECT_TRUE(form.ContinuousMode());
 }
 
 TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreatesNothing) {
@@ -247,8 +248,8 @@ TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreates
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     for (const TDialogCall& call : dialogs.Calls)
         EXPECT_EQ(call.Text, expected);
-    EXPECT_TRUE(form.ContinuousMode);
-    EXPECT_TRUE(form.SubjectHistory.empty());
+    EXPECT_TRUE(form.ContinuousMode());
+    EXPECT_TRUE(form.SubjectHistory().empty());
     EXPECT_FALSE(std::filesystem::exists(LogDir() / "memo.Log"));
     // The file back: the next new text is stored, the failed ones are not replayed.
     WriteBytes(LogDir() / "memo.Log", {});
@@ -325,9 +326,9 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
     form.AutoModeBtnClick();
     EXPECT_EQ(rowsAfterChange, (QStringList{"a", "b", "c"}));
     EXPECT_EQ(pickAfterChange, "c");
-    ASSERT_TRUE(form.ContinuousMode);
+    ASSERT_TRUE(form.ContinuousMode());
     EXPECT_EQ(form.FileCombo->currentText(), "c");
-    EXPECT_EQ(form.MemoFilePath, LogDir() / "c.Log");
+    EXPECT_EQ(form.MemoFilePath(), LogDir() / "c.Log");
     Copy("memo");
     EXPECT_EQ(Bodies(ReadBytes(LogDir() / "c.Log")), std::vector<std::string>{"memo\r\n\r\n"});
     EXPECT_EQ(ReadBytes(LogDir() / "b.Log"), "");
@@ -339,7 +340,7 @@ TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
     TMainForm& form = Form();
     QTimer::singleShot(0, form.AutoModeForm, [&form] { form.AutoModeForm->CancelBtn->click(); });
     form.AutoModeBtnClick();
-    EXPECT_FALSE(form.ContinuousMode);
+    EXPECT_FALSE(form.ContinuousMode());
     Copy("x");
     EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
 }

@@ -110,13 +110,27 @@ TEST(TrayActionTest, FollowsClickModeBusyFlagAndContinuousMode) {
     }
 }
 
-TEST(ResidentMenuTest, ContinuousModeLeavesOnlyModeAndExit) {
-    const ResidentMenuState off = ResidentMenuFor(false);
-    EXPECT_EQ(off.autoModeCaption, "連続メモ開始(&A)");
-    EXPECT_TRUE(off.viewEnabled && off.optionsEnabled && off.maintenanceEnabled);
-    const ResidentMenuState on = ResidentMenuFor(true);
-    EXPECT_EQ(on.autoModeCaption, "連続メモ終了(&A)");
-    EXPECT_FALSE(on.viewEnabled || on.optionsEnabled || on.maintenanceEnabled);
+TEST(ResidentMenuTest, ContinuousModeLeavesOnlyModeAndExitAndAMemoListBlocksViewAndMaintenance) {
+    struct Case {
+        bool continuous, listOpen;
+        const char* caption;
+        bool view, options, maintenance;
+    };
+    const Case cases[] = {
+        {false, false, "連続メモ開始(&A)", true, true, true},
+        {true, false, "連続メモ終了(&A)", false, false, false},
+        {false, true, "連続メモ開始(&A)", false, true, false},
+        {true, true, "連続メモ終了(&A)", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ResidentMenuState state = ResidentMenuFor(c.continuous, c.listOpen);
+        const std::string what = std::string("continuous ") + (c.continuous ? "on" : "off") +
+                                 ", list " + (c.listOpen ? "open" : "closed");
+        EXPECT_EQ(state.autoModeCaption, c.caption) << what;
+        EXPECT_EQ(state.viewEnabled, c.view) << what;
+        EXPECT_EQ(state.optionsEnabled, c.options) << what;
+        EXPECT_EQ(state.maintenanceEnabled, c.maintenance) << what;
+    }
 }
 
 TEST(SecondStartTest, HotKeyRulesOnlyWithTheIconInATrayAndTextElseTheMenu) {

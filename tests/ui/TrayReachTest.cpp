@@ -52,7 +52,7 @@ TEST_F(TrayReachTest, NoticeOffersTheHotKeyAndYesSwitchesItOn) {
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_EQ(dialogs.Calls[0].Kind, TDialogKind::ConfirmYesNo);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QString::fromUtf8("Ctrl+Alt+C を有効にしますか")));
-    EXPECT_TRUE(form.Settings->HotKeyEnabled());
+    EXPECT_TRUE(form.Settings().HotKeyEnabled());
     EXPECT_NE(ReadBytes(paths.SettingsFile).find("HotKeyEnabled=1"), std::string::npos);
     // No X11 here, so the key cannot be grabbed: the user is told, not left waiting.
     EXPECT_FALSE(form.HookHotKey1->IsRegistered(1));
@@ -73,7 +73,7 @@ TEST_F(TrayReachTest, NoticeAnsweredNoOrClosedByATrayChangesNothing) {
     form.NoTrayCheck();
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_TRUE(dialogs.Calls[1].Closed);
-    EXPECT_FALSE(form.Settings->HotKeyEnabled());
+    EXPECT_FALSE(form.Settings().HotKeyEnabled());
     EXPECT_FALSE(std::filesystem::exists(paths.SettingsFile)) << "nothing is stored";
 }
 

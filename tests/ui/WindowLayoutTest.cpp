@@ -37,7 +37,7 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible()) << target->metaObject()->className();
     }
-    EXPECT_FALSE(form.TrayEnabled);
+    EXPECT_FALSE(form.TrayEnabled());
     EXPECT_EQ(form.Editor1->TextCp932(), edited);
     EXPECT_EQ(form.SubjectCombo->currentText(), "typed subject");
     EXPECT_EQ(form.WindowEdit->text(), "typed title");
@@ -46,7 +46,7 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
     // still hides the window.
     form.close();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled);
+    EXPECT_TRUE(form.TrayEnabled());
     EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
 }
 

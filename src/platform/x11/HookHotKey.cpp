@@ -268,11 +268,8 @@ std::uint32_t THookHotKey::PressTime() const {
 }
 
 void THookHotKey::FireHotKey(int index) {
-    try {
-        emit OnHotKey(index);
-    } catch (...) {
-        ReportApplicationError(std::current_exception());
-    }
+    // Called from a native event filter, where nothing may escape into Qt.
+    CatchAtSlot([&] { emit OnHotKey(index); });
 }
 
 } // namespace snipcase

@@ -2,6 +2,7 @@
 
 #include "core/settings/MyIniFile.h"
 #include "core/text/Cp932.h"
+#include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
@@ -54,7 +55,6 @@ QStringList HotKeyCharacters() {
         keys << QString(QChar::fromLatin1(c));
     return keys;
 }
-
 
 } // namespace
 
@@ -152,7 +152,8 @@ void TSetOptionsForm::CreateButtons() {
                                         QRect(344, 4, 73, 21));
     OKBtn->setDefault(true);
     CancelBtn->setAutoDefault(false);
-    connect(OKBtn, &QPushButton::clicked, this, &TSetOptionsForm::OKBtnClick);
+    // A refused settings write throws from OKBtnClick: reported here, the dialog stays open.
+    connect(OKBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptionsForm::OKBtnClick));
     // Esc and the close box reject too: nothing is saved on any of these paths.
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -31,7 +31,7 @@ public:
     void HotKeyEnabledCheckClick();
     // Checks the entries (showing the first refusal and staying open), stores the six settings
     // through their write-through setters and closes. A refused settings write throws
-    // SettingsWriteError for the application's error report; the dialog then stays open.
+    // SettingsWriteError; OKBtn's click reports it at the slot, and the dialog stays open.
     void OKBtnClick();
 
     QTabWidget* PageControl = nullptr;

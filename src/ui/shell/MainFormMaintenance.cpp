@@ -18,12 +18,9 @@ public:
 
     QWidget* HostWindow() override { return &form; }
     IDialogs& Dialogs() override { return dialogs; }
-    TMyIniFile& Settings() override { return *form.Settings; }
-    void SetTrayEnabled(bool enabled) override {
-        form.TrayEnabled = enabled;
-        form.UpdateTrayIcon();
-    }
-    const CategoryList& Categories() const override { return form.CategoryList; }
+    TMyIniFile& Settings() override { return form.Settings(); }
+    void SetTrayEnabled(bool enabled) override { form.SetTrayEnabled(enabled); }
+    const CategoryList& Categories() const override { return form.Categories(); }
     void RescanCategories() override { form.RescanCategories(); }
     void RebuildViewMenu() override { form.RebuildViewMenu(); }
     QComboBox& FileCombo() override { return *form.FileCombo; }

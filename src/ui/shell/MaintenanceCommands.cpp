@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "ui/settings/TSetOptionsForm.h"
+#include "ui/shell/TrayBusy.h"
 #include "ui/store/TFileSelectForm.h"
 
 #include <QComboBox>
@@ -22,19 +23,6 @@ QString FromCp932(std::string_view text) {
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// TrayEnabled is false while a window opened from the tray menu is open, and true again on
-// every path out of it.
-class TTrayBusy final {
-public:
-    explicit TTrayBusy(IMaintenanceHost& host) : host(host) { host.SetTrayEnabled(false); }
-    ~TTrayBusy() { host.SetTrayEnabled(true); }
-    TTrayBusy(const TTrayBusy&) = delete;
-    TTrayBusy& operator=(const TTrayBusy&) = delete;
-
-private:
-    IMaintenanceHost& host;
-};
 
 std::filesystem::path WorkFileOf(const std::filesystem::path& categoryFile) {
     std::filesystem::path work = categoryFile;

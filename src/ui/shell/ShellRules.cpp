@@ -71,12 +71,12 @@ TrayAction DecideTrayAction(TrayMouse mouse, bool trayEnabled, bool singleClickM
     return TrayAction::None;
 }
 
-ResidentMenuState ResidentMenuFor(bool continuousMode) {
+ResidentMenuState ResidentMenuFor(bool continuousMode, bool reportWindowExists) {
     ResidentMenuState state;
     state.autoModeCaption = continuousMode ? AutoModeEndCaption : AutoModeStartCaption;
-    state.viewEnabled = !continuousMode;
+    state.viewEnabled = !continuousMode && !reportWindowExists;
     state.optionsEnabled = !continuousMode;
-    state.maintenanceEnabled = !continuousMode;
+    state.maintenanceEnabled = !continuousMode && !reportWindowExists;
     return state;
 }
 

@@ -45,14 +45,16 @@ enum class TrayAction { None, ShowRegistrationWindow, OpenMenu };
 TrayAction DecideTrayAction(TrayMouse mouse, bool trayEnabled, bool singleClickMode,
                             bool continuousMode);
 
-// Enabling and captions of the resident menu, set each time it opens.
+// Enabling and captions of the resident menu, set each time it opens. While a memo list
+// window exists no second one may open and nothing may change its file's layout, so View and
+// the category maintenance stay disabled then, whatever TrayEnabled says.
 struct ResidentMenuState final {
     std::string autoModeCaption;
     bool viewEnabled = true;
     bool optionsEnabled = true;
     bool maintenanceEnabled = true;
 };
-ResidentMenuState ResidentMenuFor(bool continuousMode);
+ResidentMenuState ResidentMenuFor(bool continuousMode, bool reportWindowExists);
 
 inline constexpr std::string_view AutoModeStartCaption = "連続メモ開始(&A)";
 inline constexpr std::string_view AutoModeEndCaption = "連続メモ終了(&A)";

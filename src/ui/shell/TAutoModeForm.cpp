@@ -2,6 +2,7 @@
 
 #include "core/store/CategorySelection.h"
 #include "core/text/Cp932.h"
+#include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "ui/shell/LabelFit.h"
 #include "ui/shell/TMainForm.h"
@@ -47,7 +48,7 @@ TAutoModeForm::TAutoModeForm(TMainForm& mainForm, QWidget* parent)
     CancelBtn->setGeometry(283, 69, 73, 21);
     CancelBtn->setAutoDefault(false);
 
-    connect(OKBtn, &QPushButton::clicked, this, &TAutoModeForm::OKBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, Guarded(this, &TAutoModeForm::OKBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -76,10 +77,10 @@ void TAutoModeForm::FormActivate() {
     const std::filesystem::path picked = freshShowing_ ? std::filesystem::path() : PickedFile();
     main_.FillCategoryCombo(FileCombo);
     rowFiles_.clear();
-    for (const Category& category : main_.CategoryList)
+    for (const Category& category : main_.Categories())
         rowFiles_.push_back(category.File);
     const std::optional<std::size_t> row =
-        SelectAfterRefill(main_.CategoryList, picked, main_.SelectedCategoryFile());
+        SelectAfterRefill(main_.Categories(), picked, main_.SelectedCategoryFile());
     FileCombo->setCurrentIndex(row ? static_cast<int>(*row) : -1);
     if (freshShowing_)
         SubjectEdit->setText(main_.SubjectCombo->currentText());
@@ -87,15 +88,10 @@ void TAutoModeForm::FormActivate() {
 }
 
 void TAutoModeForm::OKBtnClick() {
-    main_.ContinuousMode = true;
     // The pick's file is found in the catalogue as it is now; a file that left it meanwhile
     // leaves no category selected, so every store reports that instead of writing elsewhere.
-    const std::optional<std::size_t> row = FindCategoryFile(main_.CategoryList, PickedFile());
-    const int index = row ? static_cast<int>(*row) : -1;
-    // Selected by the program: the registration window's change handler does not run.
-    main_.FileCombo->setCurrentIndex(index);
-    main_.MemoFilePath = main_.CategoryFilePath(index);
-    main_.SubjectCombo->setEditText(SubjectEdit->text());
+    const std::optional<std::size_t> row = FindCategoryFile(main_.Categories(), PickedFile());
+    main_.StartContinuousMode(row ? static_cast<int>(*row) : -1, SubjectEdit->text());
     accept();
 }
 

@@ -49,11 +49,12 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, QRect place) {
 
 } // namespace
 
-TMainForm::TMainForm(const TProgramPaths& paths, IClipboardSource& clipboard, IDialogs& dialogs,
-                     QWidget* parent)
+TMainForm::TMainForm(const TProgramPaths& paths, TMyIniFile& settings, IClipboardSource& clipboard,
+                     IDialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      paths_(paths), clipboard_(clipboard), dialogs_(dialogs) {
+      paths_(paths), settings_(settings), clipboard_(clipboard), dialogs_(dialogs),
+      reportLauncher_(*this) {
     setWindowTitle(QString::fromUtf8("Snipcase - メモの登録"));
     QFont font = ProportionalGothicFont();
     font.setPixelSize(kFontPixels);
@@ -113,41 +114,43 @@ void TMainForm::CreateControls() {
     setTabOrder(Editor1, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
 
-    connect(FileCombo, &QComboBox::activated, this, &TMainForm::FileComboChange);
-    connect(NewBtn, &QPushButton::clicked, this, &TMainForm::NewBtnClick);
+    connect(FileCombo, &QComboBox::activated, this, Guarded(this, &TMainForm::FileComboChange));
+    connect(NewBtn, &QPushButton::clicked, this, Guarded(this, &TMainForm::NewBtnClick));
     connect(CopyBtn, &QPushButton::clicked, ActCopy, &QAction::trigger);
-    connect(ActCopy, &QAction::triggered, this, &TMainForm::ActCopyExecute);
+    connect(ActCopy, &QAction::triggered, this, Guarded(this, &TMainForm::ActCopyExecute));
     connect(ActCopy, &QAction::changed, this,
             [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
     connect(Editor1, &QTextEdit::selectionChanged, this, &TMainForm::ActCopyUpdate);
-    connect(OKBtn, &QPushButton::clicked, this, &TMainForm::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TMainForm::CancelBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, Guarded(this, &TMainForm::OKBtnClick));
+    connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TMainForm::CancelBtnClick));
     ActCopyUpdate();
 }
 
 void TMainForm::FormCreate() {
-    ClipboardHasText = false;
-    TrayEnabled = true;
+    clipboardHasText_ = false;
+    trayEnabled_ = true;
     TrayIcon = new TTrayIcon(this);
-    connect(TrayIcon, &TTrayIcon::LeftClicked, this, &TMainForm::TrayLeftClicked);
-    connect(TrayIcon, &TTrayIcon::DoubleClicked, this, &TMainForm::TrayDoubleClicked);
-    connect(TrayIcon, &TTrayIcon::RightClicked, this, &TMainForm::TrayRightClicked);
+    connect(TrayIcon, &TTrayIcon::LeftClicked, this, Guarded(this, &TMainForm::TrayLeftClicked));
+    connect(TrayIcon, &TTrayIcon::DoubleClicked, this,
+            Guarded(this, &TMainForm::TrayDoubleClicked));
+    connect(TrayIcon, &TTrayIcon::RightClicked, this, Guarded(this, &TMainForm::TrayRightClicked));
 
-    Settings = std::make_unique<TMyIniFile>(paths_.SettingsFile);
-
+    // The settings object is main()'s, created before this window.
     HookHotKey1 = new THookHotKey(this);
-    connect(HookHotKey1, &THookHotKey::OnHotKey, this, &TMainForm::HookHotKey1HotKey);
-    if (Settings->HotKeyEnabled())
-        HookHotKey1->AddHotKey(1, Settings->HotKeyShortCut()); // a refused key is silent
+    connect(HookHotKey1, &THookHotKey::OnHotKey, this,
+            Guarded(this, &TMainForm::HookHotKey1HotKey));
+    if (settings_.HotKeyEnabled())
+        HookHotKey1->AddHotKey(1, settings_.HotKeyShortCut()); // a refused key is silent
 
-    connect(&clipboard_, &IClipboardSource::Changed, this, &TMainForm::DrawClipboardHandler);
-    SubjectHistory.clear();
-    LogDir = paths_.LogDir;
+    connect(&clipboard_, &IClipboardSource::Changed, this,
+            Guarded(this, &TMainForm::DrawClipboardHandler));
+    subjectHistory_.clear();
+    logDir_ = paths_.LogDir;
     RescanCategories();
     RebuildViewMenu();
     SelectLastCategory();
-    ContinuousMode = false;
-    LastAutoText.clear();
+    continuousMode_ = false;
+    lastAutoText_.clear();
     Editor1->FitWrapWidth();
     // Whatever the clipboard holds at start counts as the first change.
     DrawClipboardHandler();
@@ -155,58 +158,55 @@ void TMainForm::FormCreate() {
 
 void TMainForm::SelectLastCategory() {
     FillCategoryCombo(FileCombo);
-    if (CategoryList.empty())
+    if (categoryList_.empty())
         return;
-    const int last = FindCategory(CategoryList, Settings->LastName());
+    const int last = FindCategory(categoryList_, settings_.LastName());
     FileCombo->setCurrentIndex(last >= 0 ? last : 0);
     FileComboChange();
 }
 
 void TMainForm::FormDestroy() {
     disconnect(&clipboard_, nullptr, this, nullptr);
-    if (!Settings)
-        return;
-    const SettingsWriteResult written = Settings->SetLastName(SelectedCategoryName());
+    const SettingsWriteResult written = settings_.SetLastName(SelectedCategoryName());
     if (!written)
         ReportApplicationError(QString::fromStdString(written.Message()));
-    Settings.reset();
 }
 
 bool TMainForm::InitTrayIcon() {
     UpdateTrayIcon();
-    QTimer::singleShot(NoTrayNoticeDelayMs, this, &TMainForm::NoTrayCheck);
+    QTimer::singleShot(NoTrayNoticeDelayMs, this, Guarded(this, &TMainForm::NoTrayCheck));
     return TrayIcon->Show();
 }
 
 std::string TMainForm::SelectedCategoryName() const {
     const int index = FileCombo->currentIndex();
-    if (index < 0 || index >= static_cast<int>(CategoryList.size()))
+    if (index < 0 || index >= static_cast<int>(categoryList_.size()))
         return {};
-    return CategoryList[static_cast<std::size_t>(index)].Name;
+    return categoryList_[static_cast<std::size_t>(index)].Name;
 }
 
 std::filesystem::path TMainForm::SelectedCategoryFile() const {
     const int index = FileCombo->currentIndex();
-    if (index < 0 || index >= static_cast<int>(CategoryList.size()))
+    if (index < 0 || index >= static_cast<int>(categoryList_.size()))
         return {};
-    return CategoryList[static_cast<std::size_t>(index)].File;
+    return categoryList_[static_cast<std::size_t>(index)].File;
 }
 
 std::filesystem::path TMainForm::CategoryFilePath(int index) const {
-    if (index < 0 || index >= static_cast<int>(CategoryList.size()))
-        return LogDir / ".Log";
+    if (index < 0 || index >= static_cast<int>(categoryList_.size()))
+        return logDir_ / ".Log";
     // The listed entry, so that a file named with ".log" or ".LOG" is the one written.
-    return CategoryList[static_cast<std::size_t>(index)].File;
+    return categoryList_[static_cast<std::size_t>(index)].File;
 }
 
 void TMainForm::FillCategoryCombo(QComboBox* combo) const {
     combo->clear();
-    for (const Category& category : CategoryList)
+    for (const Category& category : categoryList_)
         combo->addItem(QString::fromStdString(Cp932ToUtf8(category.Name)));
 }
 
 void TMainForm::RescanCategories() {
-    CategoryList = snipcase::RescanCategories(LogDir);
+    categoryList_ = snipcase::RescanCategories(logDir_);
 }
 
 void TMainForm::hideEvent(QHideEvent* event) {
@@ -216,8 +216,19 @@ void TMainForm::hideEvent(QHideEvent* event) {
 }
 
 void TMainForm::FormHide() {
-    TrayEnabled = true;
+    SetTrayEnabled(true);
+}
+
+void TMainForm::SetTrayEnabled(bool enabled) {
+    trayEnabled_ = enabled;
     UpdateTrayIcon();
+}
+
+void TMainForm::StartContinuousMode(int row, const QString& subject) {
+    continuousMode_ = true;
+    FileCombo->setCurrentIndex(row);
+    memoFilePath_ = CategoryFilePath(row);
+    SubjectCombo->setEditText(subject);
 }
 
 void TMainForm::reject() {

@@ -7,11 +7,19 @@
 //
 // The class is split across files by concern: TMainForm.cpp (creation, layout, release),
 // TMainFormTray.cpp (tray icon and resident menu), TMainFormCapture.cpp (clipboard watcher,
-// hot key, continuous memo mode), TMainFormRegister.cpp (the registration window's commands).
+// hot key, continuous memo mode), TMainFormRegister.cpp (the registration window's commands),
+// MainFormMaintenance.cpp (the options and category maintenance commands), MainFormReport.cpp
+// (what the memo list window asks of the resident program).
+//
+// The shared state (the catalogue, the category shown in the memo list, the tray flags, the
+// settings object owned by main()) is private: the other windows reach it through IReportHost,
+// IMaintenanceHost and the accessors below.
 
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/store/Catalogue.h"
+#include "ui/report/IReportHost.h"
+#include "ui/report/TReportLauncher.h"
 #include "ui/shell/ShellRules.h"
 
 #include <QDialog>
@@ -19,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +37,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QUrl;
 
 namespace snipcase {
 
@@ -38,15 +48,15 @@ class TEditor;
 class THookHotKey;
 class TTrayIcon;
 
-class TMainForm final : public QDialog {
+class TMainForm final : public QDialog, public IReportHost {
     Q_OBJECT
 
 public:
-    // Runs the creation sequence: settings, hot key, clipboard watching, the category list,
-    // the View submenu, the category box with the last used category, the editor's wrap width.
-    // clipboard and dialogs must outlive the window.
-    TMainForm(const TProgramPaths& paths, IClipboardSource& clipboard, IDialogs& dialogs,
-              QWidget* parent = nullptr);
+    // Runs the creation sequence: hot key, clipboard watching, the category list, the View
+    // submenu, the category box with the last used category, the editor's wrap width.
+    // settings, clipboard and dialogs must outlive the window.
+    TMainForm(const TProgramPaths& paths, TMyIniFile& settings, IClipboardSource& clipboard,
+              IDialogs& dialogs, QWidget* parent = nullptr);
     // Runs the release sequence: stores the chosen category as LastName.
     ~TMainForm() override;
 
@@ -57,21 +67,40 @@ public:
     // schedules NoTrayCheck. False where the platform has no tray icons.
     bool InitTrayIcon();
 
-    // Shared state of the resident program (read and written by the other windows).
-    std::filesystem::path LogDir;
-    std::filesystem::path MemoFilePath;
-    std::string ReportCategory;
-    std::filesystem::path ReportFilePath;
-    ::snipcase::CategoryList CategoryList;
-    std::vector<QAction*> ViewMenuItems;
-    std::unique_ptr<TMyIniFile> Settings;
-    bool TrayEnabled = true;
-    bool ClipboardHasText = false;
-    bool ContinuousMode = false;
-    std::string LastAutoText;
-    std::vector<std::string> SubjectHistory;
-    std::string SourceTitle; // CP932, captured at the last clipboard change
-    std::string SourceUrl;   // CP932
+    // IReportHost: what the memo list window asks of the resident program.
+    IDialogs& Dialogs() override { return dialogs_; }
+    TMyIniFile& Settings() override { return settings_; }
+    const CategoryList& Categories() const override { return categoryList_; }
+    // Rebuilds CategoryList from the data directory.
+    void RescanCategories() override;
+    void RebuildViewMenu() override;
+    const std::string& ReportCategory() const override { return reportCategory_; }
+    const std::filesystem::path& ReportFilePath() const override { return reportFilePath_; }
+    void SetReportCategory(const Category& category) override;
+    // TrayEnabled := enabled, then UpdateTrayIcon.
+    void SetTrayEnabled(bool enabled) override;
+    std::optional<Category> ChooseCategory(QWidget* parent, const QString& message,
+                                           bool listAll) override;
+    bool OpenUrl(const QUrl& url) override;
+
+    // The rest of the shared state, for reading.
+    const std::filesystem::path& LogDir() const { return logDir_; }
+    const std::filesystem::path& MemoFilePath() const { return memoFilePath_; }
+    const std::vector<QAction*>& ViewMenuItems() const { return viewMenuItems_; }
+    bool TrayEnabled() const { return trayEnabled_; }
+    bool ClipboardHasText() const { return clipboardHasText_; }
+    bool ContinuousMode() const { return continuousMode_; }
+    const std::vector<std::string>& SubjectHistory() const { return subjectHistory_; }
+
+    // The continuous memo dialog's OK: the mode on, storing into the category at row of the
+    // catalogue (-1: none, so that every store reports it) with subject. The category box is
+    // set by the program, so its change handler does not run.
+    void StartContinuousMode(int row, const QString& subject);
+
+    // Builds the memo list window for a View entry (empty: the entries open nothing).
+    void SetReportWindowFactory(TReportWindowFactory factory);
+    // The memo list window while one exists, else null.
+    QWidget* ReportWindow() const;
 
     // Controls, named as the window's design names them.
     QLabel* Label4 = nullptr;
@@ -124,9 +153,6 @@ public:
     // Puts CategoryList into a combo box (names shown as UTF-8).
     void FillCategoryCombo(QComboBox* combo) const;
 
-    // Rebuilds CategoryList from the data directory.
-    void RescanCategories();
-    void RebuildViewMenu();
     void UpdateTrayIcon();
     // Shows tray picture index 0..6 at once.
     void SetTrayIcon(int index);
@@ -189,11 +215,26 @@ private:
     // OK's work: false when nothing was stored (no category, or the file failed).
     bool StoreMemo();
     void PlayStoreAnimation();
-    void ShowReportWindow();
 
     TProgramPaths paths_;
+    TMyIniFile& settings_;
     IClipboardSource& clipboard_;
     IDialogs& dialogs_;
+
+    std::filesystem::path logDir_;
+    std::filesystem::path memoFilePath_;
+    std::string reportCategory_;
+    std::filesystem::path reportFilePath_;
+    CategoryList categoryList_;
+    std::vector<QAction*> viewMenuItems_;
+    bool trayEnabled_ = true;
+    bool clipboardHasText_ = false;
+    bool continuousMode_ = false;
+    std::string lastAutoText_;
+    std::vector<std::string> subjectHistory_;
+    std::string sourceTitle_; // CP932, captured at the last clipboard change
+    std::string sourceUrl_;   // CP932
+    TReportLauncher reportLauncher_;
 };
 
 } // namespace snipcase

@@ -24,24 +24,24 @@ QString FromCp932(const std::string& bytes) {
 } // namespace
 
 void TMainForm::DrawClipboardHandler() {
-    SourceTitle.clear();
-    SourceUrl.clear();
+    sourceTitle_.clear();
+    sourceUrl_.clear();
     // While the window is shown its fields belong to the user: nothing is captured.
     if (isVisible())
         return;
     if (!clipboard_.HasText()) {
-        ClipboardHasText = false;
+        clipboardHasText_ = false;
         UpdateTrayIcon();
         return;
     }
-    ClipboardHasText = true;
+    clipboardHasText_ = true;
     UpdateTrayIcon();
     TSourceCapture capture = CaptureSource(clipboard_.ForegroundTitle(), clipboard_.PageAddress());
-    SourceTitle = std::move(capture.Title);
+    sourceTitle_ = std::move(capture.Title);
     if (capture.Stopped)
         return;
-    SourceUrl = std::move(capture.Url);
-    if (ContinuousMode)
+    sourceUrl_ = std::move(capture.Url);
+    if (continuousMode_)
         ContinuousAppend();
 }
 
@@ -52,17 +52,17 @@ void TMainForm::HookHotKey1HotKey(int /*index*/) {
 }
 
 void TMainForm::ContinuousAppend() {
-    WindowEdit->setText(FromCp932(SourceTitle));
-    URLEdit->setText(FromCp932(SourceUrl));
-    LastAutoText = Editor1->TextCp932();
+    WindowEdit->setText(FromCp932(sourceTitle_));
+    URLEdit->setText(FromCp932(sourceUrl_));
+    lastAutoText_ = Editor1->TextCp932();
     Editor1->SetTextCp932(clipboard_.Text());
-    if (Editor1->TextCp932() == LastAutoText)
+    if (Editor1->TextCp932() == lastAutoText_)
         return; // the same text twice in a row is stored once
     PlayStoreAnimation();
     if (!StoreMemo()) {
         // Forget the text that was not stored, so that copying it again retries the store
         // instead of being skipped as a repeat.
-        LastAutoText.clear();
+        lastAutoText_.clear();
         Editor1->SetTextCp932({});
     }
 }

@@ -44,16 +44,15 @@ void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
     if (!clipboard_.HasText())
         return;
     Editor1->SetTextCp932(clipboard_.Text());
-    WindowEdit->setText(FromCp932(SourceTitle));
-    URLEdit->setText(FromCp932(SourceUrl));
+    WindowEdit->setText(FromCp932(sourceTitle_));
+    URLEdit->setText(FromCp932(sourceUrl_));
     const QString typedSubject = SubjectCombo->currentText();
     SubjectCombo->clear();
-    for (const std::string& subject : SubjectHistory)
+    for (const std::string& subject : subjectHistory_)
         SubjectCombo->addItem(FromCp932(subject));
     SubjectCombo->setCurrentIndex(-1);
     SubjectCombo->setEditText(typedSubject);
-    TrayEnabled = false;
-    UpdateTrayIcon();
+    SetTrayEnabled(false);
     Editor1->ScrollToTopLeft();
     // showNormal also brings back a window the window manager iconified.
     showNormal();
@@ -63,7 +62,7 @@ void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
 }
 
 void TMainForm::FileComboChange() {
-    MemoFilePath = CategoryFilePath(FileCombo->currentIndex());
+    memoFilePath_ = CategoryFilePath(FileCombo->currentIndex());
 }
 
 void TMainForm::OKBtnClick() {
@@ -82,21 +81,20 @@ bool TMainForm::StoreMemo() {
     const std::string record =
         BuildRecord(stamp.Date, stamp.Time, subject, ToCp932(WindowEdit->text()),
                     ToCp932(URLEdit->text()), Editor1->LinesCp932());
-    const ChangeResult appended = AppendRecord(MemoFilePath, record);
+    const ChangeResult appended = AppendRecord(memoFilePath_, record);
     if (!appended.Ok) {
         // Nothing was written (a failed append is cut back); the window stays as it is.
         dialogs_.Error(QString::fromStdString(appended.Message));
         return false;
     }
     hide();
-    AddToSubjectHistory(SubjectHistory, subject);
+    AddToSubjectHistory(subjectHistory_, subject);
     return true;
 }
 
 void TMainForm::CancelBtnClick() {
     hide();
-    TrayEnabled = true;
-    UpdateTrayIcon();
+    SetTrayEnabled(true);
 }
 
 void TMainForm::ActCopyUpdate() {
@@ -115,12 +113,12 @@ void TMainForm::NewBtnClick() {
     for (;;) {
         if (!dialogs_.InputBox(caption, prompt, typed))
             return;
-        name = CheckTypedCategoryName(typed.toStdString(), CategoryList);
+        name = CheckTypedCategoryName(typed.toStdString(), categoryList_);
         if (name.Check == NameCheck::Ok)
             break;
         dialogs_.Information(QString::fromStdString(NewNameMessage(name.Check)));
     }
-    const CategoryResult created = CreateCategory(LogDir, name.Name);
+    const CategoryResult created = CreateCategory(logDir_, name.Name);
     if (!created.Ok) {
         dialogs_.Error(QString::fromStdString(created.Message));
         return;
@@ -129,7 +127,7 @@ void TMainForm::NewBtnClick() {
     RebuildViewMenu();
     FillCategoryCombo(FileCombo);
     // By the new file: another file may show the same name.
-    if (const std::optional<std::size_t> row = FindCategoryFile(CategoryList, created.File)) {
+    if (const std::optional<std::size_t> row = FindCategoryFile(categoryList_, created.File)) {
         FileCombo->setCurrentIndex(static_cast<int>(*row));
         FileComboChange();
     }

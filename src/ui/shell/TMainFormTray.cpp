@@ -1,7 +1,9 @@
 // The tray icon and the resident menu of the registration window.
 
 #include "core/settings/HotKey.h"
+#include "core/store/CategorySelection.h"
 #include "core/text/Cp932.h"
+#include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Dialogs.h"
 #include "platform/HookHotKey.h"
@@ -39,17 +41,20 @@ void TMainForm::CreateResidentMenu() {
     ExitMenuBtn = PopupMenu1->addAction(QString::fromUtf8("終了(&X)"));
 
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
-    connect(AutoModeBtn, &QAction::triggered, this, &TMainForm::AutoModeBtnClick);
-    connect(ViewMenuBtn, &QMenu::triggered, this, &TMainForm::ViewMenuItemClick);
-    connect(OptMenuBtn, &QAction::triggered, this, &TMainForm::OptMenuBtnClick);
-    connect(DeleteMenuBtn, &QAction::triggered, this, &TMainForm::DeleteMenuBtnClick);
-    connect(RenameMenuBtn, &QAction::triggered, this, &TMainForm::RenameMenuBtnClick);
-    connect(PackMenuBtn, &QAction::triggered, this, &TMainForm::PackMenuBtnClick);
-    connect(ExitMenuBtn, &QAction::triggered, this, &TMainForm::ExitMenuBtnClick);
+    connect(AutoModeBtn, &QAction::triggered, this, Guarded(this, &TMainForm::AutoModeBtnClick));
+    connect(ViewMenuBtn, &QMenu::triggered, this, Guarded(this, &TMainForm::ViewMenuItemClick));
+    connect(OptMenuBtn, &QAction::triggered, this, Guarded(this, &TMainForm::OptMenuBtnClick));
+    connect(DeleteMenuBtn, &QAction::triggered, this,
+            Guarded(this, &TMainForm::DeleteMenuBtnClick));
+    connect(RenameMenuBtn, &QAction::triggered, this,
+            Guarded(this, &TMainForm::RenameMenuBtnClick));
+    connect(PackMenuBtn, &QAction::triggered, this, Guarded(this, &TMainForm::PackMenuBtnClick));
+    connect(ExitMenuBtn, &QAction::triggered, this, Guarded(this, &TMainForm::ExitMenuBtnClick));
 }
 
 void TMainForm::UpdateTrayIcon() {
-    SetTrayIcon(static_cast<int>(ChooseTrayPicture(ContinuousMode, TrayEnabled, ClipboardHasText)));
+    SetTrayIcon(
+        static_cast<int>(ChooseTrayPicture(continuousMode_, trayEnabled_, clipboardHasText_)));
 }
 
 void TMainForm::SetTrayIcon(int index) {
@@ -70,7 +75,7 @@ void TMainForm::TrayRightClicked() {
 
 void TMainForm::TrayMessageHandler(TrayMouse mouse) {
     const QPoint cursor = QCursor::pos();
-    switch (DecideTrayAction(mouse, TrayEnabled, Settings->SingleClickMode(), ContinuousMode)) {
+    switch (DecideTrayAction(mouse, trayEnabled_, settings_.SingleClickMode(), continuousMode_)) {
     case TrayAction::ShowRegistrationWindow:
         ShowRegistrationWindow();
         break;
@@ -85,7 +90,11 @@ void TMainForm::TrayMessageHandler(TrayMouse mouse) {
 }
 
 void TMainForm::SecondStartHandler() {
+    // The memo list window is not modal in Qt's sense (the registration window takes input
+    // beside it), yet it is what a later start should bring forward.
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        modal = ReportWindow();
     const bool iconInTray = TrayIcon->IsShown() && TrayIcon->HostPresent();
     switch (DecideSecondStart(iconInTray, clipboard_.HasText(), modal != nullptr)) {
     case SecondStartAction::ShowRegistrationWindow:
@@ -104,10 +113,10 @@ void TMainForm::SecondStartHandler() {
 void TMainForm::NoTrayCheck() {
     if (TrayIcon->HostPresent() || HookHotKey1->IsRegistered(1))
         return;
-    const std::string keyText = ShortCutText(Settings->UseHotKeyCtrl(), Settings->UseHotKeyShift(),
-                                             Settings->UseHotKeyAlt(), Settings->HotKeyChar());
-    const HotKeyCombination combination = Settings->HotKeyShortCut();
-    const NoTrayOffer offer = ChooseNoTrayOffer(Settings->HotKeyEnabled(), combination != 0);
+    const std::string keyText = ShortCutText(settings_.UseHotKeyCtrl(), settings_.UseHotKeyShift(),
+                                             settings_.UseHotKeyAlt(), settings_.HotKeyChar());
+    const HotKeyCombination combination = settings_.HotKeyShortCut();
+    const NoTrayOffer offer = ChooseNoTrayOffer(settings_.HotKeyEnabled(), combination != 0);
     // Said once per start and never stored: the next start without a tray says it again.
     TBoxCloser closer;
     connect(TrayIcon, &TTrayIcon::HostAppeared, &closer, &TBoxCloser::Close);
@@ -117,7 +126,7 @@ void TMainForm::NoTrayCheck() {
     // The key first, then the setting: once the setting is on, the key is in place.
     const bool registered = HookHotKey1->AddHotKey(1, combination);
     if (offer == NoTrayOffer::SwitchOnHotKey) {
-        const SettingsWriteResult written = Settings->SetHotKeyEnabled(true);
+        const SettingsWriteResult written = settings_.SetHotKeyEnabled(true);
         if (!written)
             dialogs_.Error(QString::fromStdString(written.Message()));
     }
@@ -126,7 +135,8 @@ void TMainForm::NoTrayCheck() {
 }
 
 void TMainForm::PopupMenu1Popup() {
-    const ResidentMenuState state = ResidentMenuFor(ContinuousMode);
+    const ResidentMenuState state =
+        ResidentMenuFor(continuousMode_, reportLauncher_.WindowExists());
     AutoModeBtn->setText(QString::fromStdString(state.autoModeCaption));
     ViewMenuBtn->setEnabled(state.viewEnabled);
     OptMenuBtn->setEnabled(state.optionsEnabled);
@@ -137,48 +147,52 @@ void TMainForm::PopupMenu1Popup() {
 
 void TMainForm::RebuildViewMenu() {
     ViewMenuBtn->clear(); // deletes the actions the menu owns
-    ViewMenuItems.clear();
-    for (const Category& category : CategoryList) {
+    viewMenuItems_.clear();
+    for (const Category& category : categoryList_) {
         // The name is the caption as is: an ampersand marks the accelerator.
         QAction* item = ViewMenuBtn->addAction(QString::fromStdString(Cp932ToUtf8(category.Name)));
-        ViewMenuItems.push_back(item);
+        // The entry stands for its file: the catalogue may be rescanned before the submenu is
+        // rebuilt, and then a position would name another category.
+        item->setData(QByteArray::fromStdString(category.File.string())); // bytes, maybe CP932
+        viewMenuItems_.push_back(item);
     }
 }
 
 void TMainForm::ViewMenuItemClick(QAction* item) {
-    const auto found = std::find(ViewMenuItems.begin(), ViewMenuItems.end(), item);
-    if (found == ViewMenuItems.end())
+    if (std::find(viewMenuItems_.begin(), viewMenuItems_.end(), item) == viewMenuItems_.end())
         return;
-    const auto index = static_cast<std::size_t>(found - ViewMenuItems.begin());
-    if (index >= CategoryList.size() || CategoryList[index].Name.empty())
-        return;
-    ReportCategory = CategoryList[index].Name;
-    ReportFilePath = CategoryList[index].File;
-    TrayEnabled = false;
-    UpdateTrayIcon();
-    ShowReportWindow();
-    TrayEnabled = true;
-    UpdateTrayIcon();
+    const std::filesystem::path file = item->data().toByteArray().toStdString();
+    const std::optional<std::size_t> index = FindCategoryFile(categoryList_, file);
+    if (!index || categoryList_[*index].Name.empty())
+        return; // the category is gone: nothing opens
+    reportLauncher_.Open(categoryList_[*index]);
 }
 
-// The memo list window arrives with its own issue; until then the View entries only bracket
-// the (absent) window with the busy tray picture.
-void TMainForm::ShowReportWindow() {}
+void TMainForm::SetReportWindowFactory(TReportWindowFactory factory) {
+    reportLauncher_.Factory = std::move(factory);
+}
+
+QWidget* TMainForm::ReportWindow() const {
+    return reportLauncher_.Window();
+}
 
 // OptMenuBtnClick and the category maintenance commands live in MainFormMaintenance.cpp.
 
 void TMainForm::AutoModeBtnClick() {
-    if (ContinuousMode) {
-        ContinuousMode = false;
+    if (continuousMode_) {
+        continuousMode_ = false;
         UpdateTrayIcon();
         return;
     }
     AutoModeForm->exec();
-    if (ContinuousMode)
+    if (continuousMode_)
         UpdateTrayIcon();
 }
 
 void TMainForm::ExitMenuBtnClick() {
+    // The memo list window first, so that it is gone (and has written its settings) before the
+    // event loop ends; its opening returns once the loop it waits in has ended.
+    reportLauncher_.CloseWindow();
     hide();
     QApplication::quit();
 }
