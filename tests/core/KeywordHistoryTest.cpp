@@ -33,7 +33,10 @@ TEST(KeywordHistory, NewestFirstExactBytesNoReordering) {
         {"trailing blank differs", {"abc"}, "abc ", true, {"abc ", "abc"}},
         {"leading blank differs", {"abc"}, " abc", true, {" abc", "abc"}},
         // 検索 in CP932 against the same with a full-width blank after it
-        {"double-byte text", {"\x8C\x9F\x8D\xF5"}, "\x8C\x9F\x8D\xF5\x81\x40", true,
+        {"double-byte text",
+         {"\x8C\x9F\x8D\xF5"},
+         "\x8C\x9F\x8D\xF5\x81\x40",
+         true,
          {"\x8C\x9F\x8D\xF5\x81\x40", "\x8C\x9F\x8D\xF5"}},
         {"ninth to tenth", Numbered(1, 9), "k10", true, Numbered(1, 10)},
         {"eleventh pushes the oldest out", Numbered(1, 10), "k11", true, Numbered(2, 11)},

@@ -162,8 +162,7 @@ TEST(GrepDataForm, HistoryKeepsTenNewestFirstByExactTextWithoutReordering) {
     for (const auto& step : steps) {
         EXPECT_TRUE(Show(form, step.answer)) << step.what;
         EXPECT_EQ(Items(*form.KeywordCombo), step.items) << step.what;
-        EXPECT_EQ(form.History().size(), static_cast<std::size_t>(step.items.size()))
-            << step.what;
+        EXPECT_EQ(form.History().size(), static_cast<std::size_t>(step.items.size())) << step.what;
     }
     EXPECT_EQ(form.History()[6], "\x8C\x9F\x8D\xF5"); // 検索 in CP932
 }

@@ -149,8 +149,7 @@ void TGrepDataForm::ShowHistory() {
     KeywordCombo->setEditText(text);
 }
 
-std::function<void(TGrepDataForm&)> TGrepDataForm::AnswerOk(const QString& keyword,
-                                                            int precision) {
+std::function<void(TGrepDataForm&)> TGrepDataForm::AnswerOk(const QString& keyword, int precision) {
     return [keyword, precision](TGrepDataForm& form) {
         form.KeywordCombo->setEditText(keyword);
         form.TrackBar1->setValue(precision);
