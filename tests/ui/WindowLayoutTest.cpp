@@ -5,6 +5,7 @@
 
 #include "core/settings/MyIniFile.h"
 #include "ui/editor/TEditor.h"
+#include "ui/search/TGrepDataForm.h"
 #include "ui/settings/TSetOptionsForm.h"
 #include "ui/shell/TAutoModeForm.h"
 #include "ui/store/TFileSelectForm.h"
@@ -51,7 +52,7 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
 }
 
 // Every label of window shows its whole caption. A label that names a control (its buddy)
-// ends at least 2 pixels before it (or above it, when the control stands below) and covers no
+// ends at least 2 pixels before it (or above it, when the control starts below) and covers no
 // other control of the window either.
 void ExpectLabelsClearOfControls(const QWidget& window, const char* name) {
     const auto labels = window.findChildren<QLabel*>();
@@ -67,9 +68,9 @@ void ExpectLabelsClearOfControls(const QWidget& window, const char* name) {
             continue;
         EXPECT_GE(place.height(), label->sizeHint().height()) << name << ": clipped " << caption;
         const QRect control = buddy->geometry();
-        const int gap = control.left() > place.left()
-                            ? control.left() - (place.left() + place.width())
-                            : control.top() - (place.top() + place.height());
+        const int gap = control.top() > place.top()
+                            ? control.top() - (place.top() + place.height())
+                            : control.left() - (place.left() + place.width());
         EXPECT_GE(gap, 2) << name << ": " << caption;
         for (const QWidget* sibling :
              label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -91,6 +92,8 @@ TEST_F(RegistrationKeysTest, LabelsEndBeforeTheirControlsWhichKeepTheirPlaces) {
     ExpectLabelsClearOfControls(options, "options dialog");
     TFileSelectForm chooser;
     ExpectLabelsClearOfControls(chooser, "category chooser");
+    TGrepDataForm search;
+    ExpectLabelsClearOfControls(search, "search dialog");
 
     const std::pair<QWidget*, QRect> places[] = {
         {form.FileCombo, {72, 4, 285, 20}},   {form.SubjectCombo, {72, 28, 329, 20}},

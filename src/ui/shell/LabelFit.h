@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class QLabel;
+class QWidget;
 
 namespace snipcase {
 
@@ -14,8 +15,10 @@ inline constexpr int LabelGap = 2;
 inline constexpr int SmallestLabelPixels = 8;
 
 // Moves label to at and sizes it to its caption within the room left by its buddy: the room
-// to the buddy's left edge when the buddy stands to the right, to its top edge when it stands
-// below. The label's parent and buddy must already have their places.
-void FitLabel(QLabel& label, QPoint at);
+// to the buddy's top edge when the buddy starts below at, else to its left edge when it stands
+// to the right. neighbour, when given, is another widget the label must end before by the same
+// rule (a control or label beside a label whose buddy is below it). The label's parent, buddy
+// and neighbour must already have their places.
+void FitLabel(QLabel& label, QPoint at, const QWidget* neighbour = nullptr);
 
 } // namespace snipcase
