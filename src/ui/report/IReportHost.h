@@ -1,0 +1,61 @@
+#pragma once
+
+// What the memo list window needs of the resident program: the catalogue, the settings object,
+// the message boxes, the category chooser, the desktop, and the state it shares with the tray
+// menu. The registration window implements it; window tests give a fake.
+//
+// The window addresses its category by the listed file (ReportFilePath), never by a path built
+// from the name: a file may end in ".log", and two files may show the same name.
+
+#include "core/store/Catalogue.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class QUrl;
+class QWidget;
+
+namespace snipcase {
+
+class IDialogs;
+class TMyIniFile;
+
+class IReportHost {
+public:
+    virtual ~IReportHost() = default;
+
+    virtual IDialogs& Dialogs() = 0;
+    // The one settings object (the window's geometry, column widths, export folder).
+    virtual TMyIniFile& Settings() = 0;
+
+    // CategoryList: every category with its listed file, in directory order.
+    virtual const CategoryList& Categories() const = 0;
+    // Rebuild CategoryList from the data directory, and the tray menu's View submenu from it.
+    virtual void RescanCategories() = 0;
+    virtual void RebuildViewMenu() = 0;
+
+    // The category the memo list shows: its name (CP932) and its listed file, set together
+    // from one catalogue entry.
+    virtual const std::string& ReportCategory() const = 0;
+    virtual const std::filesystem::path& ReportFilePath() const = 0;
+    virtual void SetReportCategory(const Category& category) = 0;
+
+    // Sets TrayEnabled and shows the matching tray picture.
+    virtual void SetTrayEnabled(bool enabled) = 0;
+
+    // The category chooser with message as its message line, over every category (listAll)
+    // or every category but the shown one (ReportFilePath). Modal to parent only, so that the
+    // registration window brought up by the hot key still takes input. Nothing when the user
+    // picked nothing.
+    virtual std::optional<Category> ChooseCategory(QWidget* parent, const QString& message,
+                                                   bool listAll) = 0;
+
+    // Opens an address or a file with the program the desktop associates with it, never
+    // through a shell. False when the desktop could not open it.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+};
+
+} // namespace snipcase
