@@ -96,7 +96,7 @@ TEST_F(ReportFormLayoutTest, OpensWithTheDesignedLayoutAndHiddenItemBar) {
                               action != ReportAction::Move &&
                               action != ReportAction::ShowTooBar2 &&
                               action != ReportAction::Version;
-        EXPECT_EQ(!form.Action(action)->icon().isNull(), pictured) << ReportActionName(action);
+        EXPECT_EQ(!form.Action(action)->icon().pixmap(16, 16).isNull(), pictured) << ReportActionName(action);
     }
 }
 
