@@ -240,13 +240,13 @@ void DrawFlagArrow(QPainter& p, bool up) {
     p.setPen(Qt::NoPen);
     p.setBrush(Blue);
     if (up)
-        p.drawPolygon(QPolygonF({QPointF(11.5, 8), QPointF(15.5, 12.5), QPointF(13, 12.5),
-                                 QPointF(13, 15.5), QPointF(10, 15.5), QPointF(10, 12.5),
-                                 QPointF(7.5, 12.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(11.5, 8), QPointF(15.5, 12.5), QPointF(13, 12.5), QPointF(13, 15.5),
+                       QPointF(10, 15.5), QPointF(10, 12.5), QPointF(7.5, 12.5)}));
     else
-        p.drawPolygon(QPolygonF({QPointF(11.5, 15.5), QPointF(15.5, 11), QPointF(13, 11),
-                                 QPointF(13, 8), QPointF(10, 8), QPointF(10, 11),
-                                 QPointF(7.5, 11)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(11.5, 15.5), QPointF(15.5, 11), QPointF(13, 11), QPointF(13, 8),
+                       QPointF(10, 8), QPointF(10, 11), QPointF(7.5, 11)}));
 }
 
 void DrawGlobe(QPainter& p) {

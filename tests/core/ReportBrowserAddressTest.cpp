@@ -64,7 +64,8 @@ TEST(BrowserAddressTest, FileAddressOpensOnlyAPlainExistingFile) {
     EXPECT_TRUE(ok.Ok);
     EXPECT_TRUE(ok.LocalFile);
     EXPECT_EQ(ok.Target, plain);
-    EXPECT_TRUE(BrowserTargetFor("file://localhost" + plain.substr(0, plain.size() - 6) + "%20a.txt").Ok);
+    EXPECT_TRUE(
+        BrowserTargetFor("file://localhost" + plain.substr(0, plain.size() - 6) + "%20a.txt").Ok);
     for (const std::string& refused :
          {"file://" + script, "file://" + entry, "file://" + (dir / "sub").string(),
           "file://" + (dir / "missing.txt").string()})

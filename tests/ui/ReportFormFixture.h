@@ -107,7 +107,8 @@ protected:
     }
 
     // A category file with the memos given (UTF-8 in the specs, CP932 on disk).
-    std::filesystem::path WriteCategory(const std::string& name, const std::vector<MemoSpec>& memos) {
+    std::filesystem::path WriteCategory(const std::string& name,
+                                        const std::vector<MemoSpec>& memos) {
         std::string bytes;
         for (const MemoSpec& memo : memos) {
             std::vector<std::string> lines;

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +26,8 @@ std::vector<MemoSpec> TenMemos() {
     for (int day = 1; day <= 10; ++day) {
         char date[16];
         std::snprintf(date, sizeof date, "26/01/%02d", day);
-        memos.push_back({date, "12:00:00", "s" + std::to_string(day), "", {"memo " + std::to_string(day)}});
+        memos.push_back(
+            {date, "12:00:00", "s" + std::to_string(day), "", {"memo " + std::to_string(day)}});
     }
     return memos;
 }
@@ -205,8 +206,8 @@ TEST_F(ReportFormBrowserTest, HelpWindowListsItsSectionsAndIndexLeadsToThem) {
     QStringList titles;
     for (int i = 0; i < help->ContentsList->count(); ++i)
         titles << help->ContentsList->item(i)->text();
-    for (const char* topic : {"トレイ", "登録", "連続メモ", "メモ一覧", "検索", "マーク", "分類",
-                              "オプション"})
+    for (const char* topic :
+         {"トレイ", "登録", "連続メモ", "メモ一覧", "検索", "マーク", "分類", "オプション"})
         EXPECT_TRUE(titles.join('|').contains(QString::fromUtf8(topic))) << topic;
     help->IndexEdit->setText(QString::fromUtf8("絞込み"));
     int shown = 0;

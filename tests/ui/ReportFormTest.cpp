@@ -4,6 +4,8 @@
 
 #include "core/report/ReportGeometry.h"
 #include "ui/editor/TEditor.h"
+#include "ui/report/THelpForm.h"
+#include "ui/report/TVersionForm.h"
 #include "ui/report/TReportModel.h"
 
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -61,15 +64,15 @@ TEST_F(ReportFormLayoutTest, OpensWithTheDesignedLayoutAndHiddenItemBar) {
     QStringList menus;
     for (const QAction* menu : form.menuBar()->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({QString::fromUtf8("ファイル(&F)"),
-                                  QString::fromUtf8("分類の整理(&R)"),
-                                  QString::fromUtf8("検索(&S)"), QString::fromUtf8("表示(&V)"),
-                                  QString::fromUtf8("ヘルプ(&H)")}));
+    EXPECT_EQ(menus,
+              QStringList({QString::fromUtf8("ファイル(&F)"), QString::fromUtf8("分類の整理(&R)"),
+                           QString::fromUtf8("検索(&S)"), QString::fromUtf8("表示(&V)"),
+                           QString::fromUtf8("ヘルプ(&H)")}));
     // The menu lists the marks add, remove, previous, next; the toolbar add, remove, next,
     // previous.
     EXPECT_EQ(MenuTexts(form.SearchMenu->actions()),
-              QStringList({QString::fromUtf8("検索(&F)"), QString::fromUtf8("絞込み検索(&G)"),
-                           "-", QString::fromUtf8("絞り込みを元に戻す(&U)"),
+              QStringList({QString::fromUtf8("検索(&F)"), QString::fromUtf8("絞込み検索(&G)"), "-",
+                           QString::fromUtf8("絞り込みを元に戻す(&U)"),
                            QString::fromUtf8("絞り込みをやり直す(&R)"), "-",
                            QString::fromUtf8("選択行をMarkする(&M)"),
                            QString::fromUtf8("選択行のMarkを解除する(&X)"),
@@ -80,23 +83,21 @@ TEST_F(ReportFormLayoutTest, OpensWithTheDesignedLayoutAndHiddenItemBar) {
         if (QWidget* button = form.ToolBar1->widgetForAction(action);
             qobject_cast<QToolButton*>(button) != nullptr && !action->toolTip().isEmpty())
             tips << action->toolTip();
-    EXPECT_EQ(tips, QStringList({QString::fromUtf8("検索"), QString::fromUtf8("絞込み検索"),
-                                 QString::fromUtf8("絞り込みを元に戻す"),
-                                 QString::fromUtf8("絞り込みをやり直す"),
-                                 QString::fromUtf8("選択行をMark"),
-                                 QString::fromUtf8("選択行のMark解除"),
-                                 QString::fromUtf8("次のMark"), QString::fromUtf8("前のMark"),
-                                 QString::fromUtf8("Browser起動"),
-                                 QString::fromUtf8("選択行の内容をファイルに出力"),
-                                 QString::fromUtf8("メモの編集結果を保存"),
-                                 QString::fromUtf8("ヘルプ")}));
+    EXPECT_EQ(tips, QStringList(
+                        {QString::fromUtf8("検索"), QString::fromUtf8("絞込み検索"),
+                         QString::fromUtf8("絞り込みを元に戻す"),
+                         QString::fromUtf8("絞り込みをやり直す"), QString::fromUtf8("選択行をMark"),
+                         QString::fromUtf8("選択行のMark解除"), QString::fromUtf8("次のMark"),
+                         QString::fromUtf8("前のMark"), QString::fromUtf8("Browser起動"),
+                         QString::fromUtf8("選択行の内容をファイルに出力"),
+                         QString::fromUtf8("メモの編集結果を保存"), QString::fromUtf8("ヘルプ")}));
     for (std::size_t i = 0; i < ReportActionCount; ++i) {
         const auto action = static_cast<ReportAction>(i);
         const bool pictured = action != ReportAction::Delete && action != ReportAction::Copy &&
-                              action != ReportAction::Move &&
-                              action != ReportAction::ShowTooBar2 &&
+                              action != ReportAction::Move && action != ReportAction::ShowTooBar2 &&
                               action != ReportAction::Version;
-        EXPECT_EQ(!form.Action(action)->icon().pixmap(16, 16).isNull(), pictured) << ReportActionName(action);
+        EXPECT_EQ(!form.Action(action)->icon().pixmap(16, 16).isNull(), pictured)
+            << ReportActionName(action);
     }
 }
 
@@ -157,8 +158,7 @@ TEST_F(ReportFormSettingsTest, EditorHeightFollowsMemoHeightAndGridTakesTheResiz
         host.reset();
         Open("memo");
         const int client = form->height() - form->menuBar()->height();
-        EXPECT_EQ(form->Editor1->height(), InitialEditorHeight(client, memoHeight))
-            << memoHeight;
+        EXPECT_EQ(form->Editor1->height(), InitialEditorHeight(client, memoHeight)) << memoHeight;
         if (memoHeight == 150) {
             const int gridBefore = form->ReportGrid->height();
             form->resize(form->width(), form->height() + 60);
@@ -197,6 +197,38 @@ TEST_F(ReportFormSettingsTest, ClosingWritesGeometryEveryTimeAndOnlyChangedColum
     WriteAll(settingsFile, edited.replace(at, 13, "ColWidth5=177"));
     Close();
     EXPECT_EQ(Host().Reread().ColWidth(5), 177);
+}
+
+TEST_F(ReportFormSettingsTest, ShrinkingUntilTheBottomPanelFillsHalvesIt) {
+    WriteCategory("memo", ThreeMemos());
+    WriteSettings("[Report]\nMemoHeight=300\n");
+    Open("memo");
+    ASSERT_EQ(form->Editor1->height(), 300);
+    form->resize(form->width(), 250);
+    QApplication::processEvents();
+    const int client = form->MainPanel->height();
+    EXPECT_LT(form->BottomPanel->height(), client);
+    EXPECT_GT(form->ReportGrid->height(), 0);
+    EXPECT_LE(std::abs(form->BottomPanel->height() - client / 2), 2);
+}
+
+TEST(VersionFormTest, DesignedLayoutAndClosesWithEnter) {
+    TVersionForm version;
+    EXPECT_EQ(version.windowTitle(), QString::fromUtf8("Snipcaseのバージョン情報"));
+    EXPECT_EQ(version.size(), QSize(303, 53));
+    EXPECT_EQ(version.pos(), QPoint(440, 215));
+    auto* ok = version.findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->geometry(), QRect(224, 28, 73, 21));
+    QLabel* label = version.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Snipcase Ver. 1.2");
+    EXPECT_EQ(label->pos(), QPoint(56, 12));
+    version.show();
+    QTest::keyClick(&version, Qt::Key_Return);
+    EXPECT_FALSE(version.isVisible());
+    EXPECT_EQ(version.result(), QDialog::Accepted);
 }
 
 using ReportFormGridTest = ReportFormFixture;
@@ -270,8 +302,8 @@ TEST_F(ReportFormGridTest, EnablingForAnEmptyAndAFullCategory) {
     form->UpdateActions();
     for (const A action : {A::Grep, A::AddMark, A::RemoveMark, A::ExecBrowser, A::SaveToTextFile})
         EXPECT_TRUE(form->Action(action)->isEnabled()) << ReportActionName(action);
-    for (const A action : {A::Grep2, A::GrepPrev, A::GrepNext, A::NextMark, A::PrevMark,
-                           A::Delete, A::UpdateRecord})
+    for (const A action :
+         {A::Grep2, A::GrepPrev, A::GrepNext, A::NextMark, A::PrevMark, A::Delete, A::UpdateRecord})
         EXPECT_FALSE(form->Action(action)->isEnabled()) << ReportActionName(action);
     // An edited field enables saving; the row without an address disables the browser.
     form->SubjectEdit->setText("x");
@@ -350,6 +382,12 @@ TEST_F(ReportFormGridTest, ComingBackFromAnotherProgramWindowReloadsButNotFromOw
     emit qApp->focusWindowChanged(list);
     EXPECT_TRUE(form.List().AnyMarked());
     emit qApp->focusWindowChanged(nullptr); // another application
+    emit qApp->focusWindowChanged(list);
+    EXPECT_TRUE(form.List().AnyMarked());
+    form.Action(ReportAction::Help)->trigger();
+    QWidget* help = form.findChild<THelpForm*>();
+    ASSERT_NE(help, nullptr);
+    emit qApp->focusWindowChanged(help->windowHandle());
     emit qApp->focusWindowChanged(list);
     EXPECT_TRUE(form.List().AnyMarked());
 

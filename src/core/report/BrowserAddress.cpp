@@ -41,9 +41,8 @@ std::size_t SchemeLength(std::string_view text) {
     if (text.empty() || !IsAlpha(text.front()))
         return 0;
     std::size_t i = 1;
-    while (i < text.size() &&
-           (IsAlpha(text[i]) || IsDigit(text[i]) || text[i] == '+' || text[i] == '-' ||
-            text[i] == '.'))
+    while (i < text.size() && (IsAlpha(text[i]) || IsDigit(text[i]) || text[i] == '+' ||
+                               text[i] == '-' || text[i] == '.'))
         ++i;
     return i < text.size() && text[i] == ':' ? i : 0;
 }

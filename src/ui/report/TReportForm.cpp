@@ -229,9 +229,9 @@ void TReportForm::FormCreate() {
     QRect desktop(0, 0, 1024, 768);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         desktop = screen->availableGeometry();
-    placement_ = RestoreReportPlacement(
-                     saved, {desktop.x(), desktop.y(), desktop.width(), desktop.height()})
-                     .Bounds;
+    placement_ =
+        RestoreReportPlacement(saved, {desktop.x(), desktop.y(), desktop.width(), desktop.height()})
+            .Bounds;
     savedMemoHeight_ = settings.MemoHeight();
     move(placement_.Left, placement_.Top);
     resize(placement_.Width, placement_.Height);
@@ -255,8 +255,7 @@ void TReportForm::FormDestroy() {
     for (int column = 1; column <= ReportSavedColumns; ++column)
         current[static_cast<std::size_t>(column - 1)] = ReportGrid->columnWidth(column);
     for (const int column : ChangedColumnWidths(storedWidths_, current))
-        ThrowIfFailed(
-            settings.SetColWidth(column, current[static_cast<std::size_t>(column - 1)]));
+        ThrowIfFailed(settings.SetColWidth(column, current[static_cast<std::size_t>(column - 1)]));
 }
 
 // The saved bounds are the outer frame's: the client size is the outer size less the frame,
@@ -276,8 +275,7 @@ void TReportForm::ApplyPlacement() {
     const int editorHeight = InitialEditorHeight(clientHeight, savedMemoHeight_);
     // The bar is hidden: the editor's height is the bottom panel's; the grid takes the rest.
     MainPanel->setSizes(
-        {std::max(1, MainPanel->height() - MainPanel->handleWidth() - editorHeight),
-         editorHeight});
+        {std::max(1, MainPanel->height() - MainPanel->handleWidth() - editorHeight), editorHeight});
 }
 
 void TReportForm::showEvent(QShowEvent* event) {
@@ -398,7 +396,8 @@ int TReportForm::CurrentRow() const {
 void TReportForm::SetCurrentRow(int row) {
     if (row < 1 || row > model_->rowCount())
         return;
-    ReportGrid->setCurrentIndex(model_->index(row - 1, std::max(0, ReportGrid->currentIndex().column())));
+    ReportGrid->setCurrentIndex(
+        model_->index(row - 1, std::max(0, ReportGrid->currentIndex().column())));
 }
 
 void TReportForm::SelectRows(int first, int last) {

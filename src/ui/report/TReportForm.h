@@ -173,7 +173,7 @@ private:
     std::unique_ptr<TReportModel> model_;
     std::array<QAction*, ReportActionCount> actions_{};
     QWidget* helpWindow_ = nullptr;
-    bool loaded_ = false;       // the first showing has loaded the category
+    bool loaded_ = false;        // the first showing has loaded the category
     bool cameFromOther_ = false; // the focus left for another window of the program
     bool destroyed_ = false;
     std::array<int, 5> storedWidths_{};

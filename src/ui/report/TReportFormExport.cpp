@@ -86,8 +86,7 @@ bool TReportForm::DefaultAskOpenSavedFile(const QString& question) {
 }
 
 void TReportForm::ActSaveToTextFileExecute() {
-    const QString saved =
-        QString::fromStdString(Cp932ToUtf8(host_.Settings().SaveTextPath()));
+    const QString saved = QString::fromStdString(Cp932ToUtf8(host_.Settings().SaveTextPath()));
     const QString startDir = !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : QString();
     const QString file = ChooseSaveFile(startDir);
     if (file.isEmpty())
@@ -119,8 +118,7 @@ void TReportForm::ActExecBrowserExecute() {
         return;
     }
     const QString text = QString::fromStdString(target.Target);
-    host_.OpenUrl(target.LocalFile ? QUrl::fromLocalFile(text)
-                                   : QUrl(text, QUrl::TolerantMode));
+    host_.OpenUrl(target.LocalFile ? QUrl::fromLocalFile(text) : QUrl(text, QUrl::TolerantMode));
 }
 
 void TReportForm::ActVersionExecute() {

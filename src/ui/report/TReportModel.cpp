@@ -15,7 +15,7 @@ QString Text(std::string_view cp932) {
 }
 
 constexpr std::array<const char*, ReportColumnCount> HeaderTexts = {"",        "Date",   "Time",
-                                                                     "Subject", "Window", "URL"};
+                                                                    "Subject", "Window", "URL"};
 
 } // namespace
 
@@ -58,9 +58,8 @@ QVariant TReportModel::data(const QModelIndex& index, int role) const {
     case MarkedRole:
         return record->Marked;
     case Qt::TextAlignmentRole:
-        return index.column() == NoColumn
-                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
-                   : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+        return index.column() == NoColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                          : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     default:
         return {};
     }
