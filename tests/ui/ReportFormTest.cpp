@@ -91,6 +91,8 @@ TEST_F(ReportFormLayoutTest, OpensWithTheDesignedLayoutAndHiddenItemBar) {
                          QString::fromUtf8("前のMark"), QString::fromUtf8("Browser起動"),
                          QString::fromUtf8("選択行の内容をファイルに出力"),
                          QString::fromUtf8("メモの編集結果を保存"), QString::fromUtf8("ヘルプ")}));
+    // All of the toolbar fits the window: nothing is pushed into the overflow menu.
+    EXPECT_TRUE(form.ToolBar1->widgetForAction(form.Action(ReportAction::Help))->isVisible());
     for (std::size_t i = 0; i < ReportActionCount; ++i) {
         const auto action = static_cast<ReportAction>(i);
         const bool pictured = action != ReportAction::Delete && action != ReportAction::Copy &&

@@ -262,13 +262,7 @@ void TReportForm::FormDestroy() {
 // which is known once the window is shown. The editor's height rule then uses the client
 // height below the menu bar.
 void TReportForm::ApplyPlacement() {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const int leftEdge = client.x() - frame.x();
-    const int topEdge = client.y() - frame.y();
-    setGeometry(placement_.Left + leftEdge, placement_.Top + topEdge,
-                placement_.Width - (frame.width() - client.width()),
-                placement_.Height - (frame.height() - client.height()));
+    FitFrame();
     if (QLayout* outer = layout())
         outer->activate();
     const int clientHeight = height() - menuBar()->height();
@@ -276,6 +270,28 @@ void TReportForm::ApplyPlacement() {
     // The bar is hidden: the editor's height is the bottom panel's; the grid takes the rest.
     MainPanel->setSizes(
         {std::max(1, MainPanel->height() - MainPanel->handleWidth() - editorHeight), editorHeight});
+}
+
+// Sets the client geometry so that the outer frame has the placement's bounds. Under X11 the
+// window manager's frame becomes known only after the window is mapped; until then the
+// frame counts as nothing, and the first move or resize that shows a frame fits it again
+// (else every opening would grow the window by its frame).
+void TReportForm::FitFrame() {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    awaitingFrame_ = frame == client;
+    setGeometry(placement_.Left + (client.x() - frame.x()),
+                placement_.Top + (client.y() - frame.y()),
+                placement_.Width - (frame.width() - client.width()),
+                placement_.Height - (frame.height() - client.height()));
+}
+
+bool TReportForm::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    if (awaitingFrame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry())
+        FitFrame();
+    return result;
 }
 
 void TReportForm::showEvent(QShowEvent* event) {

@@ -133,6 +133,7 @@ public:
     std::function<bool(const QString& question)> AskOpenSavedFile;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -146,6 +147,7 @@ private:
     void FormCreate();
     void FormDestroy();
     void ApplyPlacement();
+    void FitFrame();
     void FillFileCombo();
     void LoadCategory();
     void ShowLoadResult(const LoadResult& result);
@@ -180,6 +182,7 @@ private:
     WindowBounds placement_; // the outer frame's bounds to open with
     int savedMemoHeight_ = 0;
     bool placed_ = false;
+    bool awaitingFrame_ = false; // the window manager has not framed the window yet
 };
 
 } // namespace snipcase

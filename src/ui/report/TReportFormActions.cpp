@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,6 +127,9 @@ void TReportForm::CreateToolBar() {
     ToolBar1->setIconSize({16, 16});
     ToolBar1->setFixedHeight(ToolBarHeight);
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Buttons side by side at their designed widths, so that all of them fit 690 pixels.
+    ToolBar1->layout()->setSpacing(0);
+    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
 
     FileCombo = new QComboBox(ToolBar1);
     FileCombo->setEditable(false);
