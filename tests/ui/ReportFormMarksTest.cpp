@@ -10,9 +10,15 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +181,31 @@ TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothin
     if (::geteuid() != 0) {
         EXPECT_EQ(ReadAll(out), "old\r\n");
     }
+}
+
+TEST_F(ReportFormExportTest, OpenQuestionTakesTheCloseBoxAsYesAndEscapeAsNo) {
+    WriteCategory("memo", {{"26/01/01", "10:00:00", "s", "", {"body"}}});
+    TReportForm& form = Open("memo");
+    // Answers the box the list opens: through the window system's close (the close box), a
+    // key, or a button.
+    const auto answer = [&](const std::function<void(QMessageBox&)>& how) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            seen = box->windowModality() == Qt::WindowModal && box->parentWidget() == &form;
+            how(*box);
+        });
+        const bool result =
+            form.AskOpenSavedFile(QString::fromUtf8("保存したファイルを開きますか？"));
+        EXPECT_TRUE(seen);
+        return result;
+    };
+    EXPECT_TRUE(answer([](QMessageBox& box) { box.windowHandle()->close(); }));
+    EXPECT_FALSE(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
+    EXPECT_FALSE(answer([](QMessageBox& box) { box.button(QMessageBox::No)->click(); }));
+    EXPECT_TRUE(answer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }));
 }
 
 using ReportFormBrowserTest = ReportFormFixture;

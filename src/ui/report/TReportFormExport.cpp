@@ -60,15 +60,20 @@ QString TReportForm::DefaultChooseSaveFile(const QString& startDir) {
 
 namespace {
 
-// Notes a close of the box by its close box (a spontaneous close event); Escape clicks No.
+// Notes a close of the box that came before any button (its close box): Escape and the
+// buttons click first, and Qt then reports the close box as No as well.
 class TCloseBoxWatch final : public QObject {
 public:
+    explicit TCloseBoxWatch(QMessageBox& box) : box_(box) { box.installEventFilter(this); }
     bool closedByBox = false;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && event->spontaneous())
+        if (watched == &box_ && event->type() == QEvent::Close && box_.clickedButton() == nullptr)
             closedByBox = true;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QMessageBox& box_;
 };
 
 } // namespace
@@ -79,8 +84,7 @@ bool TReportForm::DefaultAskOpenSavedFile(const QString& question) {
     box.setWindowModality(Qt::WindowModal);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    TCloseBoxWatch watch;
-    box.installEventFilter(&watch);
+    TCloseBoxWatch watch(box);
     const int answer = box.exec();
     return answer == QMessageBox::Yes || watch.closedByBox;
 }
