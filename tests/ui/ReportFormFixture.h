@@ -80,7 +80,7 @@ inline QString Utf(const std::string& cp932) {
     return QString::fromStdString(Cp932ToUtf8(cp932));
 }
 
-struct MemoSpec {
+struct TestMemo {
     std::string Date;
     std::string Time;
     std::string Subject;
@@ -106,11 +106,11 @@ protected:
         QApplication::processEvents();
     }
 
-    // A category file with the memos given (UTF-8 in the specs, CP932 on disk).
+    // A category file with the memos given (UTF-8 in the test, CP932 on disk).
     std::filesystem::path WriteCategory(const std::string& name,
-                                        const std::vector<MemoSpec>& memos) {
+                                        const std::vector<TestMemo>& memos) {
         std::string bytes;
-        for (const MemoSpec& memo : memos) {
+        for (const TestMemo& memo : memos) {
             std::vector<std::string> lines;
             for (const std::string& line : memo.Lines)
                 lines.push_back(Utf8ToCp932(line));

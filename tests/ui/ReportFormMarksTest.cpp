@@ -27,8 +27,8 @@ namespace snipcase::test {
 namespace {
 
 // Ten memos, one a day: row r (newest first) is number 11 - r.
-std::vector<MemoSpec> TenMemos() {
-    std::vector<MemoSpec> memos;
+std::vector<TestMemo> TenMemos() {
+    std::vector<TestMemo> memos;
     for (int day = 1; day <= 10; ++day) {
         char date[16];
         std::snprintf(date, sizeof date, "26/01/%02d", day);

@@ -5,8 +5,8 @@
 #include "core/report/ReportGeometry.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/THelpForm.h"
-#include "ui/report/TVersionForm.h"
 #include "ui/report/TReportModel.h"
+#include "ui/report/TVersionForm.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -26,7 +26,7 @@ namespace snipcase::test {
 namespace {
 
 // Three memos, oldest to newest by date: numbers 1..3 go that way whatever the file order.
-std::vector<MemoSpec> ThreeMemos() {
+std::vector<TestMemo> ThreeMemos() {
     return {{"26/02/01", "10:00:00", "べーた", "http://b.example/", {"second"}},
             {"26/01/01", "09:00:00", "あるふぁ", "", {"first", "line two"}},
             {"26/03/01", "08:00:00", "あるふぁ", "ftp://c.example/", {"third"}}};
