@@ -1,5 +1,6 @@
 // Draws Snipcase's own pictures as PNG files: the seven tray pictures (32x32), the five
-// editor popup pictures (16x16) and the two memo grid glyphs (13x13).
+// editor popup pictures (16x16), the two memo grid glyphs (13x13) and the sixteen memo list
+// toolbar pictures (16x16).
 // Usage: draw-pictures OUTPUT_DIR   (run with QT_QPA_PLATFORM=offscreen)
 
 #include <QGuiApplication>
@@ -164,6 +165,154 @@ void DrawSortKey(QPainter& p) {
     p.drawLine(QPointF(11, 11), QPointF(12.5, 9.5));
 }
 
+// Memo list toolbar pictures (16x16).
+
+const QColor Blue(30, 90, 170);
+const QColor Dark(50, 50, 50);
+
+void DrawDownArrow(QPainter& p, qreal x) {
+    p.setPen(QPen(Blue, 1.5));
+    p.drawLine(QPointF(x, 2), QPointF(x, 12));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Blue);
+    p.drawPolygon(QPolygonF({QPointF(x - 3, 10), QPointF(x + 3, 10), QPointF(x, 15)}));
+}
+
+// A small fraction n/d at (x, y).
+void DrawFraction(QPainter& p, qreal x, qreal y, int n, int d) {
+    QFont font = p.font();
+    font.setPixelSize(5);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Dark);
+    p.drawText(QRectF(x, y - 1, 6, 5), Qt::AlignCenter, QString::number(n));
+    p.drawLine(QPointF(x, y + 3.5), QPointF(x + 6, y + 3.5));
+    p.drawText(QRectF(x, y + 3, 6, 5), Qt::AlignCenter, QString::number(d));
+}
+
+void DrawOrder(QPainter& p, bool oldestFirst) {
+    DrawFraction(p, 1, 0, 1, oldestFirst ? 1 : 2);
+    DrawFraction(p, 1, 8, 1, oldestFirst ? 2 : 1);
+    DrawDownArrow(p, 12);
+}
+
+void DrawFunnelAt(QPainter& p, qreal x, qreal y, qreal scale) {
+    p.save();
+    p.translate(x, y);
+    p.scale(scale, scale);
+    p.setPen(QPen(QColor(90, 60, 20), 1));
+    p.setBrush(QColor(230, 170, 60));
+    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(15, 1), QPointF(9.5, 8), QPointF(9.5, 14),
+                             QPointF(6.5, 15), QPointF(6.5, 8)}));
+    p.restore();
+}
+
+void DrawStraightArrow(QPainter& p, bool left) {
+    p.save();
+    if (left) {
+        p.translate(16, 0);
+        p.scale(-1, 1);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 140, 60));
+    p.drawPolygon(QPolygonF({QPointF(1, 6), QPointF(8, 6), QPointF(8, 2), QPointF(15, 8),
+                             QPointF(8, 14), QPointF(8, 10), QPointF(1, 10)}));
+    p.restore();
+}
+
+void DrawBigFlag(QPainter& p) {
+    p.setPen(QPen(QColor(60, 40, 20), 1.4));
+    p.drawLine(QPointF(3, 1), QPointF(3, 15));
+    p.setPen(QPen(Flag.darker(130), 0.8));
+    p.setBrush(Flag);
+    p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(13, 5), QPointF(3.5, 8.5)}));
+}
+
+void DrawCross(QPainter& p) {
+    DrawBigFlag(p);
+    p.setPen(QPen(QColor(200, 0, 0), 2));
+    p.drawLine(QPointF(8, 9), QPointF(15, 15));
+    p.drawLine(QPointF(15, 9), QPointF(8, 15));
+}
+
+void DrawFlagArrow(QPainter& p, bool up) {
+    DrawBigFlag(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Blue);
+    if (up)
+        p.drawPolygon(
+            QPolygonF({QPointF(11.5, 8), QPointF(15.5, 12.5), QPointF(13, 12.5), QPointF(13, 15.5),
+                       QPointF(10, 15.5), QPointF(10, 12.5), QPointF(7.5, 12.5)}));
+    else
+        p.drawPolygon(
+            QPolygonF({QPointF(11.5, 15.5), QPointF(15.5, 11), QPointF(13, 11), QPointF(13, 8),
+                       QPointF(10, 8), QPointF(10, 11), QPointF(7.5, 11)}));
+}
+
+void DrawGlobe(QPainter& p) {
+    DrawPage(p, 6.5, 4.5);
+    p.setPen(QPen(QColor(20, 80, 40), 1));
+    p.setBrush(QColor(80, 160, 220));
+    p.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3.5, 0.5, 4, 10));
+    p.drawLine(QPointF(0.5, 5.5), QPointF(10.5, 5.5));
+}
+
+void DrawTextLines(QPainter& p, bool wrapped) {
+    p.setPen(QPen(Dark, 1.2));
+    if (!wrapped) {
+        for (qreal y = 3; y < 15; y += 3)
+            p.drawLine(QPointF(1, y), QPointF(16, y));
+        return;
+    }
+    p.drawLine(QPointF(1, 3), QPointF(11, 3));
+    p.drawLine(QPointF(1, 6), QPointF(6, 6));
+    p.drawLine(QPointF(1, 10), QPointF(11, 10));
+    p.drawLine(QPointF(1, 13), QPointF(8, 13));
+    p.setPen(QPen(Blue, 1.2));
+    QPainterPath hook;
+    hook.moveTo(11, 3);
+    hook.lineTo(14, 3);
+    hook.lineTo(14, 6);
+    hook.lineTo(8, 6);
+    p.drawPath(hook);
+}
+
+void DrawFloppy(QPainter& p, qreal x, qreal y, qreal size) {
+    p.save();
+    p.translate(x, y);
+    p.scale(size / 14.0, size / 14.0);
+    p.setPen(QPen(QColor(20, 20, 60), 1));
+    p.setBrush(QColor(50, 70, 160));
+    p.drawRect(QRectF(0.5, 0.5, 13, 13));
+    p.setBrush(QColor(200, 200, 210));
+    p.drawRect(QRectF(3, 0.5, 8, 5));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(2.5, 8, 9, 5.5));
+    p.restore();
+}
+
+void DrawFloppyPages(QPainter& p) {
+    DrawPage(p, 1, 0.5);
+    DrawPage(p, 3, 2);
+    DrawFloppy(p, 6, 6, 10);
+}
+
+void DrawHelpBook(QPainter& p) {
+    p.setPen(QPen(CoverEdge, 1));
+    p.setBrush(QColor(40, 120, 70));
+    p.drawRoundedRect(QRectF(1.5, 0.5, 12, 15), 1, 1);
+    p.setBrush(Paper);
+    p.drawRect(QRectF(12.5, 1.5, 2, 13));
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(255, 230, 60));
+    p.drawText(QRectF(1.5, 1, 11, 15), Qt::AlignCenter, QStringLiteral("?"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,5 +334,28 @@ int main(int argc, char** argv) {
         ok = Save(dir, QStringLiteral("editor%1").arg(i), 16, 16, editor[i]) && ok;
     ok = Save(dir, QStringLiteral("mark"), 13, 13, DrawMark) && ok;
     ok = Save(dir, QStringLiteral("sortkey"), 13, 13, DrawSortKey) && ok;
+    const TDraw report[] = {
+        [](QPainter& p) { DrawOrder(p, true); },
+        [](QPainter& p) { DrawOrder(p, false); },
+        [](QPainter& p) { DrawFunnelAt(p, 0, 0, 1); },
+        [](QPainter& p) {
+            DrawFunnelAt(p, 0, 0, 0.65);
+            DrawFunnelAt(p, 5.5, 5.5, 0.65);
+        },
+        [](QPainter& p) { DrawStraightArrow(p, true); },
+        [](QPainter& p) { DrawStraightArrow(p, false); },
+        DrawBigFlag,
+        DrawCross,
+        [](QPainter& p) { DrawFlagArrow(p, true); },
+        [](QPainter& p) { DrawFlagArrow(p, false); },
+        DrawGlobe,
+        [](QPainter& p) { DrawTextLines(p, false); },
+        [](QPainter& p) { DrawTextLines(p, true); },
+        [](QPainter& p) { DrawFloppy(p, 1, 1, 14); },
+        DrawFloppyPages,
+        DrawHelpBook,
+    };
+    for (int i = 0; i < 16; ++i)
+        ok = Save(dir, QStringLiteral("report%1").arg(i), 16, 16, report[i]) && ok;
     return ok ? 0 : 1;
 }

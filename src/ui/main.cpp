@@ -8,6 +8,7 @@
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
 #include "platform/ProgramLocation.h"
+#include "ui/report/TReportForm.h"
 #include "ui/shell/TMainForm.h"
 
 #include <memory>
@@ -37,6 +38,9 @@ int main(int /*argc*/, char** argv) {
     TQtDialogs dialogs;
     auto mainForm = std::make_unique<TMainForm>(paths, settings, clipboard, dialogs);
     dialogs.SetParent(mainForm.get());
+    mainForm->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
+        return std::make_unique<TReportForm>(host);
+    });
     TInstanceGuardServer guardServer(guard.ListenSocket());
     guardServer.SetRequestHandler([&mainForm] { mainForm->SecondStartHandler(); });
     // Without a tray host the icon waits for one; NoTrayCheck tells the user what to do.

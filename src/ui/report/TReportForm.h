@@ -1,0 +1,189 @@
+#pragma once
+
+// The memo list window: one category's memos in a grid, the current memo in an editor below,
+// the item editing bar with its three fields, the toolbar and the menus. The rules live in
+// MemoList, ReportCommands and ReportGeometry; this class holds the controls and wires them.
+// It reaches the resident program only through IReportHost.
+//
+// Split over files by concern: TReportForm.cpp (creation, layout, lifecycle, loading, the
+// grid), TReportFormActions.cpp (actions, menus, toolbar, the idle update, the editor's
+// popup and wrap), TReportFormMarks.cpp (marks and the mouse in the grid),
+// TReportFormExport.cpp (export, browser, help, version).
+//
+// The window is built without a Qt parent and is not modal itself: the tray keeps its View
+// entries closed while it exists, and the registration window that the hot key brings up
+// must take input beside it. Its own dialogs are modal to it alone.
+
+#include "core/report/MemoList.h"
+#include "core/report/ReportCommands.h"
+#include "core/report/ReportGeometry.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QWindow;
+
+namespace snipcase {
+
+class IReportHost;
+class IDialogs;
+class TEditor;
+class THelpWindow;
+class TReportModel;
+
+class TReportForm final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TReportForm(IReportHost& host);
+    ~TReportForm() override;
+
+    TReportForm(const TReportForm&) = delete;
+    TReportForm& operator=(const TReportForm&) = delete;
+
+    // Controls, named as the window's design names them.
+    QMenu* FileMenu = nullptr;
+    QMenu* TidyMenu = nullptr;
+    QMenu* SearchMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* Close1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QComboBox* FileCombo = nullptr;
+    QToolButton* SortAscToolBtn = nullptr;
+    QToolButton* SortDesToolBtn = nullptr;
+    QToolButton* WordWrapOffBtn = nullptr;
+    QToolButton* WordWrapOnBtn = nullptr;
+    QSplitter* MainPanel = nullptr; // the grid, Splitter1 (its handle) and BottomPanel
+    QTableView* ReportGrid = nullptr;
+    QWidget* BottomPanel = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QLineEdit* SubjectEdit = nullptr;
+    QLineEdit* WindowEdit = nullptr;
+    QLineEdit* URLEdit = nullptr;
+    TEditor* Editor1 = nullptr;
+    QLabel* StatusText = nullptr; // StatusBar1's one panel
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ECutBtn1 = nullptr;
+    QAction* ECopyBtn1 = nullptr;
+    QAction* EPasteBtn1 = nullptr;
+    QAction* EUndoBtn1 = nullptr;
+    QAction* ERedoBtn1 = nullptr;
+
+    // The actions, indexed by ReportAction.
+    QAction* Action(ReportAction action) const {
+        return actions_[static_cast<std::size_t>(action)];
+    }
+
+    const MemoList& List() const { return list_; }
+    TReportModel& Model() const { return *model_; }
+    // The grid's current row (1-based); 0 without one.
+    int CurrentRow() const;
+    // Makes grid row current, as a click or a key would (shows its memo).
+    void SetCurrentRow(int row);
+    // Selects grid rows first..last as one range, last current.
+    void SelectRows(int first, int last);
+    // The grid's selected range (top, bottom); the current row alone without a range.
+    std::pair<int, int> SelectedRange() const;
+
+    // Handlers.
+    void FormActivate();
+    void FileComboChange();
+    void MainPanelResize();
+    void SortAscToolBtnClick();
+    void ReportGridSelectCell(int row);
+    // A press in the grid: header (sort) or number column (mark). True when handled.
+    bool ReportGridMouseDown(int column, int row);
+    void HeaderMouseDown(int column);
+    void SelectFirstRow();
+    void Editor1Resize();
+    void PopupMenu1Popup();
+
+    void ActAddMarkExecute();
+    void ActRemoveMarkExecute();
+    void ActNextMarkExecute();
+    void ActPrevMarkExecute();
+    void ActSaveToTextFileExecute();
+    void ActExecBrowserExecute();
+    void ActHelpExecute();
+    void ActVersionExecute();
+    void ActShowTooBar2Execute();
+    void ActWordWrapOffExecute();
+    void ActWordWrapOnExecute();
+
+    // The idle update of every action's enabled state.
+    void UpdateActions();
+
+    // The save dialog: the chosen file, or empty when cancelled. Replaceable for tests.
+    std::function<QString(const QString& startDir)> ChooseSaveFile;
+    // The question after an export: true for Yes and for the box's close box, false for No
+    // and Escape. Replaceable for tests.
+    std::function<bool(const QString& question)> AskOpenSavedFile;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // TReportForm.cpp
+    void CreateControls();
+    void CreateGrid();
+    void CreateBottomPanel();
+    void FormCreate();
+    void FormDestroy();
+    void ApplyPlacement();
+    void FitFrame();
+    void FillFileCombo();
+    void LoadCategory();
+    void ShowLoadResult(const LoadResult& result);
+    void FocusWindowChanged(QWindow* window);
+    bool OwnsWindow(const QWindow* window) const;
+    void ClearFields();
+    // Runs a handler's work; an error escaping it is reported here, not thrown through Qt.
+    void Guard(const std::function<void()>& work);
+
+    // TReportFormActions.cpp
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateEditorMenu();
+    QAction* MakeAction(ReportAction action, const char* caption, const char* hint, int picture);
+    void Connect(ReportAction action, void (TReportForm::*handler)());
+
+    // TReportFormExport.cpp
+    QString DefaultChooseSaveFile(const QString& startDir);
+    bool DefaultAskOpenSavedFile(const QString& question);
+
+    IReportHost& host_;
+    IDialogs& dialogs_;
+    MemoList list_;
+    std::unique_ptr<TReportModel> model_;
+    std::array<QAction*, ReportActionCount> actions_{};
+    THelpWindow* helpWindow_ = nullptr;
+    bool loaded_ = false;        // the first showing has loaded the category
+    bool cameFromOther_ = false; // the focus left for another window of the program
+    bool destroyed_ = false;
+    std::array<int, 5> storedWidths_{};
+    WindowBounds placement_; // the outer frame's bounds to open with
+    int savedMemoHeight_ = 0;
+    bool placed_ = false;
+    bool awaitingFrame_ = false; // the window manager has not framed the window yet
+};
+
+} // namespace snipcase

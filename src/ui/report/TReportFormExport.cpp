@@ -1,0 +1,141 @@
+#include "ui/report/TReportForm.h"
+
+#include "core/report/BrowserAddress.h"
+#include "core/settings/FileReplace.h"
+#include "core/settings/MyIniFile.h"
+#include "core/store/LockedFile.h"
+#include "core/text/Cp932.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "ui/editor/TEditor.h"
+#include "ui/report/IReportHost.h"
+#include "ui/help/THelpWindow.h"
+#include "ui/report/TVersionForm.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace snipcase {
+
+namespace {
+
+// The editor's lines, each followed by CR LF, as the export writes them.
+std::string ExportBytes(const TEditor& editor) {
+    std::string bytes;
+    for (const std::string& line : editor.LinesCp932()) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::string DirectoryWithSeparator(const QString& file) {
+    QString dir = QFileInfo(file).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return Utf8ToCp932(dir.toStdString());
+}
+
+} // namespace
+
+QString TReportForm::DefaultChooseSaveFile(const QString& startDir) {
+    QFileDialog dialog(this);
+    dialog.setWindowModality(Qt::WindowModal); // the registration window stays usable
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilters(
+        {QStringLiteral("Text files (*.txt *.TXT)"), QStringLiteral("Other files (*)")});
+    if (!startDir.isEmpty())
+        dialog.setDirectory(startDir);
+    dialog.selectFile(QString::fromUtf8("無題"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+namespace {
+
+// Notes a close of the box that came before any button (its close box): Escape and the
+// buttons click first, and Qt then reports the close box as No as well.
+class TCloseBoxWatch final : public QObject {
+public:
+    explicit TCloseBoxWatch(QMessageBox& box) : box_(box) { box.installEventFilter(this); }
+    bool closedByBox = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Close && box_.clickedButton() == nullptr)
+            closedByBox = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox& box_;
+};
+
+} // namespace
+
+bool TReportForm::DefaultAskOpenSavedFile(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ApplicationTitle), question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setWindowModality(Qt::WindowModal);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    TCloseBoxWatch watch(box);
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes || watch.closedByBox;
+}
+
+void TReportForm::ActSaveToTextFileExecute() {
+    const QString saved = QString::fromStdString(Cp932ToUtf8(host_.Settings().SaveTextPath()));
+    const QString startDir = !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : QString();
+    const QString file = ChooseSaveFile(startDir);
+    if (file.isEmpty())
+        return;
+    // A new file beside the target renamed into place: a failed write leaves no half-written
+    // file under the chosen name and an existing file as it was.
+    const std::filesystem::path path(file.toStdString());
+    if (ReplaceWholeFile(path, ExportBytes(*Editor1)) != 0) {
+        dialogs_.Error(QString::fromStdString(IoErrorMessage(path)));
+        return;
+    }
+    ThrowIfFailed(host_.Settings().SetSaveTextPath(DirectoryWithSeparator(file)));
+    // Yes, or closing the box, opens the file; only No leaves it.
+    if (AskOpenSavedFile(QString::fromUtf8("保存したファイルを開きますか？")))
+        host_.OpenUrl(QUrl::fromLocalFile(file));
+}
+
+void TReportForm::ActExecBrowserExecute() {
+    const std::optional<ReportRecordView> record = list_.RecordAt(CurrentRow());
+    if (!record || record->URL.empty())
+        return;
+    // The stored address, not the edited field.
+    const std::string address = Cp932ToUtf8(record->URL);
+    const BrowserTarget target = BrowserTargetFor(address);
+    if (!target.Ok) {
+        dialogs_.Error(QString::fromUtf8("アドレス「%1」はWebページまたはファイルのアドレスでは"
+                                         "ないため開けません。")
+                           .arg(QString::fromStdString(address)));
+        return;
+    }
+    const QString text = QString::fromStdString(target.Target);
+    host_.OpenUrl(target.LocalFile ? QUrl::fromLocalFile(text) : QUrl(text, QUrl::TolerantMode));
+}
+
+void TReportForm::ActVersionExecute() {
+    TVersionForm version(this);
+    version.setWindowModality(Qt::WindowModal);
+    version.exec();
+}
+
+void TReportForm::ActHelpExecute() {
+    // A window of the list's own (a child window), so coming back from it does not reload.
+    if (helpWindow_ == nullptr)
+        helpWindow_ = new THelpWindow(ShippedHelpDocument(), this);
+    helpWindow_->ShowContents();
+}
+
+} // namespace snipcase

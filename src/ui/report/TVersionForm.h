@@ -1,0 +1,24 @@
+#pragma once
+
+// The version dialog "Snipcaseのバージョン情報": the program's idle picture, the version text
+// and OK. Fixed size; closes with OK, Enter or the close box.
+
+#include <QDialog>
+#include <QPixmap>
+
+namespace snipcase {
+
+class TVersionForm final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TVersionForm(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap icon_;
+};
+
+} // namespace snipcase

@@ -1,0 +1,160 @@
+#pragma once
+
+// The memo list window over a fake resident program: a data directory of its own with the
+// category files a test writes, a settings file, scripted boxes, and a record of every
+// address handed to the desktop.
+
+#include "core/settings/MyIniFile.h"
+#include "core/store/Catalogue.h"
+#include "core/store/RecordFormat.h"
+#include "core/text/Cp932.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "ui/report/IReportHost.h"
+#include "ui/report/TReportForm.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace snipcase::test {
+
+class TReportFormHost final : public IReportHost {
+public:
+    TReportFormHost(std::filesystem::path logDir, std::filesystem::path settingsFile)
+        : logDir_(std::move(logDir)), settings_(std::move(settingsFile)) {
+        RescanCategories();
+    }
+
+    IDialogs& Dialogs() override { return dialogs; }
+    TMyIniFile& Settings() override { return settings_; }
+    const CategoryList& Categories() const override { return categories_; }
+    void RescanCategories() override { categories_ = snipcase::RescanCategories(logDir_); }
+    void RebuildViewMenu() override {}
+    const std::string& ReportCategory() const override { return category_.Name; }
+    const std::filesystem::path& ReportFilePath() const override { return category_.File; }
+    void SetReportCategory(const Category& category) override { category_ = category; }
+    void SetTrayEnabled(bool enabled) override { trayEnabled = enabled; }
+    std::optional<Category> ChooseCategory(QWidget*, const QString&, bool) override {
+        return std::nullopt;
+    }
+    bool OpenUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return true;
+    }
+
+    // Re-reads the settings file, as the next opening of the program would.
+    TMyIniFile Reread() const { return TMyIniFile(settings_.FilePath()); }
+
+    TScriptedDialogs dialogs;
+    std::vector<QUrl> opened;
+    bool trayEnabled = true;
+
+private:
+    std::filesystem::path logDir_;
+    TMyIniFile settings_;
+    CategoryList categories_;
+    Category category_;
+};
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline QString Utf(const std::string& cp932) {
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+struct TestMemo {
+    std::string Date;
+    std::string Time;
+    std::string Subject;
+    std::string Url;
+    std::vector<std::string> Lines;
+};
+
+class ReportFormFixture : public ::testing::Test {
+protected:
+    using THost = TReportFormHost;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = std::filesystem::path(dir.path().toStdString());
+        logDir = root / "Logs";
+        std::filesystem::create_directories(logDir);
+        settingsFile = root / "snipcase.ini";
+    }
+
+    void TearDown() override {
+        form.reset();
+        // Windows the list opened (help, boxes) and queued deletions go with it.
+        QApplication::processEvents();
+    }
+
+    // A category file with the memos given (UTF-8 in the test, CP932 on disk).
+    std::filesystem::path WriteCategory(const std::string& name,
+                                        const std::vector<TestMemo>& memos) {
+        std::string bytes;
+        for (const TestMemo& memo : memos) {
+            std::vector<std::string> lines;
+            for (const std::string& line : memo.Lines)
+                lines.push_back(Utf8ToCp932(line));
+            bytes += BuildRecord(memo.Date, memo.Time, Utf8ToCp932(memo.Subject), "Editor",
+                                 memo.Url, lines);
+        }
+        const std::filesystem::path file = logDir / (name + ".Log");
+        WriteAll(file, bytes);
+        return file;
+    }
+
+    void WriteSettings(const std::string& text) { WriteAll(settingsFile, text); }
+
+    THost& Host() {
+        if (!host)
+            host = std::make_unique<THost>(logDir, settingsFile);
+        return *host;
+    }
+
+    // Builds the window for the category named name and shows it; the first showing loads.
+    TReportForm& Open(const std::string& name) {
+        THost& h = Host();
+        h.RescanCategories();
+        for (const Category& category : h.Categories())
+            if (category.Name == Utf8ToCp932(name))
+                h.SetReportCategory(category);
+        form = std::make_unique<TReportForm>(h);
+        form->show();
+        QApplication::processEvents();
+        return *form;
+    }
+
+    // Closes and destroys the window, as the launcher does.
+    void Close() {
+        form->close();
+        form.reset();
+    }
+
+    QTemporaryDir dir;
+    std::filesystem::path root;
+    std::filesystem::path logDir;
+    std::filesystem::path settingsFile;
+    std::unique_ptr<THost> host;
+    std::unique_ptr<TReportForm> form;
+};
+
+} // namespace snipcase::test
