@@ -14,44 +14,68 @@ QString Title() {
     return QString::fromUtf8(ApplicationTitle);
 }
 
+// Window modal to a shown owner; a dialog with a hidden owner (or none) would otherwise block
+// nothing, so it blocks the application as before.
+void SetModality(QDialog& dialog) {
+    QWidget* owner = dialog.parentWidget();
+    dialog.setWindowModality(owner != nullptr && owner->isVisible() ? Qt::WindowModal
+                                                                    : Qt::ApplicationModal);
+}
+
+QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const QString& text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, Title(), text, buttons, owner);
+    box.setDefaultButton(defaultButton);
+    SetModality(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 } // namespace
 
-QWidget* TQtDialogs::Parent() const {
-    return parent ? parent : QApplication::activeWindow();
+QWidget* TQtDialogs::Owner() const {
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible())
+        return active;
+    return parent;
 }
 
 void TQtDialogs::Information(const QString& text) {
-    QMessageBox::information(Parent(), Title(), text);
+    (void)RunBox(Owner(), QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TQtDialogs::Error(const QString& text) {
-    QMessageBox::critical(Parent(), Title(), text);
+    (void)RunBox(Owner(), QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool TQtDialogs::WarningOkCancel(const QString& text) {
-    return QMessageBox::warning(Parent(), Title(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Ok) == QMessageBox::Ok;
+    return RunBox(Owner(), QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel,
+                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool TQtDialogs::ConfirmYesNo(const QString& text) {
-    return QMessageBox::question(Parent(), Title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return RunBox(Owner(), QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool TQtDialogs::InputBox(const QString& caption, const QString& prompt, QString& value) {
-    bool ok = false;
-    const QString edited =
-        QInputDialog::getText(Parent(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = edited;
-    return ok;
+    QInputDialog box(Owner());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    SetModality(box);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }
 
 bool TQtDialogs::ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) {
     const QMessageBox::StandardButton answered = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
     QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Information, Title(), text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Parent());
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Owner());
     box.setDefaultButton(answered);
+    SetModality(box);
     QObject::connect(&closer, &TBoxCloser::CloseRequested, &box,
                      [&box] { box.done(QMessageBox::No); });
     return box.exec() == answered && yesNo;

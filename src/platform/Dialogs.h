@@ -4,7 +4,10 @@
 // Windows take an IDialogs& (the real TQtDialogs in the program, TScriptedDialogs from
 // platform/fake/ScriptedDialogs.h in tests) and never call QMessageBox/QInputDialog directly.
 //
-// Every box is modal, on top of the parent given to TQtDialogs (or the active window).
+// A box belongs to the window the user is working in: the active window of the program when
+// one is shown, else the parent given to TQtDialogs. It is modal to that window only, so the
+// registration window that the hot key brings up beside the memo list still takes input
+// while the list shows a box; with no shown window to belong to, it is application modal.
 // Texts are shown exactly as given; boxes without their own caption use "Snipcase".
 
 #include <QObject>
@@ -48,7 +51,7 @@ public:
 
 class TQtDialogs final : public IDialogs {
 public:
-    // parent: the window the boxes belong to; may be null (then the active window is used).
+    // parent: the window the boxes belong to when no window of the program is active.
     explicit TQtDialogs(QWidget* parent = nullptr) : parent(parent) {}
     void SetParent(QWidget* newParent) { parent = newParent; }
 
@@ -59,8 +62,10 @@ public:
     bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
     bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) override;
 
+    // The window a box raised now belongs to (null: none).
+    QWidget* Owner() const;
+
 private:
-    QWidget* Parent() const;
     QWidget* parent;
 };
 

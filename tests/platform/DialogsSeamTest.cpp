@@ -52,6 +52,44 @@ TEST(FakeClipboardSourceTest, CopyDeliversTheChangeWithItsValues) {
     EXPECT_EQ(source.Text(), "");
 }
 
+TEST(QtDialogsTest, ABoxBelongsToTheActiveWindowAndIsModalToItOnly) {
+    QWidget fallback; // the hidden registration window, say
+    TQtDialogs dialogs(&fallback);
+    QWidget list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_EQ(QApplication::activeWindow(), &list);
+
+    struct Seen {
+        QWidget* owner = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+    auto inspectNextBox = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->parentWidget(), box->windowModality()};
+            box->reject();
+        });
+    };
+    Seen whileListActive;
+    inspectNextBox(whileListActive);
+    dialogs.Information(QStringLiteral("list"));
+    EXPECT_EQ(whileListActive.owner, &list);
+    EXPECT_EQ(whileListActive.modality, Qt::WindowModal);
+
+    // Nothing of the program shown (a command from the tray menu): the fallback parent, and
+    // the whole program waits for the answer.
+    list.hide();
+    QApplication::setActiveWindow(nullptr);
+    Seen fromTheTray;
+    inspectNextBox(fromTheTray);
+    QString value;
+    EXPECT_FALSE(dialogs.InputBox(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_EQ(fromTheTray.owner, &fallback);
+    EXPECT_EQ(fromTheTray.modality, Qt::ApplicationModal);
+}
+
 TEST(QtDialogsTest, ABoxShownUntilClosesWhenItsCloserFires) {
     TQtDialogs dialogs;
     TBoxCloser closer;
