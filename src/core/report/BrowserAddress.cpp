@@ -1,5 +1,7 @@
 #include "core/report/BrowserAddress.h"
 
+#include "core/text/Hex.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -58,22 +60,12 @@ bool IsHostPort(std::string_view text, std::size_t colon) {
     return i == text.size() || text[i] == '/' || text[i] == '?' || text[i] == '#';
 }
 
-int HexValue(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string PercentDecode(std::string_view text) {
     std::string result;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = HexDigitValue(text[i + 1]);
+            const int low = HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 result.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

@@ -1,18 +1,10 @@
 #include "core/settings/IniValues.h"
 
+#include "core/text/Hex.h"
+
 namespace snipcase {
 
 namespace {
-
-int HexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Digits only, in the given base, at most limit; nothing for an empty or foreign text.
 std::optional<std::uint64_t> ParseDigits(std::string_view digits, int base,
@@ -21,7 +13,7 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits, int base,
         return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : digits) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0 || d >= base)
             return std::nullopt;
         value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);

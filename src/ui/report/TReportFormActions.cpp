@@ -1,6 +1,6 @@
 #include "ui/report/TReportForm.h"
 
-#include "platform/TrayPictures.h"
+#include "ui/editor/EditorMenu.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/ReportPictures.h"
 
@@ -210,31 +210,14 @@ void TReportForm::CreateToolBar() {
 }
 
 void TReportForm::CreateEditorMenu() {
-    PopupMenu1 = new QMenu(this);
-    const auto add = [this](const char* caption, TEditorPicture picture) {
-        return PopupMenu1->addAction(EditorPicture(picture), U(caption));
-    };
-    ECutBtn1 = add("切り取り", TEditorPicture::Cut);
-    ECutBtn1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    ECopyBtn1 = add("コピー", TEditorPicture::Copy);
-    ECopyBtn1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    EPasteBtn1 = add("貼り付け", TEditorPicture::Paste);
-    EPasteBtn1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    PopupMenu1->addSeparator();
-    EUndoBtn1 = add("元に戻す", TEditorPicture::Undo);
-    ERedoBtn1 = add("やり直し", TEditorPicture::Redo);
-    for (QAction* item : {ECutBtn1, ECopyBtn1, EPasteBtn1})
-        item->setShortcutContext(Qt::WidgetShortcut); // the editor's own keys do the work
-
+    const TEditorMenu menu = ::snipcase::CreateEditorMenu(Editor1, this);
+    PopupMenu1 = menu.Menu;
+    ECutBtn1 = menu.Cut;
+    ECopyBtn1 = menu.Copy;
+    EPasteBtn1 = menu.Paste;
+    EUndoBtn1 = menu.Undo;
+    ERedoBtn1 = menu.Redo;
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TReportForm::PopupMenu1Popup);
-    connect(ECutBtn1, &QAction::triggered, Editor1, &TEditor::CutToClipboard);
-    connect(ECopyBtn1, &QAction::triggered, Editor1, &TEditor::CopyToClipboard);
-    connect(EPasteBtn1, &QAction::triggered, Editor1, &TEditor::PasteFromClipboard);
-    connect(EUndoBtn1, &QAction::triggered, Editor1, &TEditor::Undo);
-    connect(ERedoBtn1, &QAction::triggered, Editor1, &TEditor::Redo);
-    Editor1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Editor1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(Editor1->viewport()->mapToGlobal(at)); });
 }
 
 void TReportForm::PopupMenu1Popup() {

@@ -9,7 +9,7 @@
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
-#include "platform/TrayPictures.h"
+#include "ui/editor/EditorMenu.h"
 #include "ui/editor/TEditor.h"
 #include "ui/shell/ShellRules.h"
 #include "ui/shell/TMainForm.h"
@@ -134,36 +134,19 @@ void TMainForm::NewBtnClick() {
 }
 
 void TMainForm::CreateEditorMenu() {
-    PopupMenu2 = new QMenu(this);
-    const auto add = [this](const char* caption, TEditorPicture picture) {
-        return PopupMenu2->addAction(EditorPicture(picture), QString::fromUtf8(caption));
-    };
-    ECutBtn = add("切り取り", TEditorPicture::Cut);
-    ECutBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    ECopyBtn = add("コピー", TEditorPicture::Copy);
-    ECopyBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    EPasteBtn = add("貼り付け", TEditorPicture::Paste);
-    EPasteBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    PopupMenu2->addSeparator();
-    EUndoBtn = add("元に戻す", TEditorPicture::Undo);
-    ERedoBtn = add("やり直し", TEditorPicture::Redo);
+    const TEditorMenu menu = ::snipcase::CreateEditorMenu(Editor1, this);
+    PopupMenu2 = menu.Menu;
+    ECutBtn = menu.Cut;
+    ECopyBtn = menu.Copy;
+    EPasteBtn = menu.Paste;
+    EUndoBtn = menu.Undo;
+    ERedoBtn = menu.Redo;
     PopupMenu2->addSeparator();
     WardWrapOffBtn = PopupMenu2->addAction(QString::fromUtf8("行を折り返さない"));
     WardWrapOnBtn = PopupMenu2->addAction(QString::fromUtf8("画面の右端で行を折り返して表示"));
-    for (QAction* item : {ECutBtn, ECopyBtn, EPasteBtn})
-        item->setShortcutContext(Qt::WidgetShortcut); // the editor's own keys do the work
-
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::PopupMenu2Popup);
-    connect(ECutBtn, &QAction::triggered, Editor1, &TEditor::CutToClipboard);
-    connect(ECopyBtn, &QAction::triggered, Editor1, &TEditor::CopyToClipboard);
-    connect(EPasteBtn, &QAction::triggered, Editor1, &TEditor::PasteFromClipboard);
-    connect(EUndoBtn, &QAction::triggered, Editor1, &TEditor::Undo);
-    connect(ERedoBtn, &QAction::triggered, Editor1, &TEditor::Redo);
     connect(WardWrapOffBtn, &QAction::triggered, this, &TMainForm::WardWrapOffBtnClick);
     connect(WardWrapOnBtn, &QAction::triggered, this, &TMainForm::WardWrapOnBtnClick);
-    Editor1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Editor1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Editor1->viewport()->mapToGlobal(at)); });
 }
 
 void TMainForm::PopupMenu2Popup() {
