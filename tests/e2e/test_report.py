@@ -57,6 +57,7 @@ EXPORT_BUTTON_X = 169 + 8 + 2 * 28 + 8 + 4 * 28 + 8 + 4 * 28 + 8 + 28 + 8 + 28 /
 HEADER_HEIGHT = 18
 ROW_HEIGHT = 14
 GRID_FRAME = 1
+NUMBER_COLUMN_WIDTH = 45
 NUMBER_X = 20  # inside the number column, left of the number and right of the mark picture
 
 
@@ -152,6 +153,16 @@ class ListWindow:
         top = self.desk.wait_for(lambda: self.current_row_top(), "a current row in the grid")
         return top - (current_row - 1) * ROW_HEIGHT
 
+    def last_row(self, row1_top):
+        """The number of the grid's last row: Ctrl+End makes it current, Ctrl+Home row 1
+        again."""
+        self.desk.press_key("ctrl+End")
+        top = self.desk.wait_for(lambda: (self.current_row_top() or row1_top) > row1_top,
+                                 "Ctrl+End to move the current row") and self.current_row_top()
+        self.desk.press_key("ctrl+Home")
+        self.desk.wait_for(lambda: self.current_row_top() == row1_top, "Ctrl+Home to row 1")
+        return (top - row1_top) // ROW_HEIGHT + 1
+
     def click(self, x, y):
         # Relative to the window itself: its place on the root is the frame's business.
         # Moved off and back first, so that the program sees the pointer arrive before the
@@ -216,6 +227,8 @@ def test_view(desk, built):
         listwin = ListWindow(desk, window)
         # The load makes row 1 current: its band is where the grid's rows start.
         row1 = listwin.first_row_top(1)
+        listwin.click(NUMBER_COLUMN_WIDTH + 10, row1 + ROW_HEIGHT // 2)  # the grid takes the keys
+        expect(listwin.last_row(row1) == 4, "the grid's rows are not the four live memos")
 
         # A click in the number column makes row 3 (A) current and marks it.
         listwin.click_number(3, row1)
@@ -253,6 +266,7 @@ def test_view(desk, built):
         desk.wait_for(lambda: listwin.current_row_top() == row1, "row 1 current after the reload")
         data = export(desk, listwin, row1, os.path.join(program.exports, "new.txt"))
         expect(data == b"new memo\r\n\x95\\ two\r\n\r\n", "row 1 after the reload exported %r" % data)
+        expect(listwin.last_row(row1) == 5, "the grid did not get one more row")
 
         # Closed through its menu: the frame's bounds and the editor's height are written;
         # opened and closed without moving, the bounds are those it opened with.
