@@ -45,8 +45,10 @@ MEMO = (b"!HEaDER 24/01/01\t08:00:00\tdelta\tEditor\t\r\n" + D_BODY +
         b"~HEaDER 24/01/05\t09:00:00\tgone\tEditor\t\r\ndeleted\r\n\r\n" +
         b"!HEaDER 24/01/04\t12:00:00\tgamma\tBrowser\thttp://example.org/\r\n" + C_BODY)
 
-# Where the window opens (its outer frame), and the column widths.
-GEOMETRY = {"Left": 120, "Top": 90, "Width": 700, "Height": 520}
+# The desktop (harness.Desktop's screen), the window's designed outer size, the column widths.
+SCREEN = (1280, 800)
+DESIGN = (690, 511)
+GEOMETRY_KEYS = ("Left", "Top", "Width", "Height", "MemoHeight")
 COLUMNS = {"ColWidth1": 70, "ColWidth2": 60, "ColWidth3": 120, "ColWidth4": 120, "ColWidth5": 200}
 
 # The toolbar, left to right: the category box, a separator, two sort buttons, a separator,
@@ -80,7 +82,7 @@ class Program:
         self.ini = os.path.join(self.dir, CLASS + ".ini")
         lines = ["[Options]", "HotKeyEnabled=1", "HotKeyChar=C", "UseHotKeyCtrl=1",
                  "UseHotKeyShift=0", "UseHotKeyAlt=1", "[Files]", "LastName=memo", "[Report]"]
-        lines += ["%s=%d" % item for item in list(GEOMETRY.items()) + list(COLUMNS.items())]
+        lines += ["%s=%d" % item for item in COLUMNS.items()]
         with open(self.ini, "wb") as f:
             f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
         self.exports = os.path.join(self.dir, "out")
@@ -203,6 +205,32 @@ def export(desk, listwin, row1_top, path):
         return f.read()
 
 
+def open_list(desk):
+    """Opens the memo list of the only category from the tray menu's View submenu; returns
+    it once it has the focus and shows its loaded rows."""
+    desk.open_tray_menu(CLASS)
+    desk.press_key("v")  # the View submenu, its first entry active
+    desk.press_key("Return")
+    window = wait_window(desk, LIST, "the memo list window")
+    wait_active(desk, window, "the memo list")
+    listwin = ListWindow(desk, window)
+    return listwin, listwin.first_row_top(1)  # the load makes row 1 current
+
+
+def close_list(desk, program):
+    """Closes the memo list through its menu and returns the geometry then written. The tray
+    takes clicks again only after the window is destroyed (it writes its settings then):
+    its menu showing is the sign, closed again with Escape."""
+    desk.press_key("alt+f")
+    desk.press_key("c")
+    wait_gone(desk, LIST, "the memo list")
+    desk.open_tray_menu(CLASS)
+    desk.press_key("Escape")
+    desk.wait_for(lambda: not desk.popup_shown(CLASS), "the tray menu to close")
+    report = program.section("Report")
+    return report, {key: int(report[key]) for key in GEOMETRY_KEYS if key in report}
+
+
 def register_memo(desk, text):
     """Stores text with the hot key and OK into the registration window's category."""
     owner = desk.set_clipboard(text)
@@ -219,14 +247,8 @@ def test_view(desk, built):
     try:
         desk.spawn([program.exe], name=CLASS)
         desk.wait_for(lambda: desk.tray_icon(CLASS), "the tray icon")
-        desk.open_tray_menu(CLASS)
-        desk.press_key("v")       # the View submenu, its first entry (the only category)
-        desk.press_key("Return")
-        window = wait_window(desk, LIST, "the memo list window")
-        wait_active(desk, window, "the memo list")
-        listwin = ListWindow(desk, window)
-        # The load makes row 1 current: its band is where the grid's rows start.
-        row1 = listwin.first_row_top(1)
+        listwin, row1 = open_list(desk)
+        window = listwin.window
         listwin.click(NUMBER_COLUMN_WIDTH + 10, row1 + ROW_HEIGHT // 2)  # the grid takes the keys
         expect(listwin.last_row(row1) == 4, "the grid's rows are not the four live memos")
 
@@ -268,17 +290,20 @@ def test_view(desk, built):
         expect(data == b"new memo\r\n\x95\\ two\r\n\r\n", "row 1 after the reload exported %r" % data)
         expect(listwin.last_row(row1) == 5, "the grid did not get one more row")
 
-        # Closed through its menu: the frame's bounds and the editor's height are written;
-        # opened and closed without moving, the bounds are those it opened with.
-        desk.press_key("alt+f")
-        desk.press_key("c")
-        wait_gone(desk, LIST, "the memo list")
-        report = program.section("Report")
-        written = {key: int(report.get(key, "0")) for key in GEOMETRY}
-        expect(written == GEOMETRY, "geometry written %r, opened with %r" % (written, GEOMETRY))
-        expect(int(report.get("MemoHeight", "0")) > 0, "MemoHeight %r" % report.get("MemoHeight"))
+        # Closed: the outer frame's bounds and the editor's height are written. Never
+        # placed before, the window had its designed size, centred.
+        report, first = close_list(desk, program)
+        expect(set(first) == set(GEOMETRY_KEYS), "geometry written: %r" % report)
+        expect((first["Width"], first["Height"]) == DESIGN, "designed size: %r" % first)
+        expect(first["Left"] == (SCREEN[0] - DESIGN[0]) // 2 and
+               0 <= first["Top"] <= SCREEN[1] - DESIGN[1], "not centred: %r" % first)
         expect({key: int(report[key]) for key in COLUMNS} == COLUMNS,
                "column widths changed: %r" % report)
+
+        # Opened again and closed without moving: the same bounds and editor height.
+        open_list(desk)
+        _, second = close_list(desk, program)
+        expect(second == first, "reopened at %r, closed at %r" % (first, second))
     finally:
         program.remove()
 
