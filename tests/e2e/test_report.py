@@ -195,7 +195,8 @@ def export(desk, listwin, row1_top, path):
     desk.press_key("ctrl+a")
     desk.type_text(path)
     desk.press_key("Return")
-    desk.wait_for(lambda: dialog not in desk.find_windows(classname=CLASS), "the save dialog to close")
+    desk.wait_for(lambda: dialog not in desk.find_windows(classname=CLASS),
+                  "the save dialog to close")
     box = wait_window(desk, MESSAGE, "the question whether to open the file")
     wait_active(desk, box, "the question")
     desk.press_key("alt+n")
@@ -287,7 +288,8 @@ def test_view(desk, built):
         desk.activate_window(window)
         desk.wait_for(lambda: listwin.current_row_top() == row1, "row 1 current after the reload")
         data = export(desk, listwin, row1, os.path.join(program.exports, "new.txt"))
-        expect(data == b"new memo\r\n\x95\\ two\r\n\r\n", "row 1 after the reload exported %r" % data)
+        expect(data == b"new memo\r\n\x95\\ two\r\n\r\n",
+               "row 1 after the reload exported %r" % data)
         expect(listwin.last_row(row1) == 5, "the grid did not get one more row")
 
         # Closed: the outer frame's bounds and the editor's height are written. Never
