@@ -1,11 +1,13 @@
 // Times the memo list window on a real category file, offscreen, in one process:
 //   snipcase-bench-report LOG_DIR FILE_NAME SETTINGS_FILE [--scroll]
 // The window is built over a small host (BenchReportHost.h) that lists the category files of
-// LOG_DIR, and opened on FILE_NAME; its settings are read from and written to SETTINGS_FILE. Phases, each printed as "name value" lines:
+// LOG_DIR, and opened on FILE_NAME; its settings are read from and written to SETTINGS_FILE.
+// Phases, each printed as "name value" lines:
 //   open    from building the window to the end of the first grid paint that shows row 1 of
 //           the loaded list (scan, index, newest-first order, first memo shown);
 //   sort    a press on the subject header (column 3) to the end of the grid's next paint;
-//   scroll  (with --scroll) the grid scrolled from the top to the bottom, one page at a time, each page
+//   scroll  (with --scroll) the grid scrolled from the top to the bottom, one page at a time, each
+//   page
 //           painted; the read calls and bytes of the process over the phase are printed from
 //           /proc/self/io, and "scroll-begin"/"scroll-end" go to stderr so that a tracer can
 //           tell the phase apart;
@@ -64,8 +66,7 @@ private:
 };
 
 // Runs the event loop until done() holds (the paint in question has been processed).
-template <typename Done>
-void RunUntil(Done done) {
+template <typename Done> void RunUntil(Done done) {
     while (!done())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
@@ -125,8 +126,9 @@ int main(int argc, char** argv) {
     const long long rows = form->List().LastRow();
     std::printf("rows %lld\nopen_ms %.1f\npeak_rss_open_kb %lld\n", rows, openMs, PeakRssKb());
     if (form->CurrentRow() != 1 || rows == 0 || !host.Dialogs().Calls.empty()) {
-        std::fprintf(stderr, "the window did not show the category (current row %d, %lld "
-                             "rows, %zu boxes)\n",
+        std::fprintf(stderr,
+                     "the window did not show the category (current row %d, %lld "
+                     "rows, %zu boxes)\n",
                      form->CurrentRow(), rows, host.Dialogs().Calls.size());
         return 1;
     }
@@ -178,10 +180,9 @@ int main(int argc, char** argv) {
     const double scrollMs = Ms(timer);
     const auto ioAfter = ProcFields("/proc/self/io");
     std::fputs("scroll-end\n", stderr);
-    const bool atBottom =
-        form->ReportGrid->rowAt(form->ReportGrid->viewport()->height() - 1) ==
-            form->Model().rowCount() - 1 ||
-        form->ReportGrid->rowAt(form->ReportGrid->viewport()->height() - 1) < 0;
+    const bool atBottom = form->ReportGrid->rowAt(form->ReportGrid->viewport()->height() - 1) ==
+                              form->Model().rowCount() - 1 ||
+                          form->ReportGrid->rowAt(form->ReportGrid->viewport()->height() - 1) < 0;
     std::printf("scroll_pages %d\nscroll_ms %.1f\nscroll_read_calls %lld\nscroll_read_bytes "
                 "%lld\nscroll_at_bottom %d\n",
                 pages, scrollMs, ioAfter.at("syscr") - ioBefore.at("syscr"),
