@@ -73,6 +73,8 @@ echo "Scroll run..."
 file_reads=-
 if command -v strace >/dev/null; then
     tracer="strace -f -y -o $work/trace -e trace=read,pread64,readv,preadv,preadv2,openat,write"
+    # Stop only at the traced calls where strace can (the paints make many others).
+    strace --seccomp-bpf -f -o /dev/null true 2>/dev/null && tracer+=" --seccomp-bpf"
 fi
 run_window "$work/scroll.txt" --scroll
 if [[ -n $tracer ]]; then
@@ -128,11 +130,13 @@ print(f"{'window peak RSS at the end':<30} {peak_end/1048576:8.1f} MB  file {siz
 text, other, entry = (results[0][k] for k in
     ("index_text_bytes_per_record", "index_other_bytes_per_record", "level_entry_bytes"))
 total = other + entry
+# The level-0 entry counted at its size here; BM_IndexMemory counts the vector's capacity.
 print(f"{'index per record (this file)':<30} {total:6.1f} bytes + header texts {text:.1f} bytes  "
       f"target <= 64  {'ok' if total <= 64 else 'OVER'}")
 if index_json:
     for b in json.loads(index_json)["benchmarks"]:
         o, t = b["other_bytes_per_record"], b["text_bytes_per_record"]
-        print(f"{'BM_IndexMemory (' + b['name'].split('/')[-1] + ' B file)':<30} {o:6.1f} bytes + "
+        mb = int(b['name'].split('/')[1]) // 1048576
+        print(f"{f'BM_IndexMemory ({mb} MB file)':<30} {o:6.1f} bytes + "
               f"header texts {t:.1f} bytes  target <= 64  {'ok' if o <= 64 else 'OVER'}")
 EOF

@@ -71,11 +71,15 @@ std::vector<std::uint32_t> CollationRanks(const TReportList& records, const TLev
 // and padded with zero bytes: the numbers order as the texts do byte-wise. Nothing for a text
 // that does not pack.
 std::optional<std::uint64_t> PackedStamp(std::string_view text) {
-    if (text.size() > 8 || text.find('\0') != std::string_view::npos)
+    if (text.size() > 8)
         return std::nullopt;
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const unsigned byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+        if (byte == 0 && i < text.size())
+            return std::nullopt;
+        key = (key << 8) | byte;
+    }
     return key;
 }
 
