@@ -71,6 +71,7 @@ done
 # the scroll markers.
 echo "Scroll run..."
 file_reads=-
+open_reads=-
 if command -v strace >/dev/null; then
     tracer="strace -f -y -o $work/trace -e trace=read,pread64,readv,preadv,preadv2,openat,write"
     # Stop only at the traced calls where strace can (the paints make many others).
@@ -79,12 +80,14 @@ fi
 run_window "$work/scroll.txt" --scroll
 if [[ -n $tracer ]]; then
     real=$(realpath "$file")
-    file_reads=$(awk -v f="<$real>" -v p="$real" '
-        /write\(2, "scroll-begin/ {on = 1; next}
-        /write\(2, "scroll-end/ {on = 0}
-        on && /(read|pread64|readv|preadv|preadv2)\(/ && index($0, f) {n++}
-        on && /openat\(/ && index($0, p) {n++}
-        END {print n + 0}' "$work/trace")
+    # The same count before the scroll (the opening reads the file) shows the tracer sees them.
+    read -r open_reads file_reads < <(awk -v f="<$real>" -v p="$real" '
+        /write\(2(<[^>]*>)?, "scroll-begin/ {on = 1; seen = 1; next}
+        /write\(2(<[^>]*>)?, "scroll-end/ {on = 0}
+        /(read|pread64|readv|preadv|preadv2)\(/ && index($0, f) || /openat\(/ && index($0, p) {
+            if (on) n++; else if (!seen) before++
+        }
+        END {print before + 0, n + 0}' "$work/trace")
 fi
 
 index_bench=""
@@ -93,9 +96,9 @@ if [[ -x $build/bench/core_bench ]]; then
         --benchmark_format=json 2>/dev/null || true)
 fi
 
-python3 - "$work" "$runs" "$count_s" "$bytes" "$file_reads" "$index_bench" <<'EOF'
+python3 - "$work" "$runs" "$count_s" "$bytes" "$file_reads" "$index_bench" "$open_reads" <<'EOF'
 import json, statistics, sys
-work, runs, count_s, size, file_reads, index_json = sys.argv[1:7]
+work, runs, count_s, size, file_reads, index_json, open_reads = sys.argv[1:8]
 runs, count_ms, size = int(runs), float(count_s) * 1000, int(size)
 def read(name):
     with open(f"{work}/{name}") as f:
@@ -116,7 +119,8 @@ print(f"Memos shown: {rows}; window runs: {runs} (medians; open {spread('open_ms
       f"sort {spread('sort_subject_ms')} ms)")
 line("open vs count", open_ms, count_ms, "count", 3)
 line("sort by subject vs open", sort_ms, open_ms, "open ", 2)
-reads = "not measured (no strace)" if file_reads == "-" else file_reads
+reads = ("not measured (no strace)" if file_reads == "-" else
+         f"{file_reads} (before the scroll, opening: {open_reads})")
 print(f"{'scroll top to bottom':<30} {sc['scroll_ms']:8.1f} ms  {int(sc['scroll_pages'])} pages "
       f"painted, {sc['scroll_ms'] / sc['scroll_pages']:.2f} ms a page (under the tracer), "
       f"reached the bottom: {'yes' if sc['scroll_at_bottom'] else 'NO'}")
