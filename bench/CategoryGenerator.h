@@ -1,7 +1,8 @@
 #pragma once
 
 // Realistic category file contents for benchmarks: Japanese and ASCII memos in CP932 with
-// browser titles and addresses, bodies of 1 to 20 lines, one record in ten deleted.
+// browser titles and addresses, bodies of 1 to 20 lines (or fewer, when asked), one record in
+// ten deleted.
 
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
@@ -15,7 +16,8 @@ namespace snipcase::bench {
 
 class CategoryGenerator final {
 public:
-    explicit CategoryGenerator(std::uint32_t seed) : random_(seed) {
+    explicit CategoryGenerator(std::uint32_t seed, unsigned maxBodyLines = 20)
+        : random_(seed), maxBodyLines_(maxBodyLines) {
         for (const char* text :
              {"会議の議事録", "買い物リスト", "表計算の使い方", "ソースコード断片", "旅行の予定",
               "Linux のメモ", "読書メモ", "設計の検討"})
@@ -37,7 +39,7 @@ public:
         std::snprintf(date, sizeof date, "%02u/%02u/%02u", Pick(100), 1 + Pick(12), 1 + Pick(28));
         std::snprintf(time, sizeof time, "%02u:%02u:%02u", Pick(24), Pick(60), Pick(60));
         std::vector<std::string> body;
-        for (unsigned n = 1 + Pick(20); n > 0; --n) {
+        for (unsigned n = 1 + Pick(maxBodyLines_); n > 0; --n) {
             std::string line = lines_[Pick(static_cast<unsigned>(lines_.size()))];
             for (unsigned r = Pick(4); r > 0; --r)
                 line += lines_[Pick(static_cast<unsigned>(lines_.size()))];
@@ -67,6 +69,7 @@ private:
     unsigned Pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
 
     std::mt19937 random_;
+    unsigned maxBodyLines_;
     std::vector<std::string> subjects_;
     std::vector<std::string> lines_;
     std::vector<std::string> windows_;

@@ -2,10 +2,15 @@
 # Whole-command benchmarks: each Snipcase command is timed (warm cache) against a reference
 # command on the same file in the same run, and reported as a ratio.
 #   scripts/bench.sh [SIZE_MB]          (default 200)
+#   scripts/bench.sh --report [N_MEMOS] the memo list window instead (scripts/bench-report.sh)
 # A category file of SIZE_MB is generated once per run in a temporary directory. To add a
 # comparison, add one `pair` line in the table at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ ${1:-} == --report ]]; then
+    shift
+    exec scripts/bench-report.sh "$@"
+fi
 size_mb=${1:-200}
 build=${SNIPCASE_BENCH_BUILD_DIR:-build/bench}
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -131,6 +132,46 @@ TEST(Comparators, SubjectAscendingWithDateInSortDirection) {
     EXPECT_GT(CompareSubject(records[3], records[1], +1, collator), 0); // same text, later date
     EXPECT_LT(CompareSubject(records[3], records[1], -1, collator), 0);
     EXPECT_EQ(CompareWindow(records[1], records[1], -1, collator), 0);
+}
+
+// SortLevel ranks each distinct text once; its order must be the one the record comparators
+// give, over repeated texts, texts that differ only in width or case, the same text on
+// several dates and a level that is not the whole list, in both directions; with stamps that
+// pack into numbers and with one that does not (longer than 8 bytes).
+TEST(Comparators, SortLevelMatchesTheRecordComparators) {
+    const char* texts[] = {"ｱ", "イ", "ア", "a", "A", "", "会議", "会議 2", "ａ", "b"};
+    TReportList records;
+    for (int i = 0; i < 60; ++i) {
+        const std::string date = "0" + std::to_string(i % 7) + "/01/0" + std::to_string(1 + i % 9);
+        const std::string time = "10:00:" + std::to_string(10 + i % 3);
+        TReportRecord r = Rec(date.c_str(), time.c_str(), texts[(i * 7) % 10]);
+        r.Window = Utf8ToCp932(texts[(i * 3) % 10]);
+        r.URL = Utf8ToCp932(texts[(i * 11 + 4) % 10]);
+        records.push_back(r);
+    }
+    const JapaneseCollator collator;
+    using Compare =
+        int (*)(const ReportRecordView&, const ReportRecordView&, int, const JapaneseCollator&);
+    const std::pair<int, Compare> keys[] = {
+        {SortBySubject, CompareSubject}, {SortByWindow, CompareWindow}, {SortByURL, CompareURL}};
+    for (const bool longStamp : {false, true}) {
+        if (longStamp)
+            records.Replace(4, Rec("2003/01/01", "10:00:10", "ア"));
+        for (const auto& [key, compare] : keys)
+            for (const int direction : {-1, +1}) {
+                TLevelList level;
+                for (std::size_t i = 0; i < records.size(); i += 1 + i % 2)
+                    level.push_back(i);
+                TLevelList expected = level;
+                std::stable_sort(
+                    expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                        return compare(records.at(a), records.at(b), direction, collator) < 0;
+                    });
+                SortLevel(records, level, key, direction, collator);
+                EXPECT_EQ(level, expected)
+                    << "key " << key << " direction " << direction << " long " << longStamp;
+            }
+    }
 }
 
 TEST(Comparators, JapaneseCollationIsNeitherByteNorCodePointOrder) {

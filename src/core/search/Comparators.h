@@ -39,8 +39,8 @@ int CompareWindow(const ReportRecordView& a, const ReportRecordView& b, int sort
 int CompareURL(const ReportRecordView& a, const ReportRecordView& b, int sortDirection,
                const JapaneseCollator& collator);
 
-// Sorts level in place by key (0..3; any other key leaves it as it is). Texts are converted
-// once per entry, not once per comparison.
+// Sorts level in place by key (0..3; any other key leaves it as it is). Each distinct text is
+// converted and collated once, not once per comparison.
 void SortLevel(const TReportList& records, TLevelList& level, int key, int sortDirection,
                const JapaneseCollator& collator);
 
