@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/TrayPictures.h"
+#include "ui/shell/DialogOver.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,6 +48,11 @@ TVersionForm::TVersionForm(QWidget* parent)
     ok->setDefault(true);
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TVersionForm::Execute(QWidget* over, const std::function<void()>& answer) {
+    move(440, 215);
+    (void)ExecOver(*this, over, answer);
 }
 
 void TVersionForm::paintEvent(QPaintEvent* event) {

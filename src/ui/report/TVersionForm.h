@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <functional>
+
 namespace snipcase {
 
 class TVersionForm final : public QDialog {
@@ -13,6 +15,10 @@ class TVersionForm final : public QDialog {
 
 public:
     explicit TVersionForm(QWidget* parent = nullptr);
+
+    // Shows the dialog at its fixed place, modal to over only (see ExecOver); answer, when
+    // given, plays the user instead of a modal loop.
+    void Execute(QWidget* over, const std::function<void()>& answer = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "core/search/KeywordHistory.h"
 #include "core/text/Cp932.h"
 #include "platform/Desktop.h"
+#include "ui/shell/DialogOver.h"
 #include "ui/shell/LabelFit.h"
 
 #include <QComboBox>
@@ -88,28 +89,11 @@ bool TGrepDataForm::Execute(QWidget* over, const QString& caption, QPoint topLef
     setWindowTitle(caption);
     KeywordCombo->setCurrentIndex(-1);
     KeywordCombo->clearEditText();
-    // Modal to the memo list window only, so that the registration window the hot key brings
-    // up beside it still takes input. The dialog belongs to that window for this showing only:
-    // it must outlive the memo list window, so it goes back to its owner afterwards.
-    QWidget* const owner = parentWidget();
-    const Qt::WindowFlags flags = windowFlags();
-    const bool borrowed = over != nullptr && over != owner;
-    if (borrowed)
-        setParent(over, flags);
-    setWindowModality(over != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     move(topLeft);
-    setResult(Rejected);
-    if (Answer) {
-        show();
-        Answer(*this);
-        if (isVisible())
-            close();
-    } else {
-        exec();
-    }
-    if (borrowed)
-        setParent(owner, flags);
-    return result() == Accepted;
+    std::function<void()> answer;
+    if (Answer)
+        answer = [this] { Answer(*this); };
+    return ExecOver(*this, over, answer) == Accepted;
 }
 
 void TGrepDataForm::showEvent(QShowEvent* event) {
