@@ -284,6 +284,11 @@ TEST_F(ReportMemoList, SaveEditedKeepsTheRowItsNumberAndMark) {
     EXPECT_TRUE(nothing.Message.empty());
 }
 
+TEST(ReportNoHitsMessage, NamesTheCp932KeywordTextInUtf8) {
+    EXPECT_EQ(NoHitsMessage(Utf8ToCp932("日本語,b")),
+              "検索文字列[日本語,b]を含むデータはありませんでした");
+}
+
 TEST(ReportLinesToSave, DropsExactlyOneTrailingEmptyLine) {
     using Lines = std::vector<std::string>;
     const std::pair<Lines, Lines> cases[] = {

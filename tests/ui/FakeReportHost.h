@@ -12,6 +12,7 @@
 #include "core/store/Catalogue.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
+#include "ui/search/TGrepDataForm.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -77,6 +78,7 @@ public:
         ChooserAnswers.pop_front();
         return answer;
     }
+    TGrepDataForm& GrepDataForm() override { return grepDataForm_; }
     bool OpenUrl(const QUrl& url) override {
         OpenedUrls.push_back(url);
         return OpenUrlSucceeds;
@@ -97,6 +99,7 @@ private:
     std::filesystem::path root_;
     std::filesystem::path logDir_;
     TMyIniFile settings_;
+    TGrepDataForm grepDataForm_;
     CategoryList categories_;
     std::string reportCategory_;
     std::filesystem::path reportFilePath_;

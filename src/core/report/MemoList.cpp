@@ -11,7 +11,8 @@
 namespace snipcase {
 
 std::string NoHitsMessage(std::string_view keywordText) {
-    return "検索文字列[" + std::string(keywordText) + "]を含むデータはありませんでした";
+    // Messages are UTF-8, as every message of the store; the keyword text is CP932.
+    return "検索文字列[" + Cp932ToUtf8(keywordText) + "]を含むデータはありませんでした";
 }
 
 std::vector<std::string> LinesToSave(std::vector<std::string> editorLines) {

@@ -68,7 +68,8 @@ struct ReloadingChange {
 // so one trailing empty line is dropped and saving an unchanged memo keeps its body bytes.
 std::vector<std::string> LinesToSave(std::vector<std::string> editorLines);
 
-// "検索文字列[" + keywordText + "]を含むデータはありませんでした"
+// "検索文字列[" + keywordText + "]を含むデータはありませんでした", in UTF-8 like every message
+// (keywordText is CP932).
 std::string NoHitsMessage(std::string_view keywordText);
 
 class MemoList final {
