@@ -292,10 +292,10 @@ TEST(ReportNoHitsMessage, NamesTheCp932KeywordTextInUtf8) {
 TEST(ReportLinesToSave, DropsExactlyOneTrailingEmptyLine) {
     using Lines = std::vector<std::string>;
     const std::pair<Lines, Lines> cases[] = {
-        {{"a", ""}, {"a"}},          // the record's closing line, as the editor shows it
-        {{"a", "", ""}, {"a", ""}},  // a blank line the user kept
-        {{"a"}, {"a"}},              // typed over the closing line
-        {{""}, {}},                  // an empty memo
+        {{"a", ""}, {"a"}},         // the record's closing line, as the editor shows it
+        {{"a", "", ""}, {"a", ""}}, // a blank line the user kept
+        {{"a"}, {"a"}},             // typed over the closing line
+        {{""}, {}},                 // an empty memo
         {{}, {}},
     };
     for (const auto& [editor, saved] : cases)

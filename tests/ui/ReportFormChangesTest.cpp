@@ -13,8 +13,10 @@
 namespace snipcase::test {
 namespace {
 
-const char* const ChangedDelete = "ファイルの内容が読み込み時と変化しているため削除できませんでした";
-const char* const ChangedCopy = "ファイルの内容が読み込み時と変化しているためコピーできませんでした";
+const char* const ChangedDelete =
+    "ファイルの内容が読み込み時と変化しているため削除できませんでした";
+const char* const ChangedCopy =
+    "ファイルの内容が読み込み時と変化しているためコピーできませんでした";
 
 // Five memos, one a day; day d is number d and row 6 - d at level 0. Days 2 and 4 mention
 // "even" in their bodies.
@@ -36,8 +38,7 @@ std::string RecordOf(const TestMemo& memo) {
     std::vector<std::string> lines;
     for (const std::string& line : memo.Lines)
         lines.push_back(Utf8ToCp932(line));
-    return BuildRecord(memo.Date, memo.Time, Utf8ToCp932(memo.Subject), "Editor", memo.Url,
-                       lines);
+    return BuildRecord(memo.Date, memo.Time, Utf8ToCp932(memo.Subject), "Editor", memo.Url, lines);
 }
 
 // The file's bytes with the records of the given days (1-based, file order) deleted.
@@ -229,8 +230,8 @@ TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     form.Action(ReportAction::UpdateRecord)->trigger();
     std::string expected = WithDeleted(memos, {2}) + firstSave;
     expected[expected.size() - firstSave.size()] = '~';
-    expected += BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "http://example.org/",
-                            {"new text"});
+    expected +=
+        BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "http://example.org/", {"new text"});
     EXPECT_EQ(ReadAll(source), expected);
     EXPECT_TRUE(Boxes().empty());
     // The row keeps its place and number at the level shown and shows the new copy.

@@ -10,8 +10,8 @@
 #include "core/text/Cp932.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
-#include "ui/search/TGrepDataForm.h"
 #include "ui/report/TReportForm.h"
+#include "ui/search/TGrepDataForm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

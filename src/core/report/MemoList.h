@@ -142,9 +142,9 @@ public:
     // Saves the edited memo of row as a new copy at the end of the file; the row keeps its
     // place, number, date, time and mark. Nothing happens while the list is empty. lines are
     // the editor's lines as shown: see LinesToSave.
-    [[nodiscard]] SaveResult SaveEdited(int row, std::string_view subject,
-                                          std::string_view window, std::string_view url,
-                                          const std::vector<std::string>& lines);
+    [[nodiscard]] SaveResult SaveEdited(int row, std::string_view subject, std::string_view window,
+                                        std::string_view url,
+                                        const std::vector<std::string>& lines);
 
 private:
     MemoSearchResult RunSearch(SearchKind kind, std::string_view keywordText, int precision);

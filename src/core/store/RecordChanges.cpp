@@ -106,8 +106,8 @@ std::string OldCopyLiveMessage(const std::filesystem::path& path) {
 }
 
 SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
-                            std::string_view subject, std::string_view window,
-                            std::string_view url, const std::vector<std::string>& lines) {
+                            std::string_view subject, std::string_view window, std::string_view url,
+                            const std::vector<std::string>& lines) {
     SaveResult result;
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
     if (!file) {

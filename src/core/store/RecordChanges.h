@@ -60,8 +60,8 @@ struct SaveResult {
 // offsets point at the new record and its Subject, Window and URL are the new ones; No, Date,
 // Time and Marked stay. Changed marker: the deletion message above.
 SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
-                            std::string_view subject, std::string_view window,
-                            std::string_view url, const std::vector<std::string>& lines);
+                            std::string_view subject, std::string_view window, std::string_view url,
+                            const std::vector<std::string>& lines);
 
 // The message when a save appended its new copy but could not mark the old one deleted.
 std::string OldCopyLiveMessage(const std::filesystem::path& path);

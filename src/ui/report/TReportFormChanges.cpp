@@ -66,9 +66,9 @@ void TReportForm::ActMoveExecute() {
 void TReportForm::ActUpdateRecordExecute() {
     if (list_.ListEmpty())
         return;
-    const SaveResult result = list_.SaveEdited(CurrentRow(), ToCp932(*SubjectEdit),
-                                               ToCp932(*WindowEdit), ToCp932(*URLEdit),
-                                               Editor1->LinesCp932());
+    const SaveResult result =
+        list_.SaveEdited(CurrentRow(), ToCp932(*SubjectEdit), ToCp932(*WindowEdit),
+                         ToCp932(*URLEdit), Editor1->LinesCp932());
     if (result.Appended) {
         // The row now stands for the new copy; the edits are what the file holds.
         model_->RowsChanged();
