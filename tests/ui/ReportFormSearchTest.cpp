@@ -133,24 +133,19 @@ TEST_F(ReportFormSearchTest, DialogCaptionAndPlaceCentredOverTheWindow) {
             TGrepDataForm::AnswerOk(QString::fromUtf8(keyword), 0)(grep);
         };
     };
-    // The dialog's outer size as known before each showing: its client size until it has
-    // been framed once.
-    std::vector<QPoint> centred;
-    const auto centre = [&] {
-        const QRect window = form.frameGeometry();
-        const QSize dialog = Grep().frameGeometry().size();
-        centred.emplace_back(window.x() + (window.width() - dialog.width()) / 2,
-                             window.y() + (window.height() - dialog.height()) / 2);
-    };
-    centre();
     Grep().Answer = answer("apple");
     form.Action(ReportAction::Grep)->trigger();
-    centre();
     Grep().Answer = answer("berry");
     form.Action(ReportAction::Grep2)->trigger();
     EXPECT_EQ(captions, (std::vector<QString>{QString::fromUtf8("[検索]"),
                                               QString::fromUtf8("[絞込み検索]")}));
-    EXPECT_EQ(places, centred);
+    // Both showings, the first before the dialog had a frame, are centred by its framed size.
+    const QRect window = form.frameGeometry();
+    const QSize dialog = Grep().frameGeometry().size();
+    ASSERT_NE(dialog, Grep().size()) << "no frame to centre by";
+    const QPoint centred(window.x() + (window.width() - dialog.width()) / 2,
+                         window.y() + (window.height() - dialog.height()) / 2);
+    EXPECT_EQ(places, (std::vector<QPoint>{centred, centred}));
 }
 
 TEST_F(ReportFormSearchTest, CancelledBlankAndFruitlessSearchesKeepTheLevelShown) {

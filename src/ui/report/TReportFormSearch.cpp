@@ -56,10 +56,13 @@ bool TReportForm::RunSearch(SearchKind kind) {
     TGrepDataForm& grep = host_.GrepDataForm();
     const QString caption =
         QString::fromUtf8(kind == SearchKind::Narrow ? "[絞込み検索]" : "[検索]");
-    // The dialog's outer size is known before it is shown: its frame once framed, else the
-    // client size, as Execute places it.
+    // The dialog's outer size: its frame once a window manager has framed it. Before its
+    // first showing it has none yet; the frame it will get is taken to be as thick as this
+    // window's, so that the first showing is centred like the later ones.
     const QRect frame = frameGeometry();
-    const QSize size = grep.frameGeometry().size();
+    QSize size = grep.frameGeometry().size();
+    if (size == grep.size())
+        size += frame.size() - this->size();
     const WindowPoint at = CentredOver({frame.x(), frame.y(), frame.width(), frame.height()},
                                        size.width(), size.height());
     if (!grep.Execute(this, caption, QPoint(at.X, at.Y)))
