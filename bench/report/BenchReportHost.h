@@ -8,6 +8,8 @@
 #include "core/store/Catalogue.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
+#include "ui/report/TVersionForm.h"
+#include "ui/search/TGrepDataForm.h"
 
 #include <QUrl>
 
@@ -46,12 +48,16 @@ public:
     std::optional<Category> ChooseCategory(QWidget*, const QString&, bool) override {
         return std::nullopt;
     }
+    TGrepDataForm& GrepDataForm() override { return grep_; }
+    TVersionForm& VersionForm() override { return version_; }
     bool OpenUrl(const QUrl&) override { return false; }
 
 private:
     std::filesystem::path logDir_;
     TMyIniFile settings_;
     TScriptedDialogs dialogs_;
+    TGrepDataForm grep_;
+    TVersionForm version_;
     CategoryList categories_;
     Category category_;
 };

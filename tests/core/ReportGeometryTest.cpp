@@ -80,3 +80,19 @@ TEST(ReportGeometry, OnlyChangedColumnWidthsAreWritten) {
     for (const Case& c : cases)
         EXPECT_EQ(ChangedColumnWidths(c.stored, c.current), c.changed);
 }
+
+TEST(ReportGeometry, DialogCentredOverTheWindowHalvesTowardZero) {
+    struct Case {
+        WindowBounds window;
+        int width;
+        int height;
+        WindowPoint topLeft;
+    };
+    const Case cases[] = {
+        {{100, 50, 690, 511}, 322, 160, {284, 225}},  // odd differences round down
+        {{0, 0, 200, 100}, 322, 161, {-61, -30}},     // larger: toward zero, not down
+        {{-20, -10, 323, 161}, 322, 160, {-20, -10}}, // one pixel: nothing to halve
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CentredOver(c.window, c.width, c.height), c.topLeft) << c.window.Width;
+}

@@ -217,7 +217,7 @@ TEST_F(StoreRecordChanges, SaveAppendsThenDeletesTheOldRecord) {
     TReportRecord entry = list[1].ToRecord();
     const std::int32_t no = entry.No;
     for (const char* subject : {"edited", "again"}) {
-        const ChangeResult result =
+        const SaveResult result =
             SaveEditedRecord(File(), entry, subject, "win", "url", {"new", "", "lines"});
         ASSERT_TRUE(result.Ok) << result.Message;
     }

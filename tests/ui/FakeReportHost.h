@@ -12,6 +12,8 @@
 #include "core/store/Catalogue.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
+#include "ui/report/TVersionForm.h"
+#include "ui/search/TGrepDataForm.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -77,6 +79,8 @@ public:
         ChooserAnswers.pop_front();
         return answer;
     }
+    TGrepDataForm& GrepDataForm() override { return grepDataForm_; }
+    TVersionForm& VersionForm() override { return versionForm_; }
     bool OpenUrl(const QUrl& url) override {
         OpenedUrls.push_back(url);
         return OpenUrlSucceeds;
@@ -97,6 +101,8 @@ private:
     std::filesystem::path root_;
     std::filesystem::path logDir_;
     TMyIniFile settings_;
+    TGrepDataForm grepDataForm_;
+    TVersionForm versionForm_;
     CategoryList categories_;
     std::string reportCategory_;
     std::filesystem::path reportFilePath_;

@@ -6,6 +6,8 @@
 #include "core/store/RecordFormat.h"
 #include "platform/Application.h"
 #include "ui/editor/TEditor.h"
+#include "ui/search/TGrepDataForm.h"
+#include "ui/shell/TAutoModeForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -48,6 +50,24 @@ TEST_F(MainFormTest, StartSelectsLastNameAndComputesTheMemoFile) {
     EXPECT_EQ(form.FileCombo->currentText(), "beta");
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "beta.Log");
     EXPECT_EQ(form.ViewMenuItems().size(), 3u);
+}
+
+TEST_F(MainFormTest, SearchDialogIsCreatedAtStartBeforeTheContinuousMemoDialogAndKept) {
+    MakeCategories({"alpha"});
+    TMainForm& form = Form();
+    TGrepDataForm& grep = form.GrepDataForm();
+    EXPECT_EQ(&form.GrepDataForm(), &grep);
+    EXPECT_EQ(grep.parent(), &form);
+    const QObjectList& children = form.children();
+    const qsizetype grepAt = children.indexOf(&grep);
+    const qsizetype autoAt = children.indexOf(form.AutoModeForm);
+    ASSERT_GE(grepAt, 0);
+    EXPECT_LT(grepAt, autoAt);
+    // Its history lasts from one showing to the next.
+    grep.Answer = TGrepDataForm::AnswerOk(QStringLiteral("kept"), 3);
+    ASSERT_TRUE(grep.Execute(nullptr, QStringLiteral("[検索]"), {0, 0}));
+    EXPECT_EQ(form.GrepDataForm().History(), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(form.GrepDataForm().Precision(), 3);
 }
 
 TEST_F(MainFormTest, MissingLastNameSelectsTheFirstAndNoCategoriesLeaveItEmpty) {

@@ -11,6 +11,8 @@
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportForm.h"
+#include "ui/report/TVersionForm.h"
+#include "ui/search/TGrepDataForm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,12 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace snipcase::test {
@@ -44,9 +48,18 @@ public:
     const std::filesystem::path& ReportFilePath() const override { return category_.File; }
     void SetReportCategory(const Category& category) override { category_ = category; }
     void SetTrayEnabled(bool enabled) override { trayEnabled = enabled; }
-    std::optional<Category> ChooseCategory(QWidget*, const QString&, bool) override {
-        return std::nullopt;
+    // Answered from chooserAnswers (first in, first out); nothing picked when none is queued.
+    std::optional<Category> ChooseCategory(QWidget*, const QString& message,
+                                           bool listAll) override {
+        chooserCalls.push_back({message, listAll});
+        if (chooserAnswers.empty())
+            return std::nullopt;
+        std::optional<Category> answer = chooserAnswers.front();
+        chooserAnswers.pop_front();
+        return answer;
     }
+    TGrepDataForm& GrepDataForm() override { return grepDataForm_; }
+    TVersionForm& VersionForm() override { return versionForm_; }
     bool OpenUrl(const QUrl& url) override {
         opened.push_back(url);
         return true;
@@ -56,12 +69,16 @@ public:
     TMyIniFile Reread() const { return TMyIniFile(settings_.FilePath()); }
 
     TScriptedDialogs dialogs;
+    std::vector<std::pair<QString, bool>> chooserCalls; // message line, listAll
+    std::deque<std::optional<Category>> chooserAnswers;
     std::vector<QUrl> opened;
     bool trayEnabled = true;
 
 private:
     std::filesystem::path logDir_;
     TMyIniFile settings_;
+    TGrepDataForm grepDataForm_;
+    TVersionForm versionForm_;
     CategoryList categories_;
     Category category_;
 };

@@ -214,6 +214,27 @@ TEST_F(ReportFormSettingsTest, ShrinkingUntilTheBottomPanelFillsHalvesIt) {
     EXPECT_LE(std::abs(form->BottomPanel->height() - client / 2), 2);
 }
 
+TEST(VersionFormTest, ShownOverTheListModalToItAloneAndKeptByItsOwner) {
+    QWidget owner; // the resident program keeps the dialog for the whole run
+    auto* version = new TVersionForm(&owner);
+    QWidget list;
+    list.show();
+    QWidget* parentWhileShown = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    QPoint place;
+    version->Execute(&list, [&] {
+        parentWhileShown = version->parentWidget();
+        modality = version->windowModality();
+        place = version->pos();
+        QTest::keyClick(version, Qt::Key_Return);
+    });
+    EXPECT_EQ(parentWhileShown, &list);
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(place, QPoint(440, 215));
+    EXPECT_EQ(version->result(), QDialog::Accepted);
+    EXPECT_EQ(version->parentWidget(), &owner);
+}
+
 TEST(VersionFormTest, DesignedLayoutAndClosesWithEnter) {
     TVersionForm version;
     EXPECT_EQ(version.windowTitle(), QString::fromUtf8("Snipcaseのバージョン情報"));

@@ -11,7 +11,14 @@
 namespace snipcase {
 
 std::string NoHitsMessage(std::string_view keywordText) {
-    return "検索文字列[" + std::string(keywordText) + "]を含むデータはありませんでした";
+    // Messages are UTF-8, as every message of the store; the keyword text is CP932.
+    return "検索文字列[" + Cp932ToUtf8(keywordText) + "]を含むデータはありませんでした";
+}
+
+std::vector<std::string> LinesToSave(std::vector<std::string> editorLines) {
+    if (!editorLines.empty() && editorLines.back().empty())
+        editorLines.pop_back();
+    return editorLines;
 }
 
 LoadResult MemoList::Load(std::string category, std::filesystem::path file) {
@@ -208,14 +215,14 @@ ReloadingChange MemoList::MoveMarkedTo(const std::filesystem::path& destination)
     return result;
 }
 
-ChangeResult MemoList::SaveEdited(int row, std::string_view subject, std::string_view window,
-                                  std::string_view url, const std::vector<std::string>& lines) {
+SaveResult MemoList::SaveEdited(int row, std::string_view subject, std::string_view window,
+                                std::string_view url, const std::vector<std::string>& lines) {
     const std::optional<std::size_t> index = IndexAt(row);
     if (!index)
-        return ChangeResult{};
+        return SaveResult{};
     TReportRecord entry = records_[*index].ToRecord();
-    ChangeResult result = SaveEditedRecord(file_, entry, subject, window, url, lines);
-    if (result.Ok)
+    SaveResult result = SaveEditedRecord(file_, entry, subject, window, url, LinesToSave(lines));
+    if (result.Appended)
         records_.Replace(*index, entry);
     return result;
 }

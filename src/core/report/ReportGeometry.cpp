@@ -32,4 +32,10 @@ std::vector<int> ChangedColumnWidths(const std::array<int, ReportSavedColumns>& 
     return changed;
 }
 
+WindowPoint CentredOver(const WindowBounds& window, int dialogWidth, int dialogHeight) {
+    // C++ integer division truncates toward zero, as the rule asks.
+    return {window.Left + (window.Width - dialogWidth) / 2,
+            window.Top + (window.Height - dialogHeight) / 2};
+}
+
 } // namespace snipcase

@@ -39,6 +39,16 @@ int InitialEditorHeight(int clientHeight, int savedMemoHeight);
 // client height when it would fill all of it, else kept.
 int BottomPaneHeight(int bottomHeight, int mainClientHeight);
 
+// The top-left corner that centres a dialog of the given outer size over window (its outer
+// bounds): window top + (window height - dialog height) / 2, left likewise with the widths,
+// each half rounded toward zero (so a dialog larger than the window sticks out evenly).
+struct WindowPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const WindowPoint&, const WindowPoint&) = default;
+};
+WindowPoint CentredOver(const WindowBounds& window, int dialogWidth, int dialogHeight);
+
 inline constexpr int ReportSavedColumns = 5; // columns 1..5 have a ColWidth setting
 
 // The columns (1..5) whose width differs from the stored ColWidthN, in column order.

@@ -99,31 +99,48 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
     return ChangeResult{true, {}};
 }
 
-ChangeResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
-                              std::string_view subject, std::string_view window,
-                              std::string_view url, const std::vector<std::string>& lines) {
+std::string OldCopyLiveMessage(const std::filesystem::path& path) {
+    return IoErrorMessage(path) +
+           "\n編集結果は新しいメモとして保存しましたが、元のメモを削除できませんでした。"
+           "元のメモも残っています。";
+}
+
+SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
+                            std::string_view subject, std::string_view window, std::string_view url,
+                            const std::vector<std::string>& lines) {
+    SaveResult result;
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-    if (!file)
-        return Failure(IoErrorMessage(path));
-    if (!MarkerStillLive(*file, entry.HeaderPos))
-        return Failure(ChangedDeleteMessage);
+    if (!file) {
+        result.Message = IoErrorMessage(path);
+        return result;
+    }
+    if (!MarkerStillLive(*file, entry.HeaderPos)) {
+        result.Message = std::string(ChangedDeleteMessage);
+        return result;
+    }
     const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
     const std::string record = BuildRecord(entry.Date, entry.Time, subject, window, url, lines);
     // The new record goes in first: if the append fails, the old one is still live.
     const std::optional<std::int64_t> at = AppendOnNewLine(*file, record);
-    if (!at)
-        return Failure(IoErrorMessage(path));
-    if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1))) {
-        // Both copies are live now; the memo is shown twice at the next scan but not lost.
-        return Failure(IoErrorMessage(path));
+    if (!at) {
+        result.Message = IoErrorMessage(path);
+        return result;
     }
+    const std::int64_t oldHeader = entry.HeaderPos;
+    result.Appended = true;
     entry.HeaderPos = *at;
     entry.BodyPos = *at + static_cast<std::int64_t>(header.size());
     entry.EndPos = *at + static_cast<std::int64_t>(record.size());
     entry.Subject = std::string(subject);
     entry.Window = std::string(window);
     entry.URL = std::string(url);
-    return ChangeResult{true, {}};
+    if (!file->WriteAt(oldHeader, std::string_view(&DeletedMarkerByte, 1))) {
+        // Both copies are live now; the memo is shown twice at the next scan but not lost.
+        result.Message = OldCopyLiveMessage(path);
+        return result;
+    }
+    result.Ok = true;
+    return result;
 }
 
 } // namespace snipcase

@@ -44,12 +44,26 @@ ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TRepor
 ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
                                const std::filesystem::path& destination, const TReportList& list);
 
-// Saves an edited record: appends a new live record with the entry's Date and Time and the
-// given fields and lines, then marks the old record deleted. A failed append changes nothing.
-// On success the entry's offsets point at the new record and its Subject, Window and URL are
-// the new ones; No, Date, Time and Marked stay. Changed marker: the deletion message above.
-ChangeResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
-                              std::string_view subject, std::string_view window,
-                              std::string_view url, const std::vector<std::string>& lines);
+// The outcome of saving an edited record. Appended: the new copy is in the file and the entry
+// points at it (also when Ok is false because the old copy could not be marked deleted).
+struct SaveResult {
+    bool Ok = false;       // appended and the old copy marked deleted
+    bool Appended = false; // the entry now describes the new copy
+    std::string Message;   // the exact failure message, empty on success
+};
+
+// Saves an edited record: checks the old marker, appends a new live record with the entry's
+// Date and Time and the given fields and lines, then marks the old record deleted. A failed
+// check or append changes nothing (the file is cut back). If the old copy cannot be marked
+// deleted after the append, the entry points at the new copy and Message says that the old
+// copy is still live: both copies stand in the file, nothing is lost. On success the entry's
+// offsets point at the new record and its Subject, Window and URL are the new ones; No, Date,
+// Time and Marked stay. Changed marker: the deletion message above.
+SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
+                            std::string_view subject, std::string_view window, std::string_view url,
+                            const std::vector<std::string>& lines);
+
+// The message when a save appended its new copy but could not mark the old one deleted.
+std::string OldCopyLiveMessage(const std::filesystem::path& path);
 
 } // namespace snipcase

@@ -21,6 +21,8 @@ class QWidget;
 namespace snipcase {
 
 class IDialogs;
+class TGrepDataForm;
+class TVersionForm;
 class TMyIniFile;
 
 class IReportHost {
@@ -52,6 +54,12 @@ public:
     // picked nothing.
     virtual std::optional<Category> ChooseCategory(QWidget* parent, const QString& message,
                                                    bool listAll) = 0;
+
+    // The search dialog, created once at start-up and kept for the run, so that its keyword
+    // history and slider position last from one memo list window to the next.
+    virtual TGrepDataForm& GrepDataForm() = 0;
+    // The version dialog, created once at start-up likewise.
+    virtual TVersionForm& VersionForm() = 0;
 
     // Opens an address or a file with the program the desktop associates with it, never
     // through a shell. False when the desktop could not open it.

@@ -373,10 +373,14 @@ void TReportForm::LoadCategory() {
     {
         THourglass hourglass;
         result = list_.Load(host_.ReportCategory(), host_.ReportFilePath());
-        model_->Reset();
-        SortAscToolBtn->setChecked(false);
-        SortDesToolBtn->setChecked(true);
     }
+    ShowLoaded(result);
+}
+
+void TReportForm::ShowLoaded(const LoadResult& result) {
+    model_->Reset();
+    SortAscToolBtn->setChecked(false);
+    SortDesToolBtn->setChecked(true);
     StatusText->setText(QString::fromUtf8("完了"));
     ShowLoadResult(result);
     SelectFirstRow();

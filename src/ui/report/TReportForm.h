@@ -8,7 +8,8 @@
 // Split over files by concern: TReportForm.cpp (creation, layout, lifecycle, loading, the
 // grid), TReportFormActions.cpp (actions, menus, toolbar, the idle update, the editor's
 // popup and wrap), TReportFormMarks.cpp (marks and the mouse in the grid),
-// TReportFormExport.cpp (export, browser, help, version).
+// TReportFormSearch.cpp (search, narrowing, undo and redo), TReportFormChanges.cpp (delete,
+// copy, move and save of records), TReportFormExport.cpp (export, browser, help, version).
 //
 // The window is built without a Qt parent and is not modal itself: the tray keeps its View
 // entries closed while it exists, and the registration window that the hot key brings up
@@ -17,6 +18,7 @@
 #include "core/report/MemoList.h"
 #include "core/report/ReportCommands.h"
 #include "core/report/ReportGeometry.h"
+#include "core/store/Catalogue.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,6 +26,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -112,6 +115,14 @@ public:
     void Editor1Resize();
     void PopupMenu1Popup();
 
+    void ActGrepExecute();
+    void ActGrep2Execute();
+    void ActGrepPrevExecute();
+    void ActGrepNextExecute();
+    void ActDeleteExecute();
+    void ActCopyExecute();
+    void ActMoveExecute();
+    void ActUpdateRecordExecute();
     void ActAddMarkExecute();
     void ActRemoveMarkExecute();
     void ActNextMarkExecute();
@@ -151,6 +162,8 @@ private:
     void FitFrame();
     void FillFileCombo();
     void LoadCategory();
+    // After a load: the new index shown from row 1, the sort buttons reset, failures told.
+    void ShowLoaded(const LoadResult& result);
     void ShowLoadResult(const LoadResult& result);
     void FocusWindowChanged(QWindow* window);
     bool OwnsWindow(const QWindow* window) const;
@@ -165,6 +178,21 @@ private:
     void CreateEditorMenu();
     QAction* MakeAction(ReportAction action, const char* caption, const char* hint, int picture);
     void Connect(ReportAction action, void (TReportForm::*handler)());
+
+    // TReportFormSearch.cpp
+    // The search or narrowing: false when the category file could not be opened (the message
+    // is shown and no dialog), true otherwise, whatever the dialog and the scan gave.
+    bool RunSearch(SearchKind kind);
+    // After undo or redo: the level's own order from row 1, the status text cleared.
+    void ShowLevel();
+
+    // TReportFormChanges.cpp
+    // The category chooser over every category but the shown one; nothing when none picked.
+    std::optional<Category> ChooseDestination(const char* message);
+    // After a delete or a move: the change's failure told, then the category read again.
+    void ShowReloadingChange(const ReloadingChange& result);
+    // Sets the status text to the loading text, painted before the work blocks the loop.
+    void ShowLoading();
 
     // TReportFormExport.cpp
     QString DefaultChooseSaveFile(const QString& startDir);

@@ -73,6 +73,14 @@ void TReportForm::CreateActions() {
     MakeAction(A::Help, "Snipcaseヘルプ(&D)", "ヘルプ", 15);
     MakeAction(A::Version, "バージョン情報(&A)...", nullptr, -1);
 
+    Connect(A::Grep, &TReportForm::ActGrepExecute);
+    Connect(A::Grep2, &TReportForm::ActGrep2Execute);
+    Connect(A::GrepPrev, &TReportForm::ActGrepPrevExecute);
+    Connect(A::GrepNext, &TReportForm::ActGrepNextExecute);
+    Connect(A::Delete, &TReportForm::ActDeleteExecute);
+    Connect(A::Copy, &TReportForm::ActCopyExecute);
+    Connect(A::Move, &TReportForm::ActMoveExecute);
+    Connect(A::UpdateRecord, &TReportForm::ActUpdateRecordExecute);
     Connect(A::AddMark, &TReportForm::ActAddMarkExecute);
     Connect(A::RemoveMark, &TReportForm::ActRemoveMarkExecute);
     Connect(A::NextMark, &TReportForm::ActNextMarkExecute);
@@ -84,9 +92,6 @@ void TReportForm::CreateActions() {
     Connect(A::ShowTooBar2, &TReportForm::ActShowTooBar2Execute);
     Connect(A::Help, &TReportForm::ActHelpExecute);
     Connect(A::Version, &TReportForm::ActVersionExecute);
-    // Search, narrowing and the record changes (ActGrep..ActGrepNext, ActDelete, ActCopy,
-    // ActMove, ActUpdateRecord) have their places, pictures and enabling here; their work is
-    // connected where it is written.
 }
 
 void TReportForm::CreateMenus() {

@@ -8,8 +8,8 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "ui/editor/TEditor.h"
-#include "ui/report/IReportHost.h"
 #include "ui/help/THelpWindow.h"
+#include "ui/report/IReportHost.h"
 #include "ui/report/TVersionForm.h"
 
 #include <QDir>
@@ -126,9 +126,7 @@ void TReportForm::ActExecBrowserExecute() {
 }
 
 void TReportForm::ActVersionExecute() {
-    TVersionForm version(this);
-    version.setWindowModality(Qt::WindowModal);
-    version.exec();
+    host_.VersionForm().Execute(this);
 }
 
 void TReportForm::ActHelpExecute() {

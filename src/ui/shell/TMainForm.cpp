@@ -7,6 +7,8 @@
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
 #include "ui/editor/TEditor.h"
+#include "ui/report/TVersionForm.h"
+#include "ui/search/TGrepDataForm.h"
 #include "ui/shell/LabelFit.h"
 #include "ui/shell/TAutoModeForm.h"
 
@@ -65,6 +67,11 @@ TMainForm::TMainForm(const TProgramPaths& paths, TMyIniFile& settings, IClipboar
     CreateEditorMenu();
     CreateResidentMenu();
     FormCreate();
+    // The dialogs that live for the whole run, in their start-up order: the options dialog
+    // (built on first use by the maintenance commands), the search dialog, the version dialog,
+    // then the continuous memo dialog.
+    GrepDataForm1 = new TGrepDataForm(this);
+    VersionForm1 = new TVersionForm(this);
     AutoModeForm = new TAutoModeForm(*this, this);
 }
 

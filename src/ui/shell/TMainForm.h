@@ -45,6 +45,8 @@ class IClipboardSource;
 class IDialogs;
 class TAutoModeForm;
 class TEditor;
+class TGrepDataForm;
+class TVersionForm;
 class THookHotKey;
 class TTrayIcon;
 
@@ -82,6 +84,8 @@ public:
     std::optional<Category> ChooseCategory(QWidget* parent, const QString& message,
                                            bool listAll) override;
     bool OpenUrl(const QUrl& url) override;
+    TGrepDataForm& GrepDataForm() override { return *GrepDataForm1; }
+    TVersionForm& VersionForm() override { return *VersionForm1; }
 
     // The rest of the shared state, for reading.
     const std::filesystem::path& LogDir() const { return logDir_; }
@@ -142,6 +146,8 @@ public:
 
     THookHotKey* HookHotKey1 = nullptr;
     TTrayIcon* TrayIcon = nullptr;
+    TGrepDataForm* GrepDataForm1 = nullptr; // the search dialog, owned by this window
+    TVersionForm* VersionForm1 = nullptr;   // the version dialog, owned by this window
     TAutoModeForm* AutoModeForm = nullptr;
 
     // The selected category's name (CP932), empty without a selection.

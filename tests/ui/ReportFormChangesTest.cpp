@@ -1,0 +1,264 @@
+// The memo list window: delete, copy, move and save against real category files, judged by
+// their bytes.
+
+#include "ReportFormFixture.h"
+
+#include "ui/editor/TEditor.h"
+#include "ui/report/TReportModel.h"
+#include "ui/search/TGrepDataForm.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace snipcase::test {
+namespace {
+
+const char* const ChangedDelete =
+    "ファイルの内容が読み込み時と変化しているため削除できませんでした";
+const char* const ChangedCopy =
+    "ファイルの内容が読み込み時と変化しているためコピーできませんでした";
+
+// Five memos, one a day; day d is number d and row 6 - d at level 0. Days 2 and 4 mention
+// "even" in their bodies.
+std::vector<TestMemo> FiveMemos() {
+    std::vector<TestMemo> memos;
+    for (int day = 1; day <= 5; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "26/02/%02d", day);
+        std::vector<std::string> lines{"memo " + std::to_string(day)};
+        if (day % 2 == 0)
+            lines.emplace_back("even");
+        memos.push_back({date, "09:00:00", "s" + std::to_string(day), "", lines});
+    }
+    return memos;
+}
+
+// The bytes of one memo as the fixture writes it.
+std::string RecordOf(const TestMemo& memo) {
+    std::vector<std::string> lines;
+    for (const std::string& line : memo.Lines)
+        lines.push_back(Utf8ToCp932(line));
+    return BuildRecord(memo.Date, memo.Time, Utf8ToCp932(memo.Subject), "Editor", memo.Url, lines);
+}
+
+// The file's bytes with the records of the given days (1-based, file order) deleted.
+std::string WithDeleted(const std::vector<TestMemo>& memos, const std::vector<int>& days) {
+    std::string bytes;
+    for (int day = 1; day <= static_cast<int>(memos.size()); ++day) {
+        std::string record = RecordOf(memos[static_cast<std::size_t>(day - 1)]);
+        if (std::find(days.begin(), days.end(), day) != days.end())
+            record[0] = '~';
+        bytes += record;
+    }
+    return bytes;
+}
+
+std::string Records(const std::vector<TestMemo>& memos, const std::vector<int>& days) {
+    std::string bytes;
+    for (const int day : days)
+        bytes += RecordOf(memos[static_cast<std::size_t>(day - 1)]);
+    return bytes;
+}
+
+class ReportFormChangesTest : public ReportFormFixture {
+protected:
+    void SetUp() override {
+        ReportFormFixture::SetUp();
+        memos = FiveMemos();
+        source = WriteCategory("memo", memos);
+        destination = WriteCategory("other", {});
+    }
+
+    // Marks day 5 (row 1) at level 0, then narrows to the "even" days 4 and 2 and marks day 2
+    // (row 2 there): day 5 stays marked but hidden.
+    void MarkOneHiddenAndOneShown() {
+        form->SetCurrentRow(1);
+        form->Action(ReportAction::AddMark)->trigger();
+        Host().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("even"), 0);
+        form->Action(ReportAction::Grep)->trigger();
+        ASSERT_EQ(form->List().LastRow(), 2);
+        form->SetCurrentRow(2);
+        form->Action(ReportAction::AddMark)->trigger();
+    }
+
+    Category Other() {
+        for (const Category& category : Host().Categories())
+            if (category.Name == "other")
+                return category;
+        ADD_FAILURE() << "no category other";
+        return {};
+    }
+
+    const std::vector<TDialogCall>& Boxes() { return Host().dialogs.Calls; }
+
+    std::vector<TestMemo> memos;
+    std::filesystem::path source;
+    std::filesystem::path destination;
+};
+
+TEST_F(ReportFormChangesTest, DeleteAsksThenDeletesEveryMarkedRecordAndRescans) {
+    TReportForm& form = Open("memo");
+    MarkOneHiddenAndOneShown();
+    form.UpdateActions();
+    EXPECT_TRUE(form.Action(ReportAction::Delete)->isEnabled());
+
+    Host().dialogs.Answer(false); // Cancel: nothing, marks and level stay
+    form.Action(ReportAction::Delete)->trigger();
+    EXPECT_EQ(ReadAll(source), Records(memos, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(form.List().CurrentLevel(), 1);
+    EXPECT_TRUE(form.List().AnyMarked());
+
+    Host().dialogs.Answer(true);
+    form.Action(ReportAction::Delete)->trigger();
+    ASSERT_EQ(Boxes().size(), 2u);
+    for (const TDialogCall& box : Boxes()) {
+        EXPECT_EQ(box.Kind, TDialogKind::WarningOkCancel);
+        EXPECT_EQ(box.Text, QString::fromUtf8("Markされた行は全て削除されます。よろしいですか？"));
+    }
+    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2, 5}));
+    EXPECT_EQ(form.List().CurrentLevel(), 0);
+    EXPECT_EQ(form.List().LastRow(), 3);
+    EXPECT_FALSE(form.List().AnyMarked());
+    EXPECT_EQ(form.SubjectEdit->text(), QStringLiteral("s4"));
+}
+
+TEST_F(ReportFormChangesTest, DeleteStopsAtARecordDeletedMeanwhileAndShowsTheFileAsItIs) {
+    TReportForm& form = Open("memo");
+    form.SelectRows(4, 3); // days 2 and 3
+    form.Action(ReportAction::AddMark)->trigger();
+    WriteAll(source, WithDeleted(memos, {3})); // another copy of the program deleted day 3
+    Host().dialogs.Answer(true);
+    form.Action(ReportAction::Delete)->trigger();
+    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2, 3}));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].Kind, TDialogKind::Error);
+    EXPECT_EQ(Boxes()[1].Text, QString::fromUtf8(ChangedDelete));
+    EXPECT_EQ(form.List().LastRow(), 3);
+    EXPECT_EQ(form.CurrentRow(), 1);
+}
+
+TEST_F(ReportFormChangesTest, CopyAppendsMarkedRecordsInFileOrderEachTimeWithoutRescan) {
+    TReportForm& form = Open("memo");
+    MarkOneHiddenAndOneShown();
+    Host().chooserAnswers = {std::nullopt, Other(), Other()};
+    for (int run = 0; run < 3; ++run)
+        form.Action(ReportAction::Copy)->trigger();
+    ASSERT_EQ(Host().chooserCalls.size(), 3u);
+    for (const auto& [message, listAll] : Host().chooserCalls) {
+        EXPECT_EQ(message, QString::fromUtf8("コピー先の分類を選択します"));
+        EXPECT_FALSE(listAll);
+    }
+    EXPECT_EQ(ReadAll(destination), Records(memos, {2, 5, 2, 5}));
+    EXPECT_EQ(ReadAll(source), Records(memos, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(form.List().CurrentLevel(), 1); // no rescan: the level and the marks stay
+    EXPECT_TRUE(form.List().AnyMarked());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ReportFormChangesTest, MoveCopiesThenDeletesAndRescans) {
+    TReportForm& form = Open("memo");
+    MarkOneHiddenAndOneShown();
+    Host().chooserAnswers = {std::nullopt}; // a cancelled chooser changes nothing
+    form.Action(ReportAction::Move)->trigger();
+    EXPECT_EQ(form.List().CurrentLevel(), 1);
+    Host().chooserAnswers = {Other()};
+    form.Action(ReportAction::Move)->trigger();
+    ASSERT_EQ(Host().chooserCalls.size(), 2u);
+    EXPECT_EQ(Host().chooserCalls[1].first, QString::fromUtf8("移動先の分類を選択します"));
+    EXPECT_FALSE(Host().chooserCalls[1].second);
+    EXPECT_EQ(ReadAll(destination), Records(memos, {2, 5}));
+    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2, 5}));
+    EXPECT_EQ(form.List().CurrentLevel(), 0);
+    EXPECT_EQ(form.List().LastRow(), 3);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ReportFormChangesTest, MoveToARemovedDestinationDeletesNothing) {
+    TReportForm& form = Open("memo");
+    MarkOneHiddenAndOneShown();
+    Host().chooserAnswers = {Other()};
+    std::filesystem::remove(destination);
+    form.Action(ReportAction::Move)->trigger();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(Boxes()[0].Text,
+              QString::fromStdString(destination.string()) + QString::fromUtf8("のI/Oエラー"));
+    EXPECT_EQ(ReadAll(source), Records(memos, {1, 2, 3, 4, 5}));
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    // Rescanned all the same: level 0, marks gone.
+    EXPECT_EQ(form.List().CurrentLevel(), 0);
+    EXPECT_FALSE(form.List().AnyMarked());
+}
+
+TEST_F(ReportFormChangesTest, MoveWhoseCopyStoppedDeletesNothingAndRescans) {
+    TReportForm& form = Open("memo");
+    MarkOneHiddenAndOneShown();
+    WriteAll(source, WithDeleted(memos, {5})); // the hidden marked memo went meanwhile
+    Host().chooserAnswers = {Other()};
+    form.Action(ReportAction::Move)->trigger();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, QString::fromUtf8(ChangedCopy));
+    EXPECT_EQ(ReadAll(destination), Records(memos, {2})); // appended before the stop
+    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {5}));
+    EXPECT_EQ(form.List().LastRow(), 4);
+}
+
+TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
+    TReportForm& form = Open("memo");
+    Host().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("even"), 0);
+    form.Action(ReportAction::Grep)->trigger();
+    form.SetCurrentRow(2); // day 2
+    form.UpdateActions();
+    EXPECT_FALSE(form.Action(ReportAction::UpdateRecord)->isEnabled());
+
+    QTest::keyClicks(form.SubjectEdit, QStringLiteral("X"));
+    form.UpdateActions();
+    ASSERT_TRUE(form.Action(ReportAction::UpdateRecord)->isEnabled());
+    form.Action(ReportAction::UpdateRecord)->trigger();
+    // An unchanged body keeps its bytes: the editor's closing empty line is not doubled.
+    const std::string firstSave =
+        BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "", {"memo 2", "even"});
+    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2}) + firstSave);
+    EXPECT_FALSE(form.SubjectEdit->isModified());
+    form.UpdateActions();
+    EXPECT_FALSE(form.Action(ReportAction::UpdateRecord)->isEnabled());
+
+    form.Editor1->SetTextCp932("new text\r\n");
+    form.Editor1->SetModified(true);
+    form.URLEdit->setText(QStringLiteral("http://example.org/"));
+    form.UpdateActions();
+    form.Action(ReportAction::UpdateRecord)->trigger();
+    std::string expected = WithDeleted(memos, {2}) + firstSave;
+    expected[expected.size() - firstSave.size()] = '~';
+    expected +=
+        BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "http://example.org/", {"new text"});
+    EXPECT_EQ(ReadAll(source), expected);
+    EXPECT_TRUE(Boxes().empty());
+    // The row keeps its place and number at the level shown and shows the new copy.
+    EXPECT_EQ(form.List().CurrentLevel(), 1);
+    EXPECT_EQ(form.List().RecordAt(2)->No, 2);
+    EXPECT_EQ(form.List().RecordAt(2)->URL, "http://example.org/");
+    EXPECT_EQ(form.Model().index(1, UrlColumn).data().toString(),
+              QStringLiteral("http://example.org/"));
+    form.SetCurrentRow(1);
+    form.SetCurrentRow(2);
+    EXPECT_EQ(form.Editor1->TextCp932(), "new text\r\n\r\n");
+}
+
+TEST_F(ReportFormChangesTest, SaveOfARecordDeletedMeanwhileWritesNothingAndKeepsTheEdits) {
+    TReportForm& form = Open("memo");
+    form.SetCurrentRow(2); // day 4
+    QTest::keyClicks(form.SubjectEdit, QStringLiteral("Y"));
+    const std::string changed = WithDeleted(memos, {4});
+    WriteAll(source, changed);
+    form.Action(ReportAction::UpdateRecord)->trigger();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(Boxes()[0].Text, QString::fromUtf8(ChangedDelete));
+    EXPECT_EQ(ReadAll(source), changed);
+    EXPECT_EQ(form.SubjectEdit->text(), QStringLiteral("s4Y"));
+    EXPECT_TRUE(form.SubjectEdit->isModified());
+}
+
+} // namespace
+} // namespace snipcase::test
