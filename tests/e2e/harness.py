@@ -429,6 +429,23 @@ def outcome(name, body):
     return 0
 
 
+def run_tests(tests, usage):
+    """The main() of a test script called as SCRIPT TEST PROGRAM: runs tests[TEST](desk,
+    PROGRAM) on a fresh desktop and returns the exit code (2 for a wrong call)."""
+    if len(sys.argv) != 3 or sys.argv[1] not in tests:
+        print(usage)
+        return 2
+    missing = missing_desktop_tool()
+    if missing:
+        return lacking(missing)
+    name, program = sys.argv[1], os.path.abspath(sys.argv[2])
+
+    def body():
+        with Desktop() as desk:
+            tests[name](desk, program)
+    return outcome(name, body)
+
+
 def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):
     """Next line (without its newline) that proc wrote to stdout; "" once it ended.
     Raises TimeoutError naming what when nothing comes in time."""

@@ -325,18 +325,7 @@ TESTS = {"hotkey": test_hotkey, "rename_delete": test_rename_delete, "compact": 
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
-        print(__doc__)
-        return 2
-    missing = harness.missing_desktop_tool()
-    if missing:
-        return harness.lacking(missing)
-    name, program = sys.argv[1], os.path.abspath(sys.argv[2])
-
-    def body():
-        with harness.Desktop() as desk:
-            TESTS[name](desk, program)
-    return harness.outcome(name, body)
+    return harness.run_tests(TESTS, __doc__)
 
 
 if __name__ == "__main__":

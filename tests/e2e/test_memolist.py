@@ -119,18 +119,7 @@ TESTS = {"search_move_save": test_search_move_save}
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
-        print(__doc__)
-        return 2
-    missing = harness.missing_desktop_tool()
-    if missing:
-        return harness.lacking(missing)
-    name, built = sys.argv[1], os.path.abspath(sys.argv[2])
-
-    def body():
-        with harness.Desktop() as desk:
-            TESTS[name](desk, built)
-    return harness.outcome(name, body)
+    return harness.run_tests(TESTS, __doc__)
 
 
 if __name__ == "__main__":
