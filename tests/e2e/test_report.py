@@ -21,13 +21,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 try:
     import harness  # noqa: E402
+    from test_maintenance import (  # noqa: E402
+        expect, register_memo, wait_active, wait_gone, wait_window)
     from Xlib import X  # noqa: E402
 except ImportError as missing:
     print("skipped:", missing)
     sys.exit(1 if os.environ.get("CI") == "true" else 77)
 
 LIST = "^Snipcase - メモ一覧$"
-REGISTRATION = "^Snipcase - メモの登録$"
 MESSAGE = "^Snipcase$"
 CLASS = "snipcase_report_%d" % os.getpid()
 
@@ -61,11 +62,6 @@ ROW_HEIGHT = 14
 GRID_FRAME = 1
 NUMBER_COLUMN_WIDTH = 45
 NUMBER_X = 20  # inside the number column, left of the number and right of the mark picture
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 class Program:
@@ -107,21 +103,6 @@ class Program:
 
     def remove(self):
         shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def wait_window(desk, title, what):
-    windows = desk.wait_for(lambda: desk.find_windows(name=title), what)
-    name = desk.window_name(windows[0])
-    expect(name is not None and re.fullmatch(title, name), "%s is named %r" % (what, name))
-    return windows[0]
-
-
-def wait_gone(desk, title, what):
-    desk.wait_for(lambda: not desk.find_windows(name=title), what + " to close")
-
-
-def wait_active(desk, window, what):
-    desk.wait_for(lambda: desk.active_window() == window, what + " to have the focus")
 
 
 class ListWindow:
@@ -230,17 +211,6 @@ def close_list(desk, program):
     desk.wait_for(lambda: not desk.popup_shown(CLASS), "the tray menu to close")
     report = program.section("Report")
     return report, {key: int(report[key]) for key in GEOMETRY_KEYS if key in report}
-
-
-def register_memo(desk, text):
-    """Stores text with the hot key and OK into the registration window's category."""
-    owner = desk.set_clipboard(text)
-    desk.press_key("ctrl+alt+c")
-    window = wait_window(desk, REGISTRATION, "the registration window over the list")
-    wait_active(desk, window, "the registration window")
-    desk.press_key("Return")
-    wait_gone(desk, REGISTRATION, "the registration window")
-    desk.clear_clipboard(owner)
 
 
 def test_view(desk, built):
