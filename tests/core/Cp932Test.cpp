@@ -8,7 +8,8 @@ using namespace snipcase;
 
 TEST(Cp932, LeadBytesAndStepping) {
     // 表 = 0x95 0x5C: the trail byte is a backslash and must never be taken for one.
-    const std::string text = "a\x95\x5C" "b\xB1\x82";
+    const std::string text = "a\x95\x5C"
+                             "b\xB1\x82";
     EXPECT_TRUE(IsLeadByte('\x81'));
     EXPECT_TRUE(IsLeadByte('\x9F'));
     EXPECT_TRUE(IsLeadByte('\xE0'));
@@ -42,25 +43,35 @@ TEST(Cp932, TrimRemovesBlanksAndControlsOnly) {
 }
 
 TEST(Cp932, UpperCasesAsciiAndFullWidthLatinOnly) {
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
         {"memo.log", "MEMO.LOG"},
-        {"\x82\x81\x82\x9A", "\x82\x60\x82\x79"},        // ａｚ -> ＡＺ
-        {"\x83\x61", "\x83\x61"},                        // trail byte 'a' is not a letter
-        {"\x95\x5C" "a", "\x95\x5C" "A"},                // 表a
-        {"\xB1" "b", "\xB1" "B"},                        // half-width katakana, then b
-        {"x\x82", "X\x82"},                              // lone lead byte at the end
+        {"\x82\x81\x82\x9A", "\x82\x60\x82\x79"}, // ａｚ -> ＡＺ
+        {"\x83\x61", "\x83\x61"},                 // trail byte 'a' is not a letter
+        {"\x95\x5C"
+         "a",
+         "\x95\x5C"
+         "A"}, // 表a
+        {"\xB1"
+         "b",
+         "\xB1"
+         "B"},              // half-width katakana, then b
+        {"x\x82", "X\x82"}, // lone lead byte at the end
     };
     for (const auto& c : cases)
         EXPECT_EQ(UpperCp932(c.in), c.out) << c.in;
 }
 
 TEST(Cp932, ConvertsBothWays) {
-    struct Case { std::string utf8, cp932; };
+    struct Case {
+        std::string utf8, cp932;
+    };
     const Case cases[] = {
-        {"abc\\", "abc\x5C"},                             // backslash stays a backslash
+        {"abc\\", "abc\x5C"}, // backslash stays a backslash
         {"表", "\x95\x5C"},
-        {"ｱｲｳ", "\xB1\xB2\xB3"},                          // half-width katakana
+        {"ｱｲｳ", "\xB1\xB2\xB3"}, // half-width katakana
         {"メモ帳", "\x83\x81\x83\x82\x92\xA0"},
         {"①", "\x87\x40"},                                // NEC special character
         {std::string("a\0b", 3), std::string("a\0b", 3)}, // NUL is an ordinary byte
@@ -73,10 +84,15 @@ TEST(Cp932, ConvertsBothWays) {
 
 TEST(Cp932, UnmappableAndInvalidInput) {
     EXPECT_EQ(Utf8ToCp932("a😀b"), "a?b");
-    EXPECT_EQ(Utf8ToCp932("a\xFF" "b"), "a?b");       // invalid UTF-8
-    EXPECT_EQ(Utf8ToCp932("x\xE3\x81"), "x?");         // truncated sequence at the end
-    EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");  // lone lead byte at the end
-    EXPECT_EQ(Cp932ToUtf8("\xFF" "a"), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf8ToCp932("a\xFF"
+                          "b"),
+              "a?b");                                 // invalid UTF-8
+    EXPECT_EQ(Utf8ToCp932("x\xE3\x81"), "x?");        // truncated sequence at the end
+    EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD"); // lone lead byte at the end
+    EXPECT_EQ(Cp932ToUtf8("\xFF"
+                          "a"),
+              "\xEF\xBF\xBD"
+              "a");
     EXPECT_EQ(Cp932ToUtf8(""), "");
     const std::string big(100000, 'x');
     EXPECT_EQ(Cp932ToUtf8(big), big);

@@ -59,8 +59,8 @@ private:
             if (n > 0)
                 return n;
             // Not supported between these files: copy through a buffer from now on.
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                          errno == EOPNOTSUPP))
+            if (n < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
                 kernelCopy_ = false;
             else
                 return -1;

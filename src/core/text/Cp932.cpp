@@ -111,7 +111,11 @@ private:
 // Length of the UTF-8 sequence that rest starts with, or 1 when it is malformed.
 std::size_t Utf8SequenceLength(std::string_view rest) {
     const auto c = static_cast<unsigned char>(rest[0]);
-    const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    const std::size_t len = c < 0x80           ? 1
+                            : (c >> 5) == 0x6  ? 2
+                            : (c >> 4) == 0xE  ? 3
+                            : (c >> 3) == 0x1E ? 4
+                                               : 1;
     // A sequence cut short by the end of the text is one bad character, not several.
     std::size_t i = 1;
     while (i < len && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80)

@@ -17,7 +17,9 @@ namespace snipcase {
 constexpr bool IsLeadByte(unsigned char c) noexcept {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
-constexpr bool IsLeadByte(char c) noexcept { return IsLeadByte(static_cast<unsigned char>(c)); }
+constexpr bool IsLeadByte(char c) noexcept {
+    return IsLeadByte(static_cast<unsigned char>(c));
+}
 
 // Length in bytes of the character that starts at text[pos]: 2 for a lead byte with a byte
 // after it, otherwise 1 (a lone lead byte at the end counts as one byte). pos < size.

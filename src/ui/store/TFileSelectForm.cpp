@@ -17,7 +17,6 @@ QString FromCp932(std::string_view text) {
     return QString::fromStdString(Cp932ToUtf8(text));
 }
 
-
 } // namespace
 
 TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
