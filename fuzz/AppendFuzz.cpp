@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(file->ReadAt(0, before) == static_cast<std::int64_t>(size));
     Check(before.empty() || std::memcmp(before.data(), data, size) == 0);
 
-    const TReportList list = model::Scan(model::ReadLines(file->Descriptor()), file->Size());
+    const TReportList list(model::Scan(model::ReadLines(file->Descriptor()), file->Size()));
     Check(!list.empty());
     Check(list.back().HeaderPos == *at);
     Check(list.back().Subject == "fuzz");
