@@ -13,27 +13,18 @@
 namespace snipcase::cli {
 namespace {
 
-// A header field holding a CR would end the header line early and break the record apart;
-// an LF would break the one-line listing. Both are refused.
-bool IsOneLine(const std::string& text) {
-    return text.find_first_of("\r\n") == std::string::npos;
-}
-
 int Add(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     if (!ParseArgs(args, {"subject", "window", "url"}, {}, parsed, ctx.err) ||
         parsed.positional.size() != 1)
         return UsageError(ctx, "add");
+    if (!FieldsAreOneLine(ctx, parsed))
+        return ExitRefused;
     std::string fields[3];
     const char* const names[3] = {"subject", "window", "url"};
-    for (int i = 0; i < 3; ++i) {
-        if (const std::string* value = parsed.Option(names[i])) {
-            if (!IsOneLine(*value))
-                return Fail(ctx, std::string("snipcase-cli: --") + names[i] + " must be one line",
-                            ExitRefused);
+    for (int i = 0; i < 3; ++i)
+        if (const std::string* value = parsed.Option(names[i]))
             fields[i] = Utf8ToCp932(*value);
-        }
-    }
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
     int failure = ExitIoError;
