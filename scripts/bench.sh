@@ -101,3 +101,17 @@ pair "grep -p2 memo" 3 "$s --precision 2 bench memo" "$g memo $file"
 pair "grep -p2 クリップボード" 3 "$s --precision 2 bench クリップボード" "$g -f $work/jp.txt $file"
 pair "grep -p4 memo" 4 "$s --precision 4 bench memo" "$g memo $file"
 pair "grep -p4 クリップボード" 4 "$s --precision 4 bench クリップボード" "$g -f $work/jp.txt $file"
+
+# Concurrent writers: two shell loops of N `add --wait 60` runs each on one category (no
+# compaction between them), then the check that all 2N memos are there once and whole.
+n_writers=${SNIPCASE_BENCH_WRITERS:-5000}
+if hyperfine --runs 1 --export-json "$work/c.json" \
+    "bash tests/cli/concurrent-add.sh $cli $n_writers 0" >/dev/null; then
+    python3 -c 'import sys
+n,s=int(sys.argv[1]),float(sys.argv[2])
+name=f"add --wait, 2 x {n}"
+print(f"{name:<26} {s:8.1f} s  {s/(2*n)*1000:6.2f} ms per memo  {2*n} records, each once and whole: ok")' \
+        "$n_writers" "$(mean "$work/c.json")"
+else
+    echo "add --wait, 2 x $n_writers: the record check FAILED (run tests/cli/concurrent-add.sh to see why)"
+fi

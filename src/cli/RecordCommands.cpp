@@ -2,6 +2,7 @@
 // numbers that list and show print. The list is loaded and marked as the window would, and the
 // window's own operations do the work.
 #include "cli/CliStore.h"
+#include "cli/LockWait.h"
 #include "core/report/MemoList.h"
 #include "core/report/ReportCommands.h"
 #include "core/store/RecordFormat.h"
@@ -67,37 +68,47 @@ bool Enabled(ReportAction action, const MemoList& list, int row, bool modified) 
 int Remove(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     std::vector<std::int32_t> numbers;
-    if (!ParseArgs(args, {}, {}, parsed, ctx.err) || !ParseNumbers(parsed.positional, 0, numbers))
+    double wait = 0;
+    if (!ParseArgs(args, {WaitOption}, {}, parsed, ctx.err) ||
+        !ParseNumbers(parsed.positional, 0, numbers) || !ParseWait(parsed, wait))
         return UsageError(ctx, "remove");
-    MemoList list;
-    if (const int rc = LoadAndMark(ctx, parsed.positional[0], numbers, list); rc != ExitOk)
-        return rc;
-    if (!Enabled(ReportAction::Delete, list, 1, false))
-        return UsageError(ctx, "remove");
-    const ReloadingChange removed = list.DeleteMarked();
-    return removed.Change.Ok ? ExitOk : Fail(ctx, removed.Change.Message, ExitIoError);
+    return RunWaiting(ctx, wait, [&](CliContext& attempt) {
+        MemoList list;
+        if (const int rc = LoadAndMark(attempt, parsed.positional[0], numbers, list); rc != ExitOk)
+            return rc;
+        if (!Enabled(ReportAction::Delete, list, 1, false))
+            return UsageError(attempt, "remove");
+        const ReloadingChange removed = list.DeleteMarked();
+        return removed.Change.Ok ? ExitOk : Fail(attempt, removed.Change.Message, ExitIoError);
+    });
 }
 
-// copy and move: the destination is looked up like the source.
+// copy and move: the destination is looked up like the source. A move whose copies went
+// through but whose deletion met a lock is run again whole: the copies are then made twice,
+// as when the deletion fails for any reason, but no memo is lost.
 int Transfer(CliContext& ctx, const std::vector<std::string>& args, const char* command,
              ReportAction action) {
     ParsedArgs parsed;
     std::vector<std::int32_t> numbers;
-    if (!ParseArgs(args, {}, {}, parsed, ctx.err) || !ParseNumbers(parsed.positional, 1, numbers))
+    double wait = 0;
+    if (!ParseArgs(args, {WaitOption}, {}, parsed, ctx.err) ||
+        !ParseNumbers(parsed.positional, 1, numbers) || !ParseWait(parsed, wait))
         return UsageError(ctx, command);
-    MemoList list;
-    if (const int rc = LoadAndMark(ctx, parsed.positional[0], numbers, list); rc != ExitOk)
-        return rc;
-    if (!Enabled(action, list, 1, false))
-        return UsageError(ctx, command);
-    int failure = ExitIoError;
-    const auto destination = RequireCategory(ctx, parsed.positional.back(), failure);
-    if (!destination)
-        return failure;
-    const ChangeResult change = action == ReportAction::Copy
-                                    ? list.CopyMarkedTo(destination->File)
-                                    : list.MoveMarkedTo(destination->File).Change;
-    return change.Ok ? ExitOk : Fail(ctx, change.Message, ExitIoError);
+    return RunWaiting(ctx, wait, [&](CliContext& attempt) {
+        MemoList list;
+        if (const int rc = LoadAndMark(attempt, parsed.positional[0], numbers, list); rc != ExitOk)
+            return rc;
+        if (!Enabled(action, list, 1, false))
+            return UsageError(attempt, command);
+        int failure = ExitIoError;
+        const auto destination = RequireCategory(attempt, parsed.positional.back(), failure);
+        if (!destination)
+            return failure;
+        const ChangeResult change = action == ReportAction::Copy
+                                        ? list.CopyMarkedTo(destination->File)
+                                        : list.MoveMarkedTo(destination->File).Change;
+        return change.Ok ? ExitOk : Fail(attempt, change.Message, ExitIoError);
+    });
 }
 
 int Copy(CliContext& ctx, const std::vector<std::string>& args) {
@@ -108,24 +119,18 @@ int Move(CliContext& ctx, const std::vector<std::string>& args) {
     return Transfer(ctx, args, "move", ReportAction::Move);
 }
 
-int Edit(CliContext& ctx, const std::vector<std::string>& args) {
-    ParsedArgs parsed;
-    std::vector<std::int32_t> numbers;
-    if (!ParseArgs(args, {"subject", "window", "url", "body"}, {}, parsed, ctx.err) ||
-        !ParseNumbers(parsed.positional, 0, numbers) || numbers.size() != 1)
-        return UsageError(ctx, "edit");
-    const std::string* body = parsed.Option("body");
-    if (body != nullptr && *body != "-")
-        return UsageError(ctx, "edit");
-    if (!FieldsAreOneLine(ctx, parsed))
-        return ExitRefused;
+// One try of edit: the record is found again in a fresh load.
+int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
+             const std::optional<std::vector<std::string>>& newLines) {
     MemoList list;
     if (const int rc = LoadAndMark(ctx, parsed.positional[0], {}, list); rc != ExitOk)
         return rc;
-    const std::optional<int> row = RowOf(list, numbers[0]);
+    const std::optional<int> row = RowOf(list, no);
     if (!row)
-        return NoSuchRecord(ctx, parsed.positional[0], numbers[0]);
-    if (!Enabled(ReportAction::UpdateRecord, list, *row, !parsed.options.empty()))
+        return NoSuchRecord(ctx, parsed.positional[0], no);
+    const bool modified =
+        newLines || parsed.Option("subject") || parsed.Option("window") || parsed.Option("url");
+    if (!Enabled(ReportAction::UpdateRecord, list, *row, modified))
         return UsageError(ctx, "edit");
     const ReportRecordView record = *list.RecordAt(*row);
     // A field not given keeps its bytes; a given one is converted as typed text is.
@@ -133,30 +138,53 @@ int Edit(CliContext& ctx, const std::vector<std::string>& args) {
         const std::string* value = parsed.Option(name);
         return value ? Utf8ToCp932(*value) : std::string(kept);
     };
-    const std::string subject = field("subject", record.Subject);
-    const std::string window = field("window", record.Window);
-    const std::string url = field("url", record.URL);
     std::vector<std::string> lines;
-    if (body != nullptr) {
-        const std::string text{std::istreambuf_iterator<char>(ctx.in),
-                               std::istreambuf_iterator<char>()};
-        lines = SplitEditorLines(Utf8ToCp932(text));
+    if (newLines) {
+        lines = *newLines;
     } else {
         const RangeResult kept = ReadRecordRange(list.File(), record.BodyPos, record.EndPos);
         if (!kept.Ok)
             return Fail(ctx, kept.Message, ExitIoError);
         lines = SplitEditorLines(kept.Bytes);
     }
-    const SaveResult saved = list.SaveEdited(*row, subject, window, url, lines);
+    const SaveResult saved =
+        list.SaveEdited(*row, field("subject", record.Subject), field("window", record.Window),
+                        field("url", record.URL), lines);
     return saved.Ok ? ExitOk : Fail(ctx, saved.Message, ExitIoError);
 }
 
-const CliCommand removeCommand("remove", "remove CATEGORY NO...", Remove);
-const CliCommand copyCommand("copy", "copy CATEGORY NO... DEST", Copy);
-const CliCommand moveCommand("move", "move CATEGORY NO... DEST", Move);
-const CliCommand
-    editCommand("edit", "edit CATEGORY NO [--subject S] [--window W] [--url U] [--body - < TEXT]",
-                Edit);
+int Edit(CliContext& ctx, const std::vector<std::string>& args) {
+    ParsedArgs parsed;
+    std::vector<std::int32_t> numbers;
+    double wait = 0;
+    if (!ParseArgs(args, {"subject", "window", "url", "body", WaitOption}, {}, parsed, ctx.err) ||
+        !ParseNumbers(parsed.positional, 0, numbers) || numbers.size() != 1 ||
+        !ParseWait(parsed, wait))
+        return UsageError(ctx, "edit");
+    const std::string* body = parsed.Option("body");
+    if (body != nullptr && *body != "-")
+        return UsageError(ctx, "edit");
+    if (!FieldsAreOneLine(ctx, parsed))
+        return ExitRefused;
+    // The new body, read once: the lines the editor would hold for it (as show prints a body).
+    std::optional<std::vector<std::string>> newLines;
+    if (body != nullptr) {
+        const std::string text{std::istreambuf_iterator<char>(ctx.in),
+                               std::istreambuf_iterator<char>()};
+        newLines = SplitEditorLines(Utf8ToCp932(text));
+    }
+    return RunWaiting(ctx, wait, [&](CliContext& attempt) {
+        return EditOnce(attempt, parsed, numbers[0], newLines);
+    });
+}
+
+const CliCommand removeCommand("remove", "remove CATEGORY NO... [--wait SECONDS]", Remove);
+const CliCommand copyCommand("copy", "copy CATEGORY NO... DEST [--wait SECONDS]", Copy);
+const CliCommand moveCommand("move", "move CATEGORY NO... DEST [--wait SECONDS]", Move);
+const CliCommand editCommand(
+    "edit",
+    "edit CATEGORY NO [--subject S] [--window W] [--url U] [--body - < TEXT] [--wait SECONDS]",
+    Edit);
 
 } // namespace
 } // namespace snipcase::cli

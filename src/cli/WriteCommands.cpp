@@ -1,5 +1,6 @@
 // add, compact: the two commands that write a category file.
 #include "cli/CliStore.h"
+#include "cli/LockWait.h"
 #include "core/store/Compaction.h"
 #include "core/store/RecordChanges.h"
 #include "core/store/RecordFormat.h"
@@ -15,8 +16,9 @@ namespace {
 
 int Add(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
-    if (!ParseArgs(args, {"subject", "window", "url"}, {}, parsed, ctx.err) ||
-        parsed.positional.size() != 1)
+    double wait = 0;
+    if (!ParseArgs(args, {"subject", "window", "url", WaitOption}, {}, parsed, ctx.err) ||
+        parsed.positional.size() != 1 || !ParseWait(parsed, wait))
         return UsageError(ctx, "add");
     if (!FieldsAreOneLine(ctx, parsed))
         return ExitRefused;
@@ -25,28 +27,33 @@ int Add(CliContext& ctx, const std::vector<std::string>& args) {
     for (int i = 0; i < 3; ++i)
         if (const std::string* value = parsed.Option(names[i]))
             fields[i] = Utf8ToCp932(*value);
+    // A category that is not there is reported before the memo is read.
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, parsed.positional[0], failure);
-    if (!category)
+    if (!RequireCategory(ctx, parsed.positional[0], failure))
         return failure;
     const std::string text{std::istreambuf_iterator<char>(ctx.in),
                            std::istreambuf_iterator<char>()};
     const MemoStamp stamp = StampFor(std::time(nullptr));
     const std::string record = BuildRecord(stamp.Date, stamp.Time, fields[0], fields[1], fields[2],
                                            SplitEditorLines(Utf8ToCp932(text)));
-    const ChangeResult appended = AppendRecord(category->File, record);
-    return appended.Ok ? ExitOk : Fail(ctx, appended.Message, ExitIoError);
+    return RunWaiting(ctx, wait, [&](CliContext& attempt) {
+        if (!CheckDataDirectory(attempt))
+            return static_cast<int>(ExitIoError);
+        const auto category = RequireCategory(attempt, parsed.positional[0], failure);
+        if (!category)
+            return failure;
+        const ChangeResult appended = AppendRecord(category->File, record);
+        return appended.Ok ? ExitOk : Fail(attempt, appended.Message, ExitIoError);
+    });
 }
 
-int Compact(CliContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 1)
-        return UsageError(ctx, "compact");
+int CompactOnce(CliContext& ctx, const std::string& name) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, args[0], failure);
+    const auto category = RequireCategory(ctx, name, failure);
     if (!category)
         return failure;
     std::filesystem::path work = category->File;
@@ -58,8 +65,21 @@ int Compact(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-const CliCommand addCommand("add", "add CATEGORY [--subject S] [--window W] [--url U] < TEXT", Add);
-const CliCommand compactCommand("compact", "compact CATEGORY", Compact);
+int Compact(CliContext& ctx, const std::vector<std::string>& args) {
+    ParsedArgs parsed;
+    double wait = 0;
+    if (!ParseArgs(args, {WaitOption}, {}, parsed, ctx.err) || parsed.positional.size() != 1 ||
+        !ParseWait(parsed, wait))
+        return UsageError(ctx, "compact");
+    return RunWaiting(
+        ctx, wait, [&](CliContext& attempt) { return CompactOnce(attempt, parsed.positional[0]); });
+}
+
+const CliCommand addCommand("add",
+                            "add CATEGORY [--subject S] [--window W] [--url U] [--wait SECONDS] "
+                            "< TEXT",
+                            Add);
+const CliCommand compactCommand("compact", "compact CATEGORY [--wait SECONDS]", Compact);
 
 } // namespace
 } // namespace snipcase::cli

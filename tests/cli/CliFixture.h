@@ -63,13 +63,24 @@ protected:
     }
 
     Outcome RunRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
-        const fs::path in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
-        WriteFile(in, stdinBytes);
+        return Finish(StartRaw(args, stdinBytes));
+    }
+
+    // Starts snipcase-cli --dir logs_ args... without waiting for it (one at a time).
+    pid_t Start(std::vector<std::string> args, const std::string& stdinBytes = "") {
+        args.insert(args.begin(), {"--dir", logs_.string()});
+        return StartRaw(args, stdinBytes);
+    }
+
+    pid_t StartRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
+        WriteFile(root_ / "stdin", stdinBytes);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int fdIn = ::open(in.c_str(), O_RDONLY);
-            const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fdIn = ::open((root_ / "stdin").c_str(), O_RDONLY);
+            const int fdOut =
+                ::open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fdErr =
+                ::open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fdIn, 0);
             ::dup2(fdOut, 1);
             ::dup2(fdErr, 2);
@@ -80,15 +91,19 @@ protected:
             ::execv(SNIPCASE_CLI, argv.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    // Waits for a started run and collects what it did.
+    Outcome Finish(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         Outcome outcome;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = ReadFile(out);
-        outcome.err = ReadFile(err);
-        fs::remove(in);
-        fs::remove(out);
-        fs::remove(err);
+        outcome.out = ReadFile(root_ / "stdout");
+        outcome.err = ReadFile(root_ / "stderr");
+        for (const char* name : {"stdin", "stdout", "stderr"})
+            fs::remove(root_ / name);
         return outcome;
     }
 

@@ -142,7 +142,7 @@ TEST_F(CliTest, AddRefusesAndFails) {
         std::string err;
     };
     const std::string usage = "usage: snipcase-cli [--dir DIR] add CATEGORY [--subject S] "
-                              "[--window W] [--url U] < TEXT\n";
+                              "[--window W] [--url U] [--wait SECONDS] < TEXT\n";
     const Case cases[] = {
         {{"add", "c", "--subject", "a\rb"}, 1, "snipcase-cli: --subject must be one line\n"},
         {{"add", "c", "--url", "a\nb"}, 1, "snipcase-cli: --url must be one line\n"},
@@ -203,7 +203,10 @@ TEST_F(CliTest, CatalogueCommands) {
          "分類の削除に失敗しました\n",
          {" memo.Log", "renamed.log", "表.Log"}},
         {{"delete", "表"}, 0, "", {" memo.Log", "renamed.log"}},
-        {{"new"}, 1, "usage: snipcase-cli [--dir DIR] new NAME\n", {" memo.Log", "renamed.log"}},
+        {{"new"},
+         1,
+         "usage: snipcase-cli [--dir DIR] new NAME [--wait SECONDS]\n",
+         {" memo.Log", "renamed.log"}},
     };
     for (const Case& c : cases) {
         const Outcome o = Run(c.args);

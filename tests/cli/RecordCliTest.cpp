@@ -123,13 +123,14 @@ TEST_F(RecordCli, RefusalsAndFailuresChangeNothing) {
     };
     const std::string usage = "usage: snipcase-cli [--dir DIR] ";
     const std::string editUsage =
-        usage + "edit CATEGORY NO [--subject S] [--window W] [--url U] [--body - < TEXT]\n";
+        usage + "edit CATEGORY NO [--subject S] [--window W] [--url U] [--body - < TEXT] "
+                "[--wait SECONDS]\n";
     const Case cases[] = {
-        {{"remove", "src"}, 1, usage + "remove CATEGORY NO...\n"},
-        {{"remove", "src", "1", "x"}, 1, usage + "remove CATEGORY NO...\n"},
-        {{"remove", "src", "0"}, 1, usage + "remove CATEGORY NO...\n"},
-        {{"copy", "src", "dst"}, 1, usage + "copy CATEGORY NO... DEST\n"},
-        {{"move", "src", "1"}, 1, usage + "move CATEGORY NO... DEST\n"},
+        {{"remove", "src"}, 1, usage + "remove CATEGORY NO... [--wait SECONDS]\n"},
+        {{"remove", "src", "1", "x"}, 1, usage + "remove CATEGORY NO... [--wait SECONDS]\n"},
+        {{"remove", "src", "0"}, 1, usage + "remove CATEGORY NO... [--wait SECONDS]\n"},
+        {{"copy", "src", "dst"}, 1, usage + "copy CATEGORY NO... DEST [--wait SECONDS]\n"},
+        {{"move", "src", "1"}, 1, usage + "move CATEGORY NO... DEST [--wait SECONDS]\n"},
         {{"edit", "src", "1", "2", "--subject", "s"}, 1, editUsage},
         {{"edit", "src", "1"}, 1, editUsage}, // nothing to change: the window's save is off too
         {{"edit", "src", "1", "--body", "file.txt"}, 1, editUsage},
