@@ -6,13 +6,35 @@
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
 
+#include <cstring>
 #include <ctime>
-#include <istream>
-#include <iterator>
-#include <ostream>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace snipcase::cli {
 namespace {
+
+// The memo text from in, read and converted block by block into the record itself: a large
+// text is held once, as the record that is appended with one write.
+std::string ReadRecord(std::istream& in, Utf8RecordBuilder builder) {
+    constexpr std::size_t Block = 1 << 20;
+    struct stat st {};
+    if (&in == &std::cin && ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+        builder.Reserve(static_cast<std::size_t>(st.st_size));
+    // Room for the few bytes of a character that one block leaves for the next.
+    std::string block(Block + 4, '\0');
+    std::size_t held = 0;
+    for (bool last = false; !last;) {
+        in.read(block.data() + held, static_cast<std::streamsize>(Block));
+        last = !in.good();
+        const std::size_t size = held + static_cast<std::size_t>(in.gcount());
+        const std::size_t taken = builder.Append(std::string_view(block.data(), size), last);
+        held = size - taken;
+        std::memmove(block.data(), block.data() + taken, held);
+    }
+    return std::move(builder).Finish();
+}
 
 int Add(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
@@ -33,11 +55,9 @@ int Add(CliContext& ctx, const std::vector<std::string>& args) {
     int failure = ExitIoError;
     if (!RequireCategory(ctx, parsed.positional[0], failure))
         return failure;
-    const std::string text{std::istreambuf_iterator<char>(ctx.in),
-                           std::istreambuf_iterator<char>()};
     const MemoStamp stamp = StampFor(std::time(nullptr));
-    const std::string record = BuildRecord(stamp.Date, stamp.Time, fields[0], fields[1], fields[2],
-                                           SplitEditorLines(Utf8ToCp932(text)));
+    const std::string record = ReadRecord(
+        ctx.in, Utf8RecordBuilder(stamp.Date, stamp.Time, fields[0], fields[1], fields[2]));
     return RunWaiting(ctx, wait, [&](CliContext& attempt) {
         if (!CheckDataDirectory(attempt))
             return static_cast<int>(ExitIoError);

@@ -87,6 +87,7 @@ TEST_F(CliTest, ReadCommands) {
 }
 
 TEST_F(CliTest, AddWritesTheRegistrationRecord) {
+    constexpr std::size_t Block = 1 << 20;
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -110,6 +111,20 @@ TEST_F(CliTest, AddWritesTheRegistrationRecord) {
          "!HEaDER x\n",
          "\t\t\r\n!HEaDER x\r\n\r\n"},
         {"TAB in a subject written unchanged", {"--subject", "a\tb"}, "", "a\tb\t\t\r\n\r\n"},
+        // Standard input is read in blocks of 1 MiB: a character, a bad sequence and a CR LF
+        // cut by the first block's end.
+        {"character across a block boundary",
+         {},
+         std::string(Block - 1, 'a') + MemoUtf8 + "\n",
+         "\t\t\r\n" + std::string(Block - 1, 'a') + MemoCp932 + "\r\n\r\n"},
+        {"bad sequence across a block boundary",
+         {},
+         std::string(Block - 2, 'a') + "\xE3\x81z",
+         "\t\t\r\n" + std::string(Block - 2, 'a') + "??z\r\n\r\n"},
+        {"CR LF across a block boundary",
+         {},
+         std::string(Block - 1, 'a') + "\r\nb",
+         "\t\t\r\n" + std::string(Block - 1, 'a') + "\r\nb\r\n\r\n"},
     };
     const fs::path file = logs_ / "c.Log";
     const std::regex stamp(R"(!HEaDER \d\d/\d\d/\d\d\t\d\d:\d\d:\d\d\t)");
