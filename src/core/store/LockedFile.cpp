@@ -10,6 +10,8 @@
 namespace snipcase {
 namespace {
 
+thread_local std::uint64_t lockConflicts = 0;
+
 int OpenFlags(OpenMode mode) {
     // O_NONBLOCK keeps open(2) from hanging on a FIFO; it has no effect on regular files.
     const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -53,6 +55,10 @@ int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode) {
 
 } // namespace
 
+std::uint64_t LockConflictsOnThisThread() noexcept {
+    return lockConflicts;
+}
+
 std::string IoErrorMessage(const std::filesystem::path& path) {
     return path.string() + "のI/Oエラー";
 }
@@ -67,6 +73,8 @@ std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, Op
     }
     const int error = LockAndCheck(fd, path, mode);
     if (error != 0) {
+        if (error == EWOULDBLOCK || error == ESTALE)
+            ++lockConflicts;
         ::close(fd);
         if (errorNumber != nullptr)
             *errorNumber = error;
