@@ -86,10 +86,12 @@ TEST(EditorTest, WrapWidthIsClampedAndKeptWhenWrapGoesOff) {
     editor.SetWordWrap(true);
     editor.FitWrapWidth();
     EXPECT_EQ(editor.WrapWidth(), fitted);
-    EXPECT_EQ(editor.lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // Rows wrap at the wrap width's columns: the viewport is narrowed to them.
+    EXPECT_EQ(editor.viewport()->width(), editor.WrapPixelWidth());
     editor.SetWordWrap(false);
     EXPECT_EQ(editor.WrapWidth(), fitted);
-    EXPECT_EQ(editor.lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 TEST(EditorTest, WrappingAddsNoLineBreaksToTheText) {
