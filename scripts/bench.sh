@@ -3,10 +3,16 @@
 # command on the same file in the same run, and reported as a ratio.
 #   scripts/bench.sh [SIZE_MB]          (default 200)
 #   scripts/bench.sh --report [N_MEMOS] the memo list window instead (scripts/bench-report.sh)
+#   scripts/bench.sh --clipboard        huge clipboard texts in the resident program
+#                                       (scripts/bench-clipboard.sh)
 # A category file of SIZE_MB is generated once per run in a temporary directory. To add a
 # comparison, add one `pair` line in the table at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ ${1:-} == --clipboard ]]; then
+    shift
+    exec scripts/bench-clipboard.sh "$@"
+fi
 if [[ ${1:-} == --report ]]; then
     shift
     exec scripts/bench-report.sh "$@"
