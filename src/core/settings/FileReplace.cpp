@@ -56,6 +56,18 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     return ec ? path : target;
 }
 
+// A rename only needs the directory to be writable, so it would quietly replace a file its
+// owner made read-only. Refuse what writing the file in place would refuse: a file this user
+// may not write, and a file without any write bit even for root, who passes every access
+// check (so `chmod a-w` protects a file from every user). Returns 0 or the errno to report.
+int ReplaceRefusal(const std::filesystem::path& target, const struct stat& st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}
+
 int SyncDirectory(const std::filesystem::path& dir) {
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() < 0)
@@ -86,6 +98,12 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
 
 int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path target = FollowLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (const int refused = ReplaceRefusal(target, old); refused != 0)
+            return refused;
+    }
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
@@ -93,8 +111,7 @@ int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) 
     Descriptor fd(::mkstemp(work.data()));
     if (fd.Get() < 0)
         return errno;
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     int rc = ::fchmod(fd.Get(), mode) == 0 ? 0 : errno;
     if (rc == 0)
         rc = WriteAll(fd.Get(), bytes);

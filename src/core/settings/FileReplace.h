@@ -15,8 +15,9 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // Replaces the file's content with bytes so that a crash leaves either the old or the new
 // file: writes a new file in the same directory, flushes it to disk, renames it over path and
 // flushes the directory. A symbolic link is followed, so the file it names is replaced. The
-// new file keeps the old one's permission bits (0644 for a new file). Returns 0 or an errno;
-// on failure the old file is unchanged and no work file is left behind.
+// new file keeps the old one's permission bits (0644 for a new file). An existing file that
+// this user cannot write, or that has no write bit at all, is not replaced (EACCES, or EROFS).
+// Returns 0 or an errno; on failure the old file is unchanged and no work file is left behind.
 int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace snipcase
