@@ -46,16 +46,6 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// The file a symbolic link finally names; the path itself when it is no link or the link
-// cannot be resolved (then the rename simply replaces the link).
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec))
-        return path;
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target;
-}
-
 // A rename only needs the directory to be writable, so it would quietly replace a file its
 // owner made read-only. Refuse what writing the file in place would refuse: a file this user
 // may not write, and a file without any write bit even for root, who passes every access
@@ -68,14 +58,23 @@ int ReplaceRefusal(const std::filesystem::path& target, const struct stat& st) {
     return 0;
 }
 
-int SyncDirectory(const std::filesystem::path& dir) {
+} // namespace
+
+std::filesystem::path ReplaceTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target;
+}
+
+int SyncParentDirectory(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
     return ::fsync(fd.Get()) == 0 ? 0 : errno;
 }
-
-} // namespace
 
 int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     bytes.clear();
@@ -97,7 +96,7 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
 }
 
 int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = FollowLinks(path);
+    const std::filesystem::path target = ReplaceTarget(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
@@ -126,7 +125,7 @@ int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) 
         return rc;
     }
     // The new content is complete on disk; a failed directory flush only weakens durability.
-    SyncDirectory(dir);
+    (void)SyncParentDirectory(target);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "core/store/Compaction.h"
 
+#include "core/settings/FileReplace.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
@@ -86,25 +87,6 @@ CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work, std::
     return writer.Flush() ? CompactionStatus::Done : CompactionStatus::WorkCreateFailed;
 }
 
-// Where the work file goes: the category file itself, or the file a link points at, so that
-// a linked category file is replaced where it lives (as a copy over it would have done).
-std::filesystem::path ReplaceTarget(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(file, error))
-        return file;
-    const std::filesystem::path resolved = std::filesystem::canonical(file, error);
-    return error ? file : resolved;
-}
-
-void SyncDirectory(const std::filesystem::path& file) {
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd); // durability of the rename; the data itself is already synced
-        ::close(fd);
-    }
-}
-
 // Flushes the work file and renames it over the category file while the category file is
 // still locked, so no writer can slip in between the copy and the replacement.
 bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
@@ -114,10 +96,11 @@ bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
         (void)::fchmod(work.Descriptor(), st.st_mode & 07777);
     if (!work.Sync())
         return false;
+    // A linked category file is replaced where it lives, as a copy over it would have done.
     const std::filesystem::path target = ReplaceTarget(file);
     if (std::rename(work.Path().c_str(), target.c_str()) != 0)
         return false;
-    SyncDirectory(target);
+    (void)SyncParentDirectory(target); // durability of the rename; the data is already synced
     return true;
 }
 

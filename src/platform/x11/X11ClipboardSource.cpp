@@ -1,7 +1,7 @@
 #include "platform/ClipboardSource.h"
 
 #include "core/capture/SourceCapture.h"
-#include "core/text/Cp932.h"
+#include "platform/QtCp932.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QClipboard>
@@ -50,12 +50,11 @@ bool TX11ClipboardSource::HasText() const {
 }
 
 std::string TX11ClipboardSource::Text() const {
-    return Utf8ToCp932(QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString());
+    return ToCp932(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 
 void TX11ClipboardSource::SetText(const std::string& cp932) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(Cp932ToUtf8(cp932)),
-                                          QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(FromCp932(cp932), QClipboard::Clipboard);
 }
 
 std::string TX11ClipboardSource::ForegroundTitle() const {

@@ -1,6 +1,7 @@
 #include "ui/editor/TEditor.h"
 
-#include "core/text/Cp932.h"
+#include "core/store/RecordFormat.h"
+#include "platform/QtCp932.h"
 #include "ui/editor/WrapWidth.h"
 
 #include <QKeyEvent>
@@ -23,14 +24,6 @@ QString NormaliseLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-QString FromCp932(std::string_view bytes) {
-    return QString::fromStdString(Cp932ToUtf8(bytes));
-}
-
-std::string ToCp932(const QString& text) {
-    return Utf8ToCp932(text.toStdString());
 }
 
 } // namespace
@@ -66,17 +59,9 @@ void TEditor::ClearLines() {
 }
 
 std::vector<std::string> TEditor::LinesCp932() const {
-    // toPlainText turns paragraph and line separators into LF.
-    const QString text = NormaliseLineBreaks(toPlainText());
-    std::vector<std::string> lines;
-    if (text.isEmpty())
-        return lines;
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    const qsizetype count = parts.back().isEmpty() ? parts.size() - 1 : parts.size();
-    lines.reserve(static_cast<std::size_t>(count));
-    for (qsizetype i = 0; i < count; ++i)
-        lines.push_back(ToCp932(parts[i]));
-    return lines;
+    // toPlainText turns paragraph and line separators into LF; the memo's lines are then cut
+    // by the one rule that splits an editor's text.
+    return SplitEditorLines(ToCp932(toPlainText()));
 }
 
 std::string TEditor::TextCp932() const {
