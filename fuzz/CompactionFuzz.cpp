@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(source.has_value());
         expected = model::Compact(model::ReadLines(source->Descriptor()), source->Descriptor());
     }
-    const CompactionResult result = CompactCategoryFile(file, work);
+    // Buffers a little over one line window, sized by the input, put buffer edges inside it.
+    const CompactionResult result = CompactCategoryFile(file, work, 4000 + size % 1021);
     Check(result.Status == CompactionStatus::Done);
     Check(result.Total == static_cast<std::int64_t>(size));
     Check(result.Kept == static_cast<std::int64_t>(expected.size()));

@@ -5,6 +5,7 @@
 #   scripts/bench.sh --report [N_MEMOS] the memo list window instead (scripts/bench-report.sh)
 #   scripts/bench.sh --clipboard        huge clipboard texts in the resident program
 #                                       (scripts/bench-clipboard.sh)
+# SNIPCASE_BENCH_ONLY=TEXT runs only the comparisons whose name holds TEXT (e.g. compact).
 # A category file of SIZE_MB is generated once per run in a temporary directory. To add a
 # comparison, add one `pair` line in the table at the end.
 set -euo pipefail
@@ -47,8 +48,9 @@ if [[ ! -f $master ]]; then
 fi
 cp "$master" "$file"
 bytes=$(stat -c %s "$file")
-# Compact once so that every timed compaction does the same work (no record left to drop,
-# every byte read and written again).
+# The compaction is timed on a fresh copy of the generated file before every run, so that each
+# run drops the same deleted records; the other commands read the compacted file.
+dirty="$work/Logs/dirty.Log"
 "$cli" --dir "$work/Logs" compact bench >/dev/null
 echo "File: $bytes bytes, $("$cli" --dir "$work/Logs" count bench) live records"
 
@@ -57,12 +59,14 @@ mean() { # mean seconds of a hyperfine JSON export
 }
 
 # pair NAME TARGET_RATIO COMMAND REFERENCE [PREPARE]: times both (warm cache) and prints the
-# ratio; PREPARE runs before each run of COMMAND.
+# ratio; PREPARE runs untimed before every run of either.
 pair() {
-    local name=$1 target=$2 cmd=$3 ref=$4 prepare=${5:-true}
+    local name=$1 target=$2 cmd=$3 ref=$4 prepare=${5:-}
+    [[ $name == *"${SNIPCASE_BENCH_ONLY:-}"* ]] || return 0
     # Output goes through a pipe: GNU grep stops at the first match when it writes to /dev/null.
     local opts=(--warmup 2 --runs 7 --output=pipe --ignore-failure)
-    hyperfine "${opts[@]}" --prepare "$prepare" --export-json "$work/a.json" "$cmd" >/dev/null
+    [[ -n $prepare ]] && opts+=(--prepare "$prepare")
+    hyperfine "${opts[@]}" --export-json "$work/a.json" "$cmd" >/dev/null
     hyperfine "${opts[@]}" --export-json "$work/b.json" "$ref" >/dev/null
     local a b
     a=$(mean "$work/a.json")
@@ -78,6 +82,7 @@ print(f"{n:<26} {a*1000:8.1f} ms  reference {b*1000:8.1f} ms  ratio {r:5.2f}  ta
 # peak NAME TARGET_RATIO COMMAND: the peak resident set of one run against the file size.
 peak() {
     local name=$1 target=$2 cmd=$3 kb
+    [[ $name == *"${SNIPCASE_BENCH_ONLY:-}"* ]] || return 0
     kb=$(/usr/bin/time -v bash -c "$cmd >/dev/null" 2>&1 | awk -F: '/Maximum resident/ {print $2+0}')
     python3 -c 'import sys
 n,t,kb,size=sys.argv[1],float(sys.argv[2]),int(sys.argv[3]),int(sys.argv[4])
@@ -89,8 +94,12 @@ print(f"{n:<26} peak RSS {kb/1024:7.1f} MB  file {size/1048576:7.1f} MB  ratio {
 
 L="$work/Logs"
 pair "count vs grep -c -F" 2 "$cli --dir $L count bench" "grep -c -F 'HEaDER ' $file"
-pair "compact vs cp" 1.5 "$cli --dir $L compact bench" "cp $file $work/copy"
-pair "compact vs cp + fsync" 1.5 "$cli --dir $L compact bench" "bash -c 'cp $file $work/copy && sync $work/copy'"
+# Compaction of the generated file (about one record in ten deleted) against a copy of it.
+fresh="cp $master $dirty && sync $dirty"
+echo "Compaction input: $(stat -c %s "$master") bytes, $("$cli" --dir "$L" count bench) records kept"
+pair "compact vs cp" 1.5 "$cli --dir $L compact dirty" "cp $dirty $work/copy" "$fresh"
+pair "compact vs cp + fsync" 1.5 "$cli --dir $L compact dirty" \
+    "bash -c 'cp $dirty $work/copy && sync $work/copy'" "$fresh"
 peak "count" 0.5 "$cli --dir $L count bench"
 # list builds the memo list's record index (header fields and offsets of every record) and
 # prints it; grep searches through the same index.

@@ -23,6 +23,7 @@ TEST(BrowserAddressTest, WebAddressesOpenAndOtherSchemesAreRefused) {
         {"HTTPS://a.example/", true, "HTTPS://a.example/"},
         {"ftp://files.example/f.txt", true, "ftp://files.example/f.txt"},
         {"  https://trimmed.example/  ", true, "https://trimmed.example/"},
+        {"\t\x01https://controls.example/\r\n", true, "https://controls.example/"},
         {"www.example.com/page", true, "http://www.example.com/page"},
         {"localhost:8080/app", true, "http://localhost:8080/app"},
         {"example.com:80", true, "http://example.com:80"},

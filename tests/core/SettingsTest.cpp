@@ -1,3 +1,4 @@
+#include "RequireOrSkip.h"
 #include "core/settings/FileReplace.h"
 #include "core/settings/HotKey.h"
 #include "core/settings/IniDocument.h"
@@ -13,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace snipcase;
 namespace fs = std::filesystem;
@@ -463,5 +466,67 @@ TEST_F(SettingsFileTest, FailedWriteNamesTheFileAndKeepsTheValueInMemory) {
     EXPECT_EQ(settings.LastName(), "kept");
     EXPECT_FALSE(settings.SetSaveTextPath("a\rb").Ok());
     EXPECT_EQ(settings.SaveTextPath(), "a\rb");
+    EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"snipcase.ini"});
+}
+
+// A settings file its owner made read-only is never replaced behind the owner's back: the
+// write is refused with the settings file's I/O error, the value stays in memory, and the file
+// and its folder are left exactly as they were.
+TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
+    const std::string original = "[Files]\r\nLastName=old\r\n";
+    WriteBytes(ini_, original);
+    ASSERT_EQ(::chmod(ini_.c_str(), 0444), 0);
+    // Through a link too: the file it names decides.
+    const fs::path link = dir_ / "link.ini";
+    fs::create_symlink("snipcase.ini", link);
+    for (const fs::path& path : {ini_, link}) {
+        TMyIniFile settings(path);
+        const SettingsWriteResult result = settings.SetLastName("new");
+        EXPECT_FALSE(result.Ok()) << path;
+        EXPECT_EQ(result.Error(), EACCES) << path;
+        EXPECT_EQ(result.Message(), path.string() + "のI/Oエラー");
+        EXPECT_EQ(settings.LastName(), "new");
+        EXPECT_EQ(ReadBytes(ini_), original);
+    }
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"link.ini", "snipcase.ini"}));
+    // A write bit for anyone at all lets the owner (here root, or the test's own user) write.
+    ASSERT_EQ(::chmod(ini_.c_str(), 0644), 0);
+    TMyIniFile settings(ini_);
+    EXPECT_TRUE(settings.SetLastName("new").Ok());
+    EXPECT_EQ(ReadBytes(ini_), "[Files]\r\nLastName=new\r\n");
+}
+
+// A writable folder does not let another user replace a file only its owner may write. The
+// writer runs as user 65534 in a child, in a folder it owns, on a file root owns (0644).
+TEST_F(SettingsFileTest, FileOfAnotherUserIsNotReplaced) {
+    SNIPCASE_REQUIRE_OR_SKIP(::geteuid() == 0, "needs root to hand a fixture to user 65534");
+    const std::string original = "[Files]\r\nLastName=old\r\n";
+    WriteBytes(ini_, original);
+    ASSERT_EQ(::chmod(ini_.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Exit codes: 0 refused as expected, others name what went wrong.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        TMyIniFile settings(ini_);
+        if (settings.LastName() != "old")
+            ::_exit(11);
+        const SettingsWriteResult result = settings.SetLastName("new");
+        if (result.Ok())
+            ::_exit(12);
+        if (result.Error() != EACCES || result.Message() != ini_.string() + "のI/Oエラー")
+            ::_exit(13);
+        ::_exit(settings.LastName() == "new" ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(ini_), original);
+    struct stat st {};
+    ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the file was replaced by the other user's copy";
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"snipcase.ini"});
 }

@@ -110,6 +110,40 @@ TEST(StoreCompaction, MatchesLiteralModelOnGeneratedFiles) {
     }
 }
 
+// The kept bytes are gathered into a buffer written once it is full: runs that cross its edge,
+// a line split over two writes, a buffer that fills exactly at a line end, and a last partial
+// buffer must all come out as the literal model says. Small buffers put many edges in a file.
+TEST(StoreCompaction, KeptRunsAcrossTheBufferEdgesComeOutWhole) {
+    std::string records;
+    for (int i = 0; records.size() < 40000; ++i) {
+        const std::string body(static_cast<std::size_t>(i * 397 % 4500), 'a' + i % 26);
+        records += i % 3 == 2 ? Dead("d", {body}) : Live("l", {body, "x"});
+    }
+    const std::string files[] = {
+        records, snipcase::testing::GenerateTrickyFile(300, 40000),
+        snipcase::testing::GenerateTrickyFile(301, 40000),
+        std::string(3998, 'a') + "\r\n" + std::string(3998, 'b') + "\r\n", // fills 4000 exactly
+    };
+    const std::size_t sizes[] = {4000, 4001, 4096, 5003, 12000};
+    TempDir dir;
+    for (const std::string& input : files) {
+        WriteFile(dir / "c.log", input);
+        std::string expected;
+        {
+            std::optional<LockedFile> file = LockedFile::Open(dir / "c.log", OpenMode::Read);
+            ASSERT_TRUE(file);
+            expected = model::Compact(model::ReadLines(file->Descriptor()), file->Descriptor());
+        }
+        for (const std::size_t size : sizes) {
+            WriteFile(dir / "c.log", input);
+            const CompactionResult result = CompactCategoryFile(dir / "c.log", dir / "c.tmp", size);
+            ASSERT_EQ(result.Status, CompactionStatus::Done) << result.Message;
+            EXPECT_EQ(result.Kept, static_cast<std::int64_t>(expected.size())) << size;
+            EXPECT_TRUE(ReadFile(dir / "c.log") == expected) << "buffer " << size;
+        }
+    }
+}
+
 TEST(StoreCompaction, KeepsPermissionsAndReplacesALinkedFileWhereItLives) {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");

@@ -12,15 +12,6 @@ bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-// Blanks and control characters around an address are never part of it.
-std::string_view TrimAscii(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 std::string SourceTitleFromUtf8(std::string_view utf8Title) {
@@ -32,7 +23,7 @@ std::string SourceTitleFromUtf8(std::string_view utf8Title) {
 std::string SourceUrlFromUtf8(std::string_view utf8Address) {
     // Browsers may put the page title on further lines; the address is the first line.
     const std::size_t lineEnd = utf8Address.find_first_of("\r\n");
-    const std::string_view firstLine = TrimAscii(utf8Address.substr(0, lineEnd));
+    const std::string_view firstLine = TrimBytes(utf8Address.substr(0, lineEnd));
     const std::string cp932 = Utf8ToCp932(firstLine);
     return std::string(CutToBytes(cp932, MaxSourceUrlBytes));
 }

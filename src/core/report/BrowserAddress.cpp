@@ -1,5 +1,6 @@
 #include "core/report/BrowserAddress.h"
 
+#include "core/text/Cp932.h"
 #include "core/text/Hex.h"
 
 #include <sys/stat.h>
@@ -10,18 +11,6 @@
 namespace snipcase {
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string Lower(std::string_view text) {
     std::string result(text);
@@ -110,7 +99,7 @@ BrowserTarget FileTarget(std::string_view rest) {
 } // namespace
 
 BrowserTarget BrowserTargetFor(std::string_view address) {
-    address = Trim(address);
+    address = TrimBytes(address);
     // A backslash marks a Windows path ("C:\\...", "\\\\server\\share"), never an address.
     if (address.empty() || address.find('\\') != std::string_view::npos)
         return {};

@@ -4,6 +4,8 @@
 // always walked as CP932 characters: a double-byte character is never split, and a single-byte
 // keyword character never matches the trail byte of a double-byte one.
 
+#include "core/text/Cp932.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,14 +48,6 @@ const std::array<WideForm, 256>& WideFormTable() noexcept;
 
 // Upper-casing of single-byte characters: a-z to A-Z, every other byte unchanged.
 const std::array<unsigned char, 256>& SingleByteUpperTable() noexcept;
-
-// Full-width case fold of a double-byte character: full-width a-z (0x82 0x81..0x9A) become
-// A-Z (0x82 0x60..0x79); the trail byte of every other character is returned unchanged.
-constexpr unsigned char FoldFullWidthTrail(unsigned char lead, unsigned char trail) noexcept {
-    return (lead == 0x82 && trail >= 0x81 && trail <= 0x9A)
-               ? static_cast<unsigned char>(trail - 0x21)
-               : trail;
-}
 
 // Width normalisation: every half-width character becomes its full-width form, and a half-width
 // letter followed by its sound mark becomes the one voiced or semi-voiced katakana.

@@ -46,9 +46,21 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// The file a symbolic link finally names; the path itself when it is no link or the link
-// cannot be resolved (then the rename simply replaces the link).
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+// A rename only needs the directory to be writable, so it would quietly replace a file its
+// owner made read-only. Refuse what writing the file in place would refuse: a file this user
+// may not write, and a file without any write bit even for root, who passes every access
+// check (so `chmod a-w` protects a file from every user). Returns 0 or the errno to report.
+int ReplaceRefusal(const std::filesystem::path& target, const struct stat& st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+std::filesystem::path ReplaceTarget(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(path, ec))
         return path;
@@ -56,14 +68,13 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     return ec ? path : target;
 }
 
-int SyncDirectory(const std::filesystem::path& dir) {
+int SyncParentDirectory(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
     return ::fsync(fd.Get()) == 0 ? 0 : errno;
 }
-
-} // namespace
 
 int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     bytes.clear();
@@ -85,7 +96,13 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
 }
 
 int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = FollowLinks(path);
+    const std::filesystem::path target = ReplaceTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (const int refused = ReplaceRefusal(target, old); refused != 0)
+            return refused;
+    }
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
@@ -93,8 +110,7 @@ int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) 
     Descriptor fd(::mkstemp(work.data()));
     if (fd.Get() < 0)
         return errno;
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     int rc = ::fchmod(fd.Get(), mode) == 0 ? 0 : errno;
     if (rc == 0)
         rc = WriteAll(fd.Get(), bytes);
@@ -109,7 +125,7 @@ int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) 
         return rc;
     }
     // The new content is complete on disk; a failed directory flush only weakens durability.
-    SyncDirectory(dir);
+    (void)SyncParentDirectory(target);
     return 0;
 }
 

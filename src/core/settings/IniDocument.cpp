@@ -7,19 +7,12 @@ namespace snipcase {
 namespace {
 
 // The blanks the system skips around names and values; 0x1A is the old end-of-file mark.
-// Trail bytes of CP932 are never below 0x40, so trimming cannot split a character.
 bool IsIniBlank(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 std::string_view Trim(std::string_view text) noexcept {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsIniBlank(text[first]))
-        ++first;
-    while (last > first && IsIniBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
+    return TrimBytesIf(text, IsIniBlank);
 }
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 #include "core/settings/FileReplace.h"
 #include "core/settings/IniDocument.h"
 #include "core/settings/IniValues.h"
+#include "core/store/LockedFile.h"
 
 #include <cerrno>
 
@@ -17,10 +18,6 @@ constexpr std::string_view FilesSection = "Files";
 std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
     file.replace_extension(extension);
     return file;
-}
-
-std::string IoErrorMessage(const std::filesystem::path& path) {
-    return path.string() + "のI/Oエラー";
 }
 
 // Reads keys out of one parsed document, each with its default.

@@ -1,5 +1,6 @@
 #include "core/store/Compaction.h"
 
+#include "core/settings/FileReplace.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -19,75 +22,51 @@ namespace {
 constexpr std::string_view ReplaceFailedMessage =
     "最適化後のファイルコピーが失敗しました。最適化は出来ていません";
 
-// Copies the kept byte ranges of the source to the end of the work file. Adjacent ranges are
-// merged, so a file with few deleted records is copied in a handful of large runs, and each run
-// is copied by the kernel (copy_file_range) without passing through our buffers.
-class RangeCopier final {
+// Gathers the kept bytes, straight from the scanner's read buffer, into one large buffer that
+// is written to the end of the work file with one write whenever it is full. A file with many
+// deleted records thus costs a few hundred writes rather than one system call per kept run.
+class KeptBytesWriter final {
 public:
-    RangeCopier(const LockedFile& source, LockedFile& work) : source_(source), work_(work) {}
+    KeptBytesWriter(LockedFile& work, std::size_t capacity)
+        : work_(work), buffer_(std::make_unique_for_overwrite<char[]>(capacity)),
+          capacity_(capacity) {}
 
-    bool Keep(std::int64_t start, std::int64_t length) {
-        if (start == runEnd_) {
-            runEnd_ += length;
-            return true;
+    bool Keep(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t n = std::min(bytes.size(), capacity_ - used_);
+            std::memcpy(buffer_.get() + used_, bytes.data(), n);
+            used_ += n;
+            bytes.remove_prefix(n);
+            if (used_ == capacity_ && !Flush())
+                return false;
         }
-        const bool ok = Flush();
-        runStart_ = start;
-        runEnd_ = start + length;
-        return ok;
+        return true;
     }
 
     bool Flush() {
-        bool ok = true;
-        while (ok && runStart_ < runEnd_) {
-            const std::int64_t copied = CopyChunk(runEnd_ - runStart_);
-            ok = copied > 0;
-            runStart_ += copied > 0 ? copied : 0;
-            written_ += copied > 0 ? copied : 0;
-        }
-        runStart_ = runEnd_;
-        return ok;
+        if (used_ == 0)
+            return true;
+        if (!work_.WriteAt(written_, std::string_view(buffer_.get(), used_)))
+            return false;
+        written_ += static_cast<std::int64_t>(used_);
+        used_ = 0;
+        return true;
     }
 
 private:
-    std::int64_t CopyChunk(std::int64_t length) {
-        if (kernelCopy_) {
-            loff_t in = runStart_;
-            loff_t out = written_;
-            const ssize_t n = ::copy_file_range(source_.Descriptor(), &in, work_.Descriptor(), &out,
-                                                static_cast<std::size_t>(length), 0);
-            if (n > 0)
-                return n;
-            // Not supported between these files: copy through a buffer from now on.
-            if (n < 0 &&
-                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-                kernelCopy_ = false;
-            else
-                return -1;
-        }
-        buffer_.resize(std::min<std::int64_t>(length, std::int64_t{1} << 20));
-        const std::int64_t got = source_.ReadAt(runStart_, buffer_);
-        if (got <= 0)
-            return -1;
-        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
-        return work_.WriteAt(written_, bytes) ? got : -1;
-    }
-
-    const LockedFile& source_;
     LockedFile& work_;
-    std::int64_t runStart_ = 0;
-    std::int64_t runEnd_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
     std::int64_t written_ = 0;
-    bool kernelCopy_ = true;
-    std::string buffer_;
 };
 
 // Copies every line of source except those of deleted records. Returns the status of the
 // copy (Done, ReadFailed or WorkCreateFailed for a write error).
-CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work,
+CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work, std::size_t bufferSize,
                                CompactionResult& counts) {
-    LineReader reader(source);
-    RangeCopier copier(source, work);
+    LineReader reader(source, bufferSize);
+    KeptBytesWriter writer(work, std::max(bufferSize, static_cast<std::size_t>(LineRuleWindow)));
     RuleLine line;
     bool skipping = false;
     while (reader.Next(line)) {
@@ -99,32 +78,13 @@ CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work,
         }
         if (skipping)
             continue;
-        if (!copier.Keep(line.Start, line.Length))
+        if (!writer.Keep(line.Bytes()))
             return CompactionStatus::WorkCreateFailed;
         counts.Kept += line.Length;
     }
     if (reader.Failed())
         return CompactionStatus::ReadFailed;
-    return copier.Flush() ? CompactionStatus::Done : CompactionStatus::WorkCreateFailed;
-}
-
-// Where the work file goes: the category file itself, or the file a link points at, so that
-// a linked category file is replaced where it lives (as a copy over it would have done).
-std::filesystem::path ReplaceTarget(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(file, error))
-        return file;
-    const std::filesystem::path resolved = std::filesystem::canonical(file, error);
-    return error ? file : resolved;
-}
-
-void SyncDirectory(const std::filesystem::path& file) {
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd); // durability of the rename; the data itself is already synced
-        ::close(fd);
-    }
+    return writer.Flush() ? CompactionStatus::Done : CompactionStatus::WorkCreateFailed;
 }
 
 // Flushes the work file and renames it over the category file while the category file is
@@ -136,10 +96,11 @@ bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
         (void)::fchmod(work.Descriptor(), st.st_mode & 07777);
     if (!work.Sync())
         return false;
+    // A linked category file is replaced where it lives, as a copy over it would have done.
     const std::filesystem::path target = ReplaceTarget(file);
     if (std::rename(work.Path().c_str(), target.c_str()) != 0)
         return false;
-    SyncDirectory(target);
+    (void)SyncParentDirectory(target); // durability of the rename; the data is already synced
     return true;
 }
 
@@ -176,7 +137,7 @@ std::string CompletionMessage(std::int64_t total, std::int64_t kept) {
 }
 
 CompactionResult CompactCategoryFile(const std::filesystem::path& file,
-                                     const std::filesystem::path& work) {
+                                     const std::filesystem::path& work, std::size_t bufferSize) {
     CompactionResult result;
     std::optional<LockedFile> source = LockedFile::Open(file, OpenMode::Read);
     if (!source)
@@ -184,7 +145,7 @@ CompactionResult CompactCategoryFile(const std::filesystem::path& file,
     std::optional<LockedFile> workFile = LockedFile::Open(work, OpenMode::Create);
     if (!workFile)
         return Fail(result, CompactionStatus::WorkCreateFailed, IoErrorMessage(work));
-    const CompactionStatus copied = CopyLiveLines(*source, *workFile, result);
+    const CompactionStatus copied = CopyLiveLines(*source, *workFile, bufferSize, result);
     if (copied != CompactionStatus::Done) {
         RemoveWorkFile(*workFile);
         return Fail(result, copied,

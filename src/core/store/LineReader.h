@@ -24,6 +24,11 @@ struct RuleLine {
     std::int64_t Length = 0; // p: bytes including CR and LF (for a piece: n)
     std::string_view Text;   // bytes before the CR (for a piece: all n bytes); valid until Next
     bool IsPiece = false;    // true for a piece without line end
+
+    // All Length bytes of the line, line end included, exactly as read; valid until Next.
+    std::string_view Bytes() const noexcept {
+        return {Text.data(), static_cast<std::size_t>(Length)};
+    }
 };
 
 class LineReader final {

@@ -31,14 +31,7 @@ std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) noexcep
 }
 
 std::string_view TrimBytes(std::string_view text) noexcept {
-    // Trail bytes are never below 0x40, so trimming from the end cannot split a character.
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20)
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20)
-        --last;
-    return text.substr(first, last - first);
+    return TrimBytesIf(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
 
 std::string UpperCp932(std::string_view text) {
@@ -47,8 +40,7 @@ std::string UpperCp932(std::string_view text) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (IsLeadByte(c) && i + 1 < out.size()) {
             const auto t = static_cast<unsigned char>(out[i + 1]);
-            if (c == 0x82 && t >= 0x81 && t <= 0x9A) // full-width a..z -> A..Z (0x82 0x60..0x79)
-                out[i + 1] = static_cast<char>(t - 0x21);
+            out[i + 1] = static_cast<char>(FoldFullWidthTrail(c, t));
             i += 2;
             continue;
         }

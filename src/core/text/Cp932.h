@@ -31,10 +31,32 @@ bool IsCharStart(std::string_view text, std::size_t pos) noexcept;
 // The longest prefix of text that is at most maxBytes long and ends on a character boundary.
 std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) noexcept;
 
+// Removes the bytes for which isBlank holds from both ends. isBlank must hold only for bytes
+// below 0x40: trail bytes are never below 0x40, so trimming then cannot split a character.
+template <typename IsBlank>
+constexpr std::string_view TrimBytesIf(std::string_view text, IsBlank isBlank) noexcept {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
 // Removes bytes 0x00..0x20 (blanks and control characters) from both ends.
 std::string_view TrimBytes(std::string_view text) noexcept;
 
-// CP932 upper-casing: ASCII a-z and full-width a-z (0x82 0x81..0x9A); trail bytes untouched.
+// Full-width case fold of a double-byte character: full-width a-z (0x82 0x81..0x9A) become
+// A-Z (0x82 0x60..0x79); the trail byte of every other character is returned unchanged.
+constexpr unsigned char FoldFullWidthTrail(unsigned char lead, unsigned char trail) noexcept {
+    return (lead == 0x82 && trail >= 0x81 && trail <= 0x9A)
+               ? static_cast<unsigned char>(trail - 0x21)
+               : trail;
+}
+
+// CP932 upper-casing: ASCII a-z and full-width a-z (FoldFullWidthTrail); other trail bytes
+// untouched.
 std::string UpperCp932(std::string_view text);
 
 // CP932 -> UTF-8. Bytes that are not valid CP932 become U+FFFD.

@@ -1,5 +1,6 @@
 #include "platform/HookHotKey.h"
 
+#include "core/settings/HotKey.h"
 #include "platform/Application.h"
 #include "platform/x11/KeyMapping.h"
 #include "platform/x11/X11Connection.h"
@@ -141,7 +142,7 @@ private:
 
     // The keycodes of the combination's key with its modifiers; false when it has no key.
     bool MakeGrabs(std::uint16_t combination, std::vector<TKeyGrab>& grabs) {
-        const std::uint16_t virtualKey = combination & x11::HotKeyVirtualKeyMask;
+        const std::uint16_t virtualKey = SplitHotKey(combination).keyCode;
         const std::uint32_t keysym = x11::VirtualKeyToKeysym(virtualKey);
         if (keysym == 0)
             return false;

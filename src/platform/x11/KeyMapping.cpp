@@ -1,5 +1,7 @@
 #include "platform/x11/KeyMapping.h"
 
+#include "core/settings/HotKey.h"
+
 #include <array>
 #include <utility>
 #include <xcb/xproto.h>
@@ -64,12 +66,13 @@ std::uint32_t VirtualKeyToKeysym(std::uint16_t virtualKey) {
 }
 
 std::uint16_t CombinationToModifiers(std::uint16_t combination, std::uint16_t altMask) {
+    const HotKeyParts parts = SplitHotKey(combination);
     std::uint16_t modifiers = 0;
-    if (combination & HotKeyShift)
+    if (parts.shift)
         modifiers |= XCB_MOD_MASK_SHIFT;
-    if (combination & HotKeyCtrl)
+    if (parts.ctrl)
         modifiers |= XCB_MOD_MASK_CONTROL;
-    if (combination & HotKeyAlt)
+    if (parts.alt)
         modifiers |= altMask;
     return modifiers;
 }

@@ -2,14 +2,11 @@
 
 // Internal to the platform library: the program's 16-bit hot key value in X11 terms.
 
+// The bits of the value are the settings' to define (SplitHotKey takes them apart).
+
 #include <cstdint>
 
 namespace snipcase::x11 {
-
-inline constexpr std::uint16_t HotKeyShift = 0x2000;
-inline constexpr std::uint16_t HotKeyCtrl = 0x4000;
-inline constexpr std::uint16_t HotKeyAlt = 0x8000;
-inline constexpr std::uint16_t HotKeyVirtualKeyMask = 0x1FFF;
 
 // The X keysym of a virtual-key code (letters map to their lower-case keysym, which is what
 // the keyboard map lists first); 0 for a code without a key here.

@@ -1,7 +1,7 @@
 #include "platform/ClipboardSource.h"
 
 #include "core/capture/SourceCapture.h"
-#include "core/text/Cp932.h"
+#include "platform/QtCp932.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QClipboard>
@@ -64,13 +64,11 @@ std::string TX11ClipboardSource::Text() const {
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     // Else Qt decodes the text (UTF8_STRING, STRING) and it comes back as UTF-8.
-    const QByteArray bytes = data->text().toUtf8();
-    return Utf8ToCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return ToCp932(data->text());
 }
 
 void TX11ClipboardSource::SetText(const std::string& cp932) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(Cp932ToUtf8(cp932)),
-                                          QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(FromCp932(cp932), QClipboard::Clipboard);
 }
 
 std::string TX11ClipboardSource::ForegroundTitle() const {

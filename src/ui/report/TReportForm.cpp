@@ -3,10 +3,10 @@
 #include "core/report/ReportGeometry.h"
 #include "core/settings/MyIniFile.h"
 #include "core/store/CategoryScanner.h"
-#include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/QtCp932.h"
 #include "platform/TrayPictures.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/IReportHost.h"
@@ -42,10 +42,6 @@ constexpr int FontPixels = 12;
 constexpr int RowHeight = 14;
 constexpr int NumberColumnWidth = 45;
 constexpr int SplitterWidth = 3;
-
-QString Text(std::string_view cp932) {
-    return QString::fromStdString(Cp932ToUtf8(cp932));
-}
 
 // The label of the item editing bar: the bar's rows are 19 pixels high.
 QLabel* BarLabel(const char* text, QWidget* parent) {
@@ -345,7 +341,7 @@ void TReportForm::FillFileCombo() {
     const CategoryList& categories = host_.Categories();
     int shown = -1;
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        FileCombo->addItem(Text(categories[i].Name));
+        FileCombo->addItem(FromCp932(categories[i].Name));
         if (shown < 0 && categories[i].File == host_.ReportFilePath())
             shown = static_cast<int>(i);
     }
@@ -464,9 +460,9 @@ void TReportForm::ReportGridSelectCell(int row) {
     }
     Editor1->SetTextCp932(body);
     Editor1->ScrollToTopLeft();
-    SubjectEdit->setText(Text(record->Subject));
-    WindowEdit->setText(Text(record->Window));
-    URLEdit->setText(Text(record->URL));
+    SubjectEdit->setText(FromCp932(record->Subject));
+    WindowEdit->setText(FromCp932(record->Window));
+    URLEdit->setText(FromCp932(record->URL));
     for (QLineEdit* edit : {SubjectEdit, WindowEdit, URLEdit})
         edit->setModified(false);
     Editor1->SetModified(false);

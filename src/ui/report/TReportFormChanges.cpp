@@ -1,8 +1,8 @@
 #include "ui/report/TReportForm.h"
 
-#include "core/text/Cp932.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/QtCp932.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportModel.h"
@@ -12,14 +12,6 @@
 #include <QTableView>
 
 namespace snipcase {
-
-namespace {
-
-std::string ToCp932(const QLineEdit& edit) {
-    return Utf8ToCp932(edit.text().toStdString());
-}
-
-} // namespace
 
 // The changes act on every marked record of the category, also those the level shown hides.
 
@@ -67,8 +59,8 @@ void TReportForm::ActUpdateRecordExecute() {
     if (list_.ListEmpty())
         return;
     const SaveResult result =
-        list_.SaveEdited(CurrentRow(), ToCp932(*SubjectEdit), ToCp932(*WindowEdit),
-                         ToCp932(*URLEdit), Editor1->LinesCp932());
+        list_.SaveEdited(CurrentRow(), ToCp932(SubjectEdit->text()), ToCp932(WindowEdit->text()),
+                         ToCp932(URLEdit->text()), Editor1->LinesCp932());
     if (result.Appended) {
         // The row now stands for the new copy; the edits are what the file holds.
         model_->RowsChanged();

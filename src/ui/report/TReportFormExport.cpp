@@ -7,6 +7,7 @@
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/QtCp932.h"
 #include "ui/editor/TEditor.h"
 #include "ui/help/THelpWindow.h"
 #include "ui/report/IReportHost.h"
@@ -36,7 +37,7 @@ std::string DirectoryWithSeparator(const QString& file) {
     QString dir = QFileInfo(file).absolutePath();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    return Utf8ToCp932(dir.toStdString());
+    return ToCp932(dir);
 }
 
 } // namespace
@@ -90,7 +91,7 @@ bool TReportForm::DefaultAskOpenSavedFile(const QString& question) {
 }
 
 void TReportForm::ActSaveToTextFileExecute() {
-    const QString saved = QString::fromStdString(Cp932ToUtf8(host_.Settings().SaveTextPath()));
+    const QString saved = FromCp932(host_.Settings().SaveTextPath());
     const QString startDir = !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : QString();
     const QString file = ChooseSaveFile(startDir);
     if (file.isEmpty())

@@ -1,7 +1,7 @@
 #include "ui/report/TReportModel.h"
 
 #include "core/report/MemoList.h"
-#include "core/text/Cp932.h"
+#include "platform/QtCp932.h"
 #include "platform/TrayPictures.h"
 
 #include <array>
@@ -9,10 +9,6 @@
 namespace snipcase {
 
 namespace {
-
-QString Text(std::string_view cp932) {
-    return QString::fromStdString(Cp932ToUtf8(cp932));
-}
 
 constexpr std::array<const char*, ReportColumnCount> HeaderTexts = {"",        "Date",   "Time",
                                                                     "Subject", "Window", "URL"};
@@ -43,15 +39,15 @@ QVariant TReportModel::data(const QModelIndex& index, int role) const {
         case NoColumn:
             return record->No;
         case DateColumn:
-            return Text(record->Date);
+            return FromCp932(record->Date);
         case TimeColumn:
-            return Text(record->Time);
+            return FromCp932(record->Time);
         case SubjectColumn:
-            return Text(record->Subject);
+            return FromCp932(record->Subject);
         case WindowColumn:
-            return Text(record->Window);
+            return FromCp932(record->Window);
         case UrlColumn:
-            return Text(record->URL);
+            return FromCp932(record->URL);
         default:
             return {};
         }

@@ -1,8 +1,8 @@
 #include "ui/search/TGrepDataForm.h"
 
 #include "core/search/KeywordHistory.h"
-#include "core/text/Cp932.h"
 #include "platform/Desktop.h"
+#include "platform/QtCp932.h"
 #include "ui/shell/DialogOver.h"
 #include "ui/shell/LabelFit.h"
 
@@ -106,7 +106,7 @@ void TGrepDataForm::FormActivate() {
 }
 
 void TGrepDataForm::OKBtnClick() {
-    keyword_ = Utf8ToCp932(KeywordCombo->currentText().toStdString());
+    keyword_ = ToCp932(KeywordCombo->currentText());
     precision_ = TrackBar1->value();
     if (AddToKeywordHistory(history_, keyword_))
         ShowHistory();
@@ -126,7 +126,7 @@ void TGrepDataForm::ShowHistory() {
     const QString text = KeywordCombo->currentText();
     QStringList items;
     for (const std::string& entry : history_)
-        items << QString::fromStdString(Cp932ToUtf8(entry));
+        items << FromCp932(entry);
     KeywordCombo->clear();
     KeywordCombo->addItems(items);
     KeywordCombo->setCurrentIndex(-1);

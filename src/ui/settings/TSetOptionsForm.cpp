@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/QtCp932.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,8 +170,7 @@ void TSetOptionsForm::FormActivate() {
     HotKeyCtrlCheck->setChecked(settings.UseHotKeyCtrl());
     HotKeyShiftCheck->setChecked(settings.UseHotKeyShift());
     HotKeyAltCheck->setChecked(settings.UseHotKeyAlt());
-    HotKeyCombo->setEditText(
-        QString::fromStdString(Cp932ToUtf8(std::string(1, settings.HotKeyChar()))));
+    HotKeyCombo->setEditText(FromCp932(std::string(1, settings.HotKeyChar())));
     if (settings.SingleClickMode())
         MouseSingleRadio->setChecked(true);
     else
@@ -200,7 +200,7 @@ void TSetOptionsForm::OKBtnClick() {
     }
     // The key is a byte of the settings file: the first byte of the CP932 text, blanks and
     // control characters taken off both ends first. Checked even while the hot key is off.
-    const std::string keyText = Utf8ToCp932(HotKeyCombo->currentText().toStdString());
+    const std::string keyText = ToCp932(HotKeyCombo->currentText());
     const std::string_view key = TrimBytes(keyText);
     if (key.empty()) {
         dialogs.Information(QStringLiteral("HotKey設定の文字を入力してください。"));

@@ -2,9 +2,9 @@
 
 #include "core/settings/MyIniFile.h"
 #include "core/store/Compaction.h"
-#include "core/text/Cp932.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/QtCp932.h"
 #include "ui/settings/TSetOptionsForm.h"
 #include "ui/shell/TrayBusy.h"
 #include "ui/store/TFileSelectForm.h"
@@ -17,9 +17,6 @@ namespace snipcase {
 
 namespace {
 
-QString FromCp932(std::string_view text) {
-    return QString::fromStdString(Cp932ToUtf8(text));
-}
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }

@@ -1,10 +1,10 @@
 #include "ui/shell/TMainForm.h"
 
-#include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/HookHotKey.h"
+#include "platform/QtCp932.h"
 #include "platform/TrayIcon.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/TVersionForm.h"
@@ -209,7 +209,7 @@ std::filesystem::path TMainForm::CategoryFilePath(int index) const {
 void TMainForm::FillCategoryCombo(QComboBox* combo) const {
     combo->clear();
     for (const Category& category : categoryList_)
-        combo->addItem(QString::fromStdString(Cp932ToUtf8(category.Name)));
+        combo->addItem(FromCp932(category.Name));
 }
 
 void TMainForm::RescanCategories() {

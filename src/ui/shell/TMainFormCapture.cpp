@@ -1,9 +1,9 @@
 // The clipboard watcher, the hot key and continuous memo mode of the registration window.
 
 #include "core/capture/SourceCapture.h"
-#include "core/text/Cp932.h"
 #include "platform/ClipboardSource.h"
 #include "platform/HookHotKey.h"
+#include "platform/QtCp932.h"
 #include "ui/editor/TEditor.h"
 #include "ui/shell/ShellRules.h"
 #include "ui/shell/TMainForm.h"
@@ -14,14 +14,6 @@
 #include <QThread>
 
 namespace snipcase {
-
-namespace {
-
-QString FromCp932(const std::string& bytes) {
-    return QString::fromStdString(Cp932ToUtf8(bytes));
-}
-
-} // namespace
 
 void TMainForm::DrawClipboardHandler() {
     sourceTitle_.clear();

@@ -5,10 +5,10 @@
 #include "core/store/CategorySelection.h"
 #include "core/store/RecordChanges.h"
 #include "core/store/RecordFormat.h"
-#include "core/text/Cp932.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/QtCp932.h"
 #include "ui/editor/EditorMenu.h"
 #include "ui/editor/TEditor.h"
 #include "ui/shell/ShellRules.h"
@@ -23,18 +23,6 @@
 #include <ctime>
 
 namespace snipcase {
-
-namespace {
-
-QString FromCp932(const std::string& bytes) {
-    return QString::fromStdString(Cp932ToUtf8(bytes));
-}
-
-std::string ToCp932(const QString& text) {
-    return Utf8ToCp932(text.toStdString());
-}
-
-} // namespace
 
 void TMainForm::ShowRegistrationWindow() {
     ShowRegistrationWindowAt(0);

@@ -2,11 +2,11 @@
 
 #include "core/settings/HotKey.h"
 #include "core/store/CategorySelection.h"
-#include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Dialogs.h"
 #include "platform/HookHotKey.h"
+#include "platform/QtCp932.h"
 #include "platform/TrayIcon.h"
 #include "ui/shell/ShellRules.h"
 #include "ui/shell/TAutoModeForm.h"
@@ -150,7 +150,7 @@ void TMainForm::RebuildViewMenu() {
     viewMenuItems_.clear();
     for (const Category& category : categoryList_) {
         // The name is the caption as is: an ampersand marks the accelerator.
-        QAction* item = ViewMenuBtn->addAction(QString::fromStdString(Cp932ToUtf8(category.Name)));
+        QAction* item = ViewMenuBtn->addAction(FromCp932(category.Name));
         // The entry stands for its file: the catalogue may be rescanned before the submenu is
         // rebuilt, and then a position would name another category.
         item->setData(QByteArray::fromStdString(category.File.string())); // bytes, maybe CP932

@@ -1,7 +1,7 @@
 #include "ui/store/TFileSelectForm.h"
 
-#include "core/text/Cp932.h"
 #include "platform/Desktop.h"
+#include "platform/QtCp932.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,14 +10,6 @@
 #include <QScreen>
 
 namespace snipcase {
-
-namespace {
-
-QString FromCp932(std::string_view text) {
-    return QString::fromStdString(Cp932ToUtf8(text));
-}
-
-} // namespace
 
 TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("[分類の選択]"));
