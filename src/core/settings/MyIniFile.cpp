@@ -14,11 +14,6 @@ constexpr std::string_view OptionsSection = "Options";
 constexpr std::string_view ReportSection = "Report";
 constexpr std::string_view FilesSection = "Files";
 
-std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
-    file.replace_extension(extension);
-    return file;
-}
-
 std::string IoErrorMessage(const std::filesystem::path& path) {
     return path.string() + "のI/Oエラー";
 }
@@ -48,14 +43,6 @@ private:
 };
 
 } // namespace
-
-std::filesystem::path SettingsFilePath(const std::filesystem::path& programFile) {
-    return WithExtension(programFile, ".ini");
-}
-
-std::filesystem::path HelpFilePath(const std::filesystem::path& programFile) {
-    return WithExtension(programFile, ".hlp");
-}
 
 void ThrowIfFailed(const SettingsWriteResult& result) {
     if (!result.Ok())
