@@ -54,14 +54,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Snipcase")
 set(CPACK_PACKAGE_CONTACT "Snipcase developers <snipcase@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clipboard memo filer for the X11 system tray")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "clipboard memo filer for the X11 system tray\n"
+# The summary above is the package's first description line; this is the text below it.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Snipcase sits in the system tray, notes for every copied text the title of the\n"
     "window it came from and a browser's page address, and on a hot key or a tray\n"
     "click files it as a memo under a category. Categories are Shift_JIS text files;\n"
     "a memo list window sorts, searches (tolerant Japanese matching) and edits them.\n"
     "snipcase-cli reads and writes the same files from scripts.")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
