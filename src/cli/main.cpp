@@ -56,13 +56,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + static_cast<long>(next) + 1, args.end());
     for (const auto& c : Commands()) {
         if (c.name == name) {
-            // The folder Snipcase uses (same rule), made when missing; a named one must exist.
+            // The folder Snipcase uses (same rule), made when missing unless the command works
+            // on its arguments alone; a folder named with --dir must exist.
             std::filesystem::path dataDir;
             if (namedDir) {
                 dataDir = *namedDir;
             } else {
                 const snipcase::TProgramPaths paths = snipcase::RunningProgramPaths();
-                (void)snipcase::MakeDataFolder(paths.LogDir, false);
+                if (name != "match")
+                    (void)snipcase::MakeDataFolder(paths.LogDir, false);
                 dataDir = paths.LogDir;
             }
             CliContext ctx{dataDir, std::cout, std::cerr, std::cin};

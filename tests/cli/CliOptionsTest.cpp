@@ -95,9 +95,10 @@ TEST_F(CliOptionsTest, FindsAndMakesTheFolderBesideItself) {
     fs::create_directory(root_ / "bin");
     const fs::path program = root_ / "bin" / "snipcase-cli";
     fs::copy_file(SNIPCASE_CLI, program);
-    // Usage errors and --help touch nothing.
+    // Usage errors, --help and match (which reads no category) touch nothing.
     Run(program, {});
     Run(program, {"--help"});
+    EXPECT_EQ(Run(program, {"match", "abc", "b"}).out, "1 1\n");
     EXPECT_FALSE(fs::exists(root_ / "bin" / "Logs"));
     // A command makes the missing folder, empty: only the resident program adds a category.
     const Result first = Run(program, {"categories"});
