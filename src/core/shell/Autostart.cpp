@@ -1,11 +1,10 @@
 #include "core/shell/Autostart.h"
 
+#include "core/settings/FileReplace.h"
 #include "core/shell/DataFolder.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace snipcase {
@@ -37,29 +36,6 @@ std::string StringEscaped(std::string_view value) {
 
 std::string Failure(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
-}
-
-// Writes bytes to a new file beside path and renames it over path, so a session that starts
-// meanwhile never reads half an entry.
-int WriteWhole(const std::string& path, const std::string& bytes) {
-    const std::string work = path + ".tmp";
-    const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno;
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    const int writeError =
-        written == static_cast<ssize_t>(bytes.size()) ? 0 : (written < 0 ? errno : ENOSPC);
-    if (::close(fd) != 0 && writeError == 0) {
-        const int closeError = errno;
-        ::unlink(work.c_str());
-        return closeError;
-    }
-    if (writeError != 0 || ::rename(work.c_str(), path.c_str()) != 0) {
-        const int error = writeError != 0 ? writeError : errno;
-        ::unlink(work.c_str());
-        return error;
-    }
-    return 0;
 }
 
 } // namespace
@@ -99,7 +75,7 @@ TAutostartResult EnableAutostart(const std::string& autostartFile, std::string_v
     const std::size_t slash = autostartFile.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(autostartFile.substr(0, slash)))
         return {false, Failure(autostartFile, errno)};
-    if (const int error = WriteWhole(autostartFile, AutostartEntry(programFile, dataDir)))
+    if (const int error = ReplaceWholeFile(autostartFile, AutostartEntry(programFile, dataDir)))
         return {false, Failure(autostartFile, error)};
     return {true, "Snipcase starts with the session: " + autostartFile};
 }
