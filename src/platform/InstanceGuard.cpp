@@ -46,17 +46,19 @@ socklen_t AbstractAddress(std::string_view name, sockaddr_un& address) {
 
 std::string TInstanceGuard::GuardName(std::string_view programName, std::string_view dataDir,
                                       unsigned uid) {
-    const auto hex = [](std::string_view text) {
-        char digits[17];
-        std::snprintf(digits, sizeof digits, "%016llx", Fnv1a(text));
+    // "-" or "#" and 16 hexadecimal digits of the hash of text.
+    const auto hashed = [](char mark, std::string_view text) {
+        char digits[18];
+        std::snprintf(digits, sizeof digits, "%c%016llx", mark, Fnv1a(text));
         return std::string(digits);
     };
     const std::string prefix = "snipcase-" + std::to_string(uid) + "-";
-    const std::string suffix = dataDir.empty() ? std::string() : "-" + hex(dataDir);
+    const std::string suffix = dataDir.empty() ? std::string() : hashed('-', dataDir);
     const std::size_t room = MaxNameBytes - prefix.size() - suffix.size();
     if (programName.size() <= room)
         return prefix + std::string(programName) + suffix;
-    return prefix + std::string(programName.substr(0, room - 17)) + "#" + hex(programName) + suffix;
+    return prefix + std::string(programName.substr(0, room - 17)) + hashed('#', programName) +
+           suffix;
 }
 
 std::string TInstanceGuard::OwnGuardName(std::string_view programName, std::string_view dataDir) {
