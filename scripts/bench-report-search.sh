@@ -17,7 +17,7 @@ if [[ -z ${SNIPCASE_BENCH_BUILD_DIR:-} ]]; then
 fi
 cmake --build "$build" --parallel 2 --target snipcase-cli snipcase-generate-category \
     snipcase-report-search-timing >/dev/null
-cli=$(realpath "$build/src/cli/snipcase-cli")
+cli=$(realpath "$build/bin/snipcase-cli")
 gen=$(realpath "$build/bench/snipcase-generate-category")
 timing=$(realpath "$build/bench/snipcase-report-search-timing")
 

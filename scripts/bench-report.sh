@@ -27,7 +27,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF 
 targets=(snipcase-cli snipcase-generate-category snipcase-bench-report)
 grep -q '^core_bench:' <(ninja -C "$build" -t targets all 2>/dev/null) && targets+=(core_bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
-cli=$(realpath "$build/src/cli/snipcase-cli")
+cli=$(realpath "$build/bin/snipcase-cli")
 gen=$(realpath "$build/bench/snipcase-generate-category")
 window=$(realpath "$build/bench/snipcase-bench-report")
 

@@ -15,7 +15,7 @@ build=${SNIPCASE_BUILD_DIR:-build/bench-resident}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel 2 --target snipcase platform_probe >/dev/null
 
-/usr/bin/python3 - "$build/src/ui/snipcase" "$build/tests/e2e/platform_probe" "$runs" <<'PY'
+/usr/bin/python3 - "$build/bin/snipcase" "$build/tests/e2e/platform_probe" "$runs" <<'PY'
 import os, shutil, statistics, subprocess, sys, tempfile, time
 sys.path.insert(0, os.path.join(os.getcwd(), "tests", "e2e"))
 import harness

@@ -25,7 +25,7 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
     -DSNIPCASE_BENCH=ON -DSNIPCASE_CORE_ONLY=ON >/dev/null
 cmake --build "$build" --target snipcase-cli snipcase-generate-category >/dev/null
-cli=$(realpath "$build/src/cli/snipcase-cli")
+cli=$(realpath "$build/bin/snipcase-cli")
 gen=$(realpath "$build/bench/snipcase-generate-category")
 
 work=$(mktemp -d)

@@ -11,6 +11,8 @@ packages=(
     dbus-daemon python3-dbus python3-gi
     fonts-ipafont-gothic locales
 )
+# The package test validates the desktop entries.
+packages+=(desktop-file-utils)
 if [[ "${SNIPCASE_FUZZ_DEPS:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Snipcase in the tray.
-# The first time, Logs/ is made beside the built program with one empty category. Without a
+# The first start makes Logs/ beside the built program with one empty category. Without a
 # DISPLAY the program runs on a private virtual desktop (Xvfb, openbox, trayer) until Ctrl+C;
 # with one, it says which tray host will hold the icon, or how to reach Snipcase without one.
 set -euo pipefail
@@ -11,12 +11,10 @@ build=${SNIPCASE_BUILD_DIR:-build/run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF -DSNIPCASE_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
-bin="$build/src/ui"
+bin="$build/bin"
 program="$bin/snipcase"
 if [[ ! -d "$bin/Logs" ]]; then
-    mkdir -p "$bin/Logs"
-    : >"$bin/Logs/メモ.Log"
-    echo "Created $bin/Logs/ with the empty category メモ"
+    echo "Snipcase makes $bin/Logs/ with the empty category メモ as it starts."
 fi
 
 if [[ -z "${DISPLAY:-}" ]]; then
@@ -26,8 +24,15 @@ if [[ -z "${DISPLAY:-}" ]]; then
     echo "Press Ctrl+C to stop."
     exec scripts/e2e-env.sh "$program"
 fi
-# A running copy holds the abstract socket "snipcase-<uid>-<program name>" (see InstanceGuard.h).
-if grep -q "@snipcase-$(id -u)-snipcase\$" /proc/net/unix 2>/dev/null; then
+# A running copy holds the abstract socket "snipcase-<uid>-<program name>-<FNV-1a of its data
+# folder>" (see InstanceGuard.h); the built program's data folder is Logs/ beside it.
+guard=$(/usr/bin/python3 -c '
+import os, sys
+h = 0xcbf29ce484222325
+for b in (os.path.realpath(sys.argv[1]) + "/Logs/").encode():
+    h = ((h ^ b) * 0x100000001b3) & 0xffffffffffffffff
+print("snipcase-%d-snipcase-%016x" % (os.getuid(), h))' "$bin")
+if grep -q "@$guard\$" /proc/net/unix 2>/dev/null; then
     echo "Snipcase already runs: this start asks it to come forward and ends. It opens the"
     echo "registration window with the clipboard text when its icon is in a tray, else its"
     echo "menu at the mouse pointer (View, Settings, Exit)."

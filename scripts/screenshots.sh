@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots on a private virtual desktop (Xvfb, openbox, trayer):
 # docs/registration-window.png and docs/tray-menu.png.
-#   scripts/screenshots.sh [PROGRAM]     (default: builds build/run/src/ui/snipcase)
+#   scripts/screenshots.sh [PROGRAM]     (default: builds build/run/bin/snipcase)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,7 @@ if [[ -z "$program" ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
         -DSNIPCASE_BENCH=OFF >/dev/null
     cmake --build "$build" --parallel "$(nproc)" --target snipcase
-    program="$build/src/ui/snipcase"
+    program="$build/bin/snipcase"
 fi
 mkdir -p docs
 

@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${SNIPCASE_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIPCASE_WERROR=ON >/dev/null
+# The package test packs this build for /usr (no third build); run from the build tree, the
+# programs keep the portable layout all the same.
+cmake "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 # The Qt-free core must build without Qt on the include path.

@@ -1,8 +1,10 @@
 // Draws Snipcase's own pictures as PNG files: the seven tray pictures (32x32), the five
-// editor popup pictures (16x16), the two memo grid glyphs (13x13) and the sixteen memo list
-// toolbar pictures (16x16).
+// editor popup pictures (16x16), the two memo grid glyphs (13x13), the sixteen memo list
+// toolbar pictures (16x16), and in OUTPUT_DIR/icons/ the program's icon for the desktop's
+// menus (the first tray picture drawn at every hicolor size from 16 to 256).
 // Usage: draw-pictures OUTPUT_DIR   (run with QT_QPA_PLATFORM=offscreen)
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -39,6 +41,14 @@ bool Save(const QString& dir, const QString& name, int width, int height, const 
         return false;
     }
     return true;
+}
+
+// The program's icon: a 32x32 design drawn at size x size.
+bool SaveIcon(const QString& dir, int size, const TDraw& draw) {
+    return Save(dir, QStringLiteral("snipcase-%1").arg(size), size, size, [&](QPainter& p) {
+        p.scale(size / 32.0, size / 32.0);
+        draw(p);
+    });
 }
 
 // A sheet of paper with a few ruled lines, top left at (x, y), leaning like the notebook.
@@ -328,6 +338,10 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 0; i < 7; ++i)
         ok = Save(dir, QStringLiteral("tray%1").arg(i), 32, 32, tray[i]) && ok;
+    const QString icons = dir + QStringLiteral("/icons");
+    ok = QDir().mkpath(icons) && ok;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok = SaveIcon(icons, size, tray[0]) && ok;
     const TDraw editor[] = {DrawCopy, DrawCut, DrawPaste, [](QPainter& p) { DrawArrow(p, true); },
                             [](QPainter& p) { DrawArrow(p, false); }};
     for (int i = 0; i < 5; ++i)

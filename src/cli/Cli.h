@@ -15,7 +15,7 @@ namespace snipcase::cli {
 enum ExitCode : int { ExitOk = 0, ExitRefused = 1, ExitIoError = 2 };
 
 struct CliContext {
-    std::filesystem::path dataDir; // the category directory ("Logs" beside the program by default)
+    std::filesystem::path dataDir; // the category directory (--dir, else core/shell/ProgramPaths)
     std::ostream& out;             // UTF-8 results
     std::ostream& err;             // UTF-8 messages, the program's Japanese texts
     std::istream& in;

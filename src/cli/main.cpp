@@ -1,24 +1,29 @@
 // snipcase-cli [--dir DIR] COMMAND ...
 #include "cli/Cli.h"
+#include "core/shell/CommandLine.h"
+#include "core/shell/DataFolder.h"
+#include "core/shell/ProgramPaths.h"
 
 #include <iostream>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
-// The directory of the running program file; the default data directory is "Logs" beside it.
-std::filesystem::path ProgramDirectory(const char* argv0) {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        exe = std::filesystem::absolute(argv0, ec);
-    return exe.parent_path();
-}
-
 int PrintHelp(std::ostream& os) {
-    os << "usage: snipcase-cli [--dir DIR] COMMAND ...\n\ncommands:\n";
+    os << "usage: snipcase-cli [--dir DIR] COMMAND ...\n"
+          "       snipcase-cli --help | --version\n\n"
+          "DIR is the category folder; without it, the folder Snipcase uses.\n\ncommands:\n";
     for (const auto& c : snipcase::cli::Commands())
         os << "  " << c.usage << "\n";
+    return snipcase::cli::ExitOk;
+}
+
+// What was wrong, then the one-line usage hint.
+int UsageHint(const std::string& problem) {
+    if (!problem.empty())
+        std::cerr << "snipcase-cli: " << problem << "\n";
+    std::cerr << "usage: snipcase-cli [--dir DIR] COMMAND ... (snipcase-cli --help lists the "
+                 "commands)\n";
     return snipcase::cli::ExitRefused;
 }
 
@@ -27,33 +32,46 @@ int PrintHelp(std::ostream& os) {
 int main(int argc, char** argv) {
     using namespace snipcase::cli;
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::filesystem::path dataDir = ProgramDirectory(argv[0]) / "Logs";
+    std::optional<std::filesystem::path> namedDir;
     std::size_t next = 0;
     while (next < args.size() && args[next].rfind("--", 0) == 0) {
         if (args[next] == "--dir" && next + 1 < args.size()) {
-            dataDir = args[next + 1];
+            namedDir = args[next + 1];
             next += 2;
         } else if (args[next] == "--help") {
-            PrintHelp(std::cout);
+            return PrintHelp(std::cout);
+        } else if (args[next] == "--version") {
+            std::cout << "snipcase-cli " << snipcase::ProgramVersion() << "\n";
             return ExitOk;
+        } else if (args[next] == "--dir") {
+            return UsageHint("--dir needs a value");
         } else {
-            std::cerr << "snipcase-cli: unknown option " << args[next] << "\n";
-            return PrintHelp(std::cerr);
+            return UsageHint("unknown option " + args[next]);
         }
     }
     if (next >= args.size())
-        return PrintHelp(std::cerr);
+        return UsageHint("");
 
     const std::string name = args[next];
     const std::vector<std::string> rest(args.begin() + static_cast<long>(next) + 1, args.end());
     for (const auto& c : Commands()) {
         if (c.name == name) {
+            // The folder Snipcase uses (same rule), made when missing unless the command works
+            // on its arguments alone; a folder named with --dir must exist.
+            std::filesystem::path dataDir;
+            if (namedDir) {
+                dataDir = *namedDir;
+            } else {
+                const snipcase::TProgramPaths paths = snipcase::RunningProgramPaths();
+                if (name != "match")
+                    (void)snipcase::MakeDataFolder(paths.LogDir, false);
+                dataDir = paths.LogDir;
+            }
             CliContext ctx{dataDir, std::cout, std::cerr, std::cin};
             const int rc = c.run(ctx, rest);
             std::cout.flush();
             return rc;
         }
     }
-    std::cerr << "snipcase-cli: unknown command " << name << "\n";
-    return PrintHelp(std::cerr);
+    return UsageHint("unknown command " + name);
 }

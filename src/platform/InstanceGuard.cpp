@@ -44,21 +44,28 @@ socklen_t AbstractAddress(std::string_view name, sockaddr_un& address) {
 
 } // namespace
 
-std::string TInstanceGuard::GuardName(std::string_view programName, unsigned uid) {
-    std::string name = "snipcase-" + std::to_string(uid) + "-";
-    if (name.size() + programName.size() <= MaxNameBytes)
-        return name + std::string(programName);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", Fnv1a(programName));
-    const std::size_t keep = MaxNameBytes - name.size() - 17;
-    return name + std::string(programName.substr(0, keep)) + "#" + hash;
+std::string TInstanceGuard::GuardName(std::string_view programName, std::string_view dataDir,
+                                      unsigned uid) {
+    // "-" or "#" and 16 hexadecimal digits of the hash of text.
+    const auto hashed = [](char mark, std::string_view text) {
+        char digits[18];
+        std::snprintf(digits, sizeof digits, "%c%016llx", mark, Fnv1a(text));
+        return std::string(digits);
+    };
+    const std::string prefix = "snipcase-" + std::to_string(uid) + "-";
+    const std::string suffix = dataDir.empty() ? std::string() : hashed('-', dataDir);
+    const std::size_t room = MaxNameBytes - prefix.size() - suffix.size();
+    if (programName.size() <= room)
+        return prefix + std::string(programName) + suffix;
+    return prefix + std::string(programName.substr(0, room - 17)) + hashed('#', programName) +
+           suffix;
 }
 
-std::string TInstanceGuard::OwnGuardName(std::string_view programName) {
-    return GuardName(programName, ::getuid());
+std::string TInstanceGuard::OwnGuardName(std::string_view programName, std::string_view dataDir) {
+    return GuardName(programName, dataDir, ::getuid());
 }
 
-TInstanceGuard TInstanceGuard::Acquire(std::string_view programName) {
+TInstanceGuard TInstanceGuard::Acquire(std::string_view programName, std::string_view dataDir) {
     TInstanceGuard guard;
     // CLOEXEC: a program we start (a browser, a file viewer) must not inherit the guard and
     // keep it alive after we end. NONBLOCK: the resident copy accepts from its event loop.
@@ -68,7 +75,7 @@ TInstanceGuard TInstanceGuard::Acquire(std::string_view programName) {
         return guard;
     }
     sockaddr_un address;
-    const socklen_t length = AbstractAddress(OwnGuardName(programName), address);
+    const socklen_t length = AbstractAddress(OwnGuardName(programName, dataDir), address);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         const bool taken = errno == EADDRINUSE;
         ::close(fd);

@@ -1,8 +1,9 @@
 #pragma once
 
-// One resident copy per user and program file name. The guard is an abstract Unix socket
-// named "snipcase-<uid>-<program file name>": the kernel owns the name for exactly as long as
-// the process holds the socket, so a crash or kill frees it and nothing is left on disk.
+// One resident copy per user, program file name and data folder. The guard is an abstract
+// Unix socket named "snipcase-<uid>-<program file name>-<hash of the data folder>": the kernel
+// owns the name for exactly as long as the process holds the socket, so a crash or kill frees
+// it and nothing is left on disk. Two copies on two data folders (--data-dir) run side by side.
 // Qt-free: usable before any application object exists.
 //
 // The socket also listens: a later start connects and sends one request byte, asking the
@@ -11,10 +12,10 @@
 // the server checks the caller's credentials itself.
 //
 // Usage, first thing in main():
-//     auto guard = TInstanceGuard::Acquire(paths.ProgramName);
+//     auto guard = TInstanceGuard::Acquire(paths.ProgramName, paths.LogDir);
 //     if (!guard.Held()) {   // another copy runs: ask it to come forward, then end
-//         TInstanceGuard::CallRunningCopy(TInstanceGuard::OwnGuardName(paths.ProgramName),
-//                                         SecondStartWait);
+//         TInstanceGuard::CallRunningCopy(
+//             TInstanceGuard::OwnGuardName(paths.ProgramName, paths.LogDir), SecondStartWait);
 //         return 0;
 //     }
 
@@ -38,17 +39,20 @@ enum class TGuardCall {
 
 class TInstanceGuard final {
 public:
-    // Tries to take the guard for programName (file name without directory) and the current
-    // user. Held() tells whether it was taken. When another process holds it, nothing is
+    // Tries to take the guard for programName (file name without directory), dataDir and the
+    // current user. Held() tells whether it was taken. When another process holds it, nothing is
     // changed. When the socket cannot be made at all (no abstract sockets), the guard counts
     // as held so that the program still runs.
-    static TInstanceGuard Acquire(std::string_view programName);
+    static TInstanceGuard Acquire(std::string_view programName, std::string_view dataDir = {});
 
-    // The abstract socket name used for programName and uid (without the leading NUL).
-    // Long program names are shortened with a hash so that the name fits sockaddr_un.
-    static std::string GuardName(std::string_view programName, unsigned uid);
+    // The abstract socket name used for programName, dataDir and uid (without the leading
+    // NUL): "snipcase-<uid>-<programName>", then "-" and 16 hexadecimal digits of a hash of
+    // dataDir when one is given. A long program name is shortened with a hash of its own so
+    // that the name fits sockaddr_un.
+    static std::string GuardName(std::string_view programName, std::string_view dataDir,
+                                 unsigned uid);
     // GuardName for the current user.
-    static std::string OwnGuardName(std::string_view programName);
+    static std::string OwnGuardName(std::string_view programName, std::string_view dataDir = {});
 
     // A later start: connects to the copy that holds guardName, sends the request byte and
     // waits up to wait for its one-byte answer (stored in *answer when given).

@@ -1,32 +1,81 @@
-// The resident program: one copy per user and program file, living in the tray.
+// The resident program: one copy per user, program file and data folder, living in the tray.
 
 #include "core/settings/MyIniFile.h"
+#include "core/shell/Autostart.h"
+#include "core/shell/CommandLine.h"
+#include "core/shell/DataFolder.h"
+#include "core/shell/ProgramPaths.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
-#include "platform/ProgramLocation.h"
 #include "ui/report/TReportForm.h"
 #include "ui/shell/TMainForm.h"
 
+#include <iostream>
 #include <memory>
 
-int main(int /*argc*/, char** argv) {
+namespace {
+
+using namespace snipcase;
+
+// --help, --version, --autostart and usage errors: answered on the terminal, without a display
+// and before the instance guard. Returns the exit code, or -1 when the program is to run.
+int AnswerCommandLine(const TResidentCommand& command) {
+    switch (command.Action) {
+    case TResidentAction::Help:
+        std::cout << ResidentHelp();
+        return 0;
+    case TResidentAction::Version:
+        std::cout << "Snipcase " << ProgramVersion() << "\n";
+        return 0;
+    case TResidentAction::UsageError:
+        std::cerr << "snipcase: " << command.Error << "\n" << ResidentUsage() << "\n";
+        return 1;
+    case TResidentAction::Autostart: {
+        const TProgramPaths paths = RunningProgramPaths(command.DataDir);
+        const std::string dataDir = paths.LogDirNamed ? paths.LogDir : std::string();
+        const TAutostartResult result =
+            command.AutostartOn ? EnableAutostart(paths.AutostartFile, paths.ProgramFile, dataDir)
+                                : DisableAutostart(paths.AutostartFile);
+        (result.Ok ? std::cout : std::cerr) << result.Message << "\n";
+        return result.Ok ? 0 : 2;
+    }
+    case TResidentAction::Run:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
     using namespace snipcase;
-    const TProgramPaths paths = RunningProgramPaths();
-    TInstanceGuard guard = TInstanceGuard::Acquire(paths.ProgramName);
+    const TResidentCommand command =
+        ParseResidentCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const int answered = AnswerCommandLine(command); answered >= 0)
+        return answered;
+
+    const TProgramPaths paths = RunningProgramPaths(command.DataDir);
+    TInstanceGuard guard = TInstanceGuard::Acquire(paths.ProgramName, paths.LogDir);
     if (!guard.Held()) {
         // A copy runs already: a start is how a user without a tray (or who lost the icon)
         // reaches it, so ask it to come forward, then end quietly whatever it answers.
-        (void)TInstanceGuard::CallRunningCopy(TInstanceGuard::OwnGuardName(paths.ProgramName),
-                                              SecondStartWait);
+        (void)TInstanceGuard::CallRunningCopy(
+            TInstanceGuard::OwnGuardName(paths.ProgramName, paths.LogDir), SecondStartWait);
         return 0;
     }
+    // The first start makes the data folder with one category to file into; a folder named
+    // on the command line must exist (a typing error should not make folders).
+    if (!paths.LogDirNamed)
+        (void)MakeDataFolder(paths.LogDir, true);
+    if (paths.Layout == TLayout::Installed)
+        (void)MakeFolders(paths.SettingsDir);
 
     PreferXcbPlatform();
-    // The program reads no arguments: Qt gets the program name only.
+    // The command line is the program's own: Qt gets the program name only.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     TApplication app(qtArgc, qtArgv);

@@ -221,13 +221,6 @@ TEST(HotKey, SplitTakesTheCombinationApart) {
     EXPECT_EQ(parts.KeyChar(), '\0');
 }
 
-TEST(SettingsPaths, ExtensionReplacedOrAdded) {
-    EXPECT_EQ(SettingsFilePath("/opt/snipcase/snipcase"), fs::path("/opt/snipcase/snipcase.ini"));
-    EXPECT_EQ(SettingsFilePath("/opt/x.y/Snipcase.exe"), fs::path("/opt/x.y/Snipcase.ini"));
-    EXPECT_EQ(SettingsFilePath("/opt/a.b.c"), fs::path("/opt/a.b.ini"));
-    EXPECT_EQ(HelpFilePath("/opt/snipcase/snipcase"), fs::path("/opt/snipcase/snipcase.hlp"));
-}
-
 TEST_F(SettingsFileTest, DefaultsWithoutAFile) {
     const TMyIniFile settings(ini_);
     EXPECT_FALSE(settings.HotKeyEnabled());

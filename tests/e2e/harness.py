@@ -3,7 +3,7 @@ program on it as a user would. Run with /usr/bin/python3 (it has python3-xlib).
 
     import harness
     with harness.Desktop() as desk:                     # Xvfb + openbox + trayer
-        app = desk.spawn(["build/src/ui/snipcase"])     # runs with desk.env (DISPLAY, ...)
+        app = desk.spawn(["build/test/bin/snipcase"])     # runs with desk.env (DISPLAY, ...)
         desk.wait_for(lambda: desk.tray_icon("snipcase"), "tray icon")
         desk.set_clipboard("memo text", url="https://example.org/")
         win = desk.open_titled_window("Example - Netscape")

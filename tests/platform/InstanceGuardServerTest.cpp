@@ -134,7 +134,7 @@ TEST_F(InstanceGuardServerTest, AnotherUsersRequestIsRefused) {
     Start("other");
     QSignalSpy refused(server.get(), &TInstanceGuardServer::Refused);
     // The other user names this user's guard on purpose: abstract sockets have no modes.
-    const std::string guardName = TInstanceGuard::GuardName(name, ::getuid());
+    const std::string guardName = TInstanceGuard::GuardName(name, "", ::getuid());
     const int result = RunCaller([&] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
             return 9;

@@ -10,7 +10,10 @@
 #include <QTextBrowser>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace snipcase::test {
 namespace {
@@ -46,6 +49,25 @@ TEST(HelpDocumentTest, ParsesChaptersAndOnlyTheIndexListsKeywords) {
     ASSERT_EQ(document.Index.size(), 2u);
     EXPECT_EQ(document.Index[0].Text, QStringLiteral("alpha")); // sorted for display
     EXPECT_EQ(document.Index[1].Anchor, QStringLiteral("b"));
+}
+
+// The help window reads the installed document when there is one, else the compiled-in copy.
+TEST(HelpDocumentTest, LoadsTheInstalledFileOrFallsBackToTheShippedOne) {
+    const QString shipped = ShippedHelpDocument().Html;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("snipcase-help-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "snipcase-help.html";
+    EXPECT_EQ(LoadHelpDocument({}).Html, shipped);
+    EXPECT_EQ(LoadHelpDocument(file).Html, shipped) << "missing file";
+    std::ofstream(file, std::ios::binary).close();
+    EXPECT_EQ(LoadHelpDocument(file).Html, shipped) << "empty file";
+    std::ofstream(file, std::ios::binary) << "<h2><a name=\"x\">インストール版</a></h2>";
+    const HelpDocument installed = LoadHelpDocument(file);
+    ASSERT_EQ(installed.Contents.size(), 1u);
+    EXPECT_EQ(installed.Contents[0].Text, QStringLiteral("インストール版"));
+    EXPECT_EQ(LoadHelpDocument(dir).Html, shipped) << "a folder";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HelpWindowTest, ChoosingAnIndexEntryShowsItsChapterAndTheFilterNarrows) {

@@ -15,11 +15,6 @@ constexpr std::string_view OptionsSection = "Options";
 constexpr std::string_view ReportSection = "Report";
 constexpr std::string_view FilesSection = "Files";
 
-std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
-    file.replace_extension(extension);
-    return file;
-}
-
 // Reads keys out of one parsed document, each with its default.
 class KeyReader final {
 public:
@@ -45,14 +40,6 @@ private:
 };
 
 } // namespace
-
-std::filesystem::path SettingsFilePath(const std::filesystem::path& programFile) {
-    return WithExtension(programFile, ".ini");
-}
-
-std::filesystem::path HelpFilePath(const std::filesystem::path& programFile) {
-    return WithExtension(programFile, ".hlp");
-}
 
 void ThrowIfFailed(const SettingsWriteResult& result) {
     if (!result.Ok())

@@ -18,11 +18,6 @@
 
 namespace snipcase {
 
-// The settings file beside a program file: its path with the extension replaced by ".ini"
-// (added when the program file has none). The help file likewise takes ".hlp".
-std::filesystem::path SettingsFilePath(const std::filesystem::path& programFile);
-std::filesystem::path HelpFilePath(const std::filesystem::path& programFile);
-
 // What a setter's write to the settings file came to. A failure carries the message the user
 // sees, the settings file's path followed by "のI/Oエラー", and the errno behind it.
 class [[nodiscard]] SettingsWriteResult final {

@@ -73,6 +73,18 @@ HelpDocument ShippedHelpDocument() {
     return ParseHelpDocument(QString::fromUtf8(file.readAll()));
 }
 
+HelpDocument LoadHelpDocument(const std::filesystem::path& file) {
+    if (!file.empty()) {
+        QFile installed(QString::fromStdString(file.string()));
+        if (installed.open(QIODevice::ReadOnly)) {
+            const QByteArray html = installed.readAll();
+            if (!html.isEmpty())
+                return ParseHelpDocument(QString::fromUtf8(html));
+        }
+    }
+    return ShippedHelpDocument();
+}
+
 THelpWindow::THelpWindow(HelpDocument document, QWidget* parent)
     : QWidget(parent, Qt::Window), document_(std::move(document)) {
     setWindowTitle(QStringLiteral("Snipcaseヘルプ"));

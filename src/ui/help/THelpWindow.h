@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <vector>
 
 class QLineEdit;
@@ -38,6 +39,9 @@ HelpDocument ParseHelpDocument(const QString& html);
 
 // The document compiled into the program.
 HelpDocument ShippedHelpDocument();
+
+// The document in file (UTF-8 HTML) when it can be read, else the one compiled in.
+HelpDocument LoadHelpDocument(const std::filesystem::path& file);
 
 class THelpWindow final : public QWidget {
     Q_OBJECT

@@ -64,6 +64,10 @@ public:
     // Opens an address or a file with the program the desktop associates with it, never
     // through a shell. False when the desktop could not open it.
     virtual bool OpenUrl(const QUrl& url) = 0;
+
+    // The help document the Help command shows: a file (installed with the program, or put
+    // beside it); when it is missing or empty the copy compiled into the program is shown.
+    virtual std::filesystem::path HelpFile() const { return {}; }
 };
 
 } // namespace snipcase

@@ -133,7 +133,7 @@ void TReportForm::ActVersionExecute() {
 void TReportForm::ActHelpExecute() {
     // A window of the list's own (a child window), so coming back from it does not reload.
     if (helpWindow_ == nullptr)
-        helpWindow_ = new THelpWindow(ShippedHelpDocument(), this);
+        helpWindow_ = new THelpWindow(LoadHelpDocument(host_.HelpFile()), this);
     helpWindow_->ShowContents();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/report/TVersionForm.h"
 
+#include "core/shell/CommandLine.h"
 #include "platform/Desktop.h"
 #include "platform/TrayPictures.h"
 #include "ui/shell/DialogOver.h"
@@ -31,7 +32,9 @@ TVersionForm::TVersionForm(QWidget* parent)
     FixWindowSize(*this, {ClientWidth, ClientHeight});
     move(440, 215);
 
-    auto* version = new QLabel(QStringLiteral("Snipcase Ver. 1.2"), this);
+    // The project's version, as --version and the package give it.
+    auto* version =
+        new QLabel(QStringLiteral("Snipcase Ver. ") + QString::fromLatin1(ProgramVersion()), this);
     QFont versionFont = font;
     versionFont.setPixelSize(VersionFontPixels);
     version->setFont(versionFont);

@@ -86,6 +86,7 @@ public:
     bool OpenUrl(const QUrl& url) override;
     TGrepDataForm& GrepDataForm() override { return *GrepDataForm1; }
     TVersionForm& VersionForm() override { return *VersionForm1; }
+    std::filesystem::path HelpFile() const override { return paths_.HelpFile; }
 
     // The rest of the shared state, for reading.
     const std::filesystem::path& LogDir() const { return logDir_; }
