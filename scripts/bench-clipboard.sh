@@ -29,7 +29,7 @@ else
     cmake -S . -B "$build/new" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
         -DSNIPCASE_BENCH=OFF >/dev/null
     cmake --build "$build/new" --parallel 2 --target snipcase >/dev/null
-    programs=("$build/new/src/ui/snipcase")
+    programs=("$build/new/bin/snipcase")
 fi
 if [[ -n ${SNIPCASE_CLIP_REFERENCE_PROGRAM:-} ]]; then
     programs+=("$SNIPCASE_CLIP_REFERENCE_PROGRAM")
