@@ -1,6 +1,7 @@
 #include "platform/ClipboardSource.h"
 
 #include "core/capture/SourceCapture.h"
+#include "core/text/Cp932.h"
 #include "platform/QtCp932.h"
 #include "platform/x11/X11Connection.h"
 
