@@ -14,7 +14,7 @@ int Categories(CliContext& ctx, const std::vector<std::string>& args) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
     for (const Category& category : RescanCategories(ctx.dataDir))
-        ctx.out << ToUtf8(category.Name) << "\n";
+        ctx.out << CategoryDisplayName(category.Name) << "\n";
     return ExitOk;
 }
 

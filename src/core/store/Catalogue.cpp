@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|.";
 
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 bool HasLogExtension(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos)
@@ -97,11 +102,26 @@ int FindCategory(const CategoryList& list, std::string_view name) {
 }
 
 bool ContainsForbiddenCharacter(std::string_view name) {
+    if (std::any_of(name.begin(), name.end(), IsControlByte))
+        return true;
     for (std::size_t i = 0; i < name.size(); i += CharLength(name, i)) {
         if (CharLength(name, i) == 1 && ForbiddenCharacters.find(name[i]) != std::string_view::npos)
             return true;
     }
     return false;
+}
+
+std::string CategoryDisplayName(std::string_view name) {
+    const std::string utf8 = Cp932ToUtf8(name);
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (IsControlByte(c))
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 NameCheck CheckCategoryName(std::string_view name, const CategoryList& list) {

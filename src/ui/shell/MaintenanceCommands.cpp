@@ -1,6 +1,7 @@
 #include "ui/shell/MaintenanceCommands.h"
 
 #include "core/settings/MyIniFile.h"
+#include "core/store/Catalogue.h"
 #include "core/store/Compaction.h"
 #include "core/text/Cp932.h"
 #include "platform/Desktop.h"
@@ -17,8 +18,8 @@ namespace snipcase {
 
 namespace {
 
-QString FromCp932(std::string_view text) {
-    return QString::fromStdString(Cp932ToUtf8(text));
+QString ShownName(std::string_view name) {
+    return QString::fromStdString(CategoryDisplayName(name));
 }
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -78,7 +79,7 @@ void TMaintenanceCommands::DeleteMenuBtnClick() {
         ChooseCategory(QStringLiteral("削除する分類を選択します"));
     if (!chosen)
         return;
-    const QString question = QStringLiteral("分類名: ") + FromCp932(chosen->Name) +
+    const QString question = QStringLiteral("分類名: ") + ShownName(chosen->Name) +
                              QStringLiteral(" を削除します。よろしいですか？");
     if (!host.Dialogs().WarningOkCancel(question))
         return;
@@ -95,7 +96,7 @@ void TMaintenanceCommands::RenameMenuBtnClick() {
         ChooseCategory(QStringLiteral("名称変更する分類を選択します"));
     if (!chosen)
         return;
-    QString value = FromCp932(chosen->Name);
+    QString value = ShownName(chosen->Name);
     if (!host.Dialogs().InputBox(QStringLiteral("分類名の変更"),
                                  QStringLiteral("新しい分類名を入力してください"), value))
         return;
@@ -151,7 +152,7 @@ void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming
         const QSignalBlocker block(combo);
         combo.clear();
         for (const Category& category : categories)
-            combo.addItem(FromCp932(category.Name));
+            combo.addItem(ShownName(category.Name));
         combo.setCurrentIndex(row ? static_cast<int>(*row) : -1);
     }
     host.FileComboChange();

@@ -1,5 +1,6 @@
 #include "ui/shell/TMainForm.h"
 
+#include "core/store/Catalogue.h"
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
@@ -209,7 +210,7 @@ std::filesystem::path TMainForm::CategoryFilePath(int index) const {
 void TMainForm::FillCategoryCombo(QComboBox* combo) const {
     combo->clear();
     for (const Category& category : categoryList_)
-        combo->addItem(QString::fromStdString(Cp932ToUtf8(category.Name)));
+        combo->addItem(QString::fromStdString(CategoryDisplayName(category.Name)));
 }
 
 void TMainForm::RescanCategories() {

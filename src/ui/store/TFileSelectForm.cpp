@@ -1,6 +1,6 @@
 #include "ui/store/TFileSelectForm.h"
 
-#include "core/text/Cp932.h"
+#include "core/store/Catalogue.h"
 #include "platform/Desktop.h"
 
 #include <QGuiApplication>
@@ -10,14 +10,6 @@
 #include <QScreen>
 
 namespace snipcase {
-
-namespace {
-
-QString FromCp932(std::string_view text) {
-    return QString::fromStdString(Cp932ToUtf8(text));
-}
-
-} // namespace
 
 TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("[分類の選択]"));
@@ -70,7 +62,7 @@ void TFileSelectForm::FormActivate() {
     for (std::size_t i = 0; i < categories.size(); ++i) {
         if (!ListAllCategories && categories[i].File == reportFile)
             continue;
-        FileListBox->addItem(FromCp932(categories[i].Name));
+        FileListBox->addItem(QString::fromStdString(CategoryDisplayName(categories[i].Name)));
         rowCategory.push_back(i);
     }
     if (FileListBox->count() > 0)
