@@ -192,7 +192,7 @@ CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_v
     // or a script) is never truncated.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Failure("新規の分類作成に失敗しました");
+        return Failure(std::string(CreateCategoryFailedMessage));
     ::close(fd);
     return CategoryResult{true, {}, file};
 }
@@ -201,7 +201,7 @@ CategoryResult DeleteCategory(const Category& category) {
     // A file that a reader or writer holds cannot be deleted, as the share rules promise.
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
     if (!held || ::unlink(category.File.c_str()) != 0)
-        return Failure("分類の削除に失敗しました");
+        return Failure(std::string(DeleteCategoryFailedMessage));
     return CategoryResult{true, {}, category.File};
 }
 
@@ -209,7 +209,7 @@ CategoryResult RenameCategory(const Category& category, std::string_view newName
     const std::filesystem::path target = OnDisk(category.File.parent_path(), newName, ".log");
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
     if (!held || !RenameNoReplace(category.File, target))
-        return Failure("分類の名称変更に失敗しました");
+        return Failure(std::string(RenameCategoryFailedMessage));
     return CategoryResult{true, {}, target};
 }
 

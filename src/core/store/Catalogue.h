@@ -71,6 +71,11 @@ std::string NewNameMessage(NameCheck check);
 // The message for a refused name when renaming a category (the command ends), or empty.
 std::string RenameNameMessage(NameCheck check);
 
+// The failure messages of the three catalogue changes.
+inline constexpr std::string_view CreateCategoryFailedMessage = "新規の分類作成に失敗しました";
+inline constexpr std::string_view DeleteCategoryFailedMessage = "分類の削除に失敗しました";
+inline constexpr std::string_view RenameCategoryFailedMessage = "分類の名称変更に失敗しました";
+
 struct CategoryResult {
     bool Ok = false;
     std::string Message;        // the exact failure message, empty on success

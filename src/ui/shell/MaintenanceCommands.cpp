@@ -25,12 +25,6 @@ QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::filesystem::path WorkFileOf(const std::filesystem::path& categoryFile) {
-    std::filesystem::path work = categoryFile;
-    work.replace_extension(".tmp");
-    return work;
-}
-
 } // namespace
 
 HotKeyState CurrentHotKeyState(const TMyIniFile& settings) {
@@ -122,7 +116,7 @@ void TMaintenanceCommands::PackMenuBtnClick() {
     CompactionResult result;
     {
         THourglass hourglass;
-        result = CompactCategoryFile(chosen->File, WorkFileOf(chosen->File));
+        result = CompactCategoryFile(chosen->File, CompactionWorkFile(chosen->File));
     }
     if (result.Status == CompactionStatus::Done)
         host.Dialogs().Information(FromUtf8(result.Message));
