@@ -14,7 +14,7 @@ int Categories(CliContext& ctx, const std::vector<std::string>& args) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
     for (const Category& category : RescanCategories(ctx.dataDir))
-        ctx.out << ToUtf8(category.Name) << "\n";
+        ctx.out << CategoryDisplayName(category.Name) << "\n";
     return ExitOk;
 }
 
@@ -35,9 +35,9 @@ int DeleteOnce(CliContext& ctx, const std::string& nameUtf8) {
     if (!lookup.Sharing.empty())
         return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     // A category that is not there cannot be deleted: the same failure as a file already gone.
-    const CategoryResult deleted = lookup.Found
-                                       ? DeleteCategory(*lookup.Found)
-                                       : CategoryResult{false, "分類の削除に失敗しました", {}};
+    const CategoryResult deleted =
+        lookup.Found ? DeleteCategory(*lookup.Found)
+                     : CategoryResult{false, std::string(DeleteCategoryFailedMessage), {}};
     return deleted.Ok ? ExitOk : Fail(ctx, deleted.Message, ExitIoError);
 }
 
@@ -48,7 +48,7 @@ int RenameOnce(CliContext& ctx, const std::string& nameUtf8, const std::string& 
     if (!lookup.Sharing.empty())
         return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     if (!lookup.Found)
-        return Fail(ctx, "分類の名称変更に失敗しました", ExitIoError);
+        return Fail(ctx, std::string(RenameCategoryFailedMessage), ExitIoError);
     const TypedCategoryName newName =
         CheckTypedCategoryName(newNameUtf8, RescanCategories(ctx.dataDir));
     if (newName.Check != NameCheck::Ok)

@@ -76,9 +76,8 @@ int CompactOnce(CliContext& ctx, const std::string& name) {
     const auto category = RequireCategory(ctx, name, failure);
     if (!category)
         return failure;
-    std::filesystem::path work = category->File;
-    work.replace_extension(".tmp");
-    const CompactionResult result = CompactCategoryFile(category->File, work);
+    const CompactionResult result =
+        CompactCategoryFile(category->File, CompactionWorkFile(category->File));
     if (result.Status != CompactionStatus::Done)
         return Fail(ctx, result.Message, ExitIoError);
     ctx.out << result.Message << "\n";

@@ -395,3 +395,32 @@ TEST_F(CliTest, CountAgreesWithTheRecordIndex) {
         EXPECT_EQ(counted.out, std::to_string(lines) + "\n") << "round " << round;
     }
 }
+
+// File names made elsewhere may hold a TAB or a line break: listed one per line, each control
+// byte shown as U+FFFD, and still reached by the real name. New names never get one.
+TEST_F(CliTest, ControlBytesInCategoryNames) {
+    const std::string one = Record('!', "03/01/01", "00:00:00", "s", "", "", "one\r\n");
+    WriteFile(logs_ / "a\tb.Log", one);
+    WriteFile(logs_ / "c\nd.log", "");
+    const Outcome listed = Run({"categories"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "a\xEF\xBF\xBD"
+                          "b\nc\xEF\xBF\xBD"
+                          "d\n");
+    EXPECT_EQ(Run({"count", "a\tb"}).out, "1\n");
+    const Outcome added = Run({"add", "c\nd"}, "memo");
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(Run({"count", "c\nd"}).out, "1\n");
+
+    const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"new", "x\ty"}, {"new", "x\ny"}, {"new", "x\x7Fy"}, {"rename", "a\tb", "p\rq"}}) {
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 1) << args[1];
+        EXPECT_EQ(o.err, forbidden) << args[1];
+    }
+    const Outcome renamed = Run({"rename", "a\tb", "ab"});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(ReadFile(logs_ / "ab.log"), one);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"ab.log", "c\nd.log"}));
+}

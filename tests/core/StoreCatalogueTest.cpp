@@ -92,9 +92,36 @@ TEST(StoreCatalogue, NameChecksInOrder) {
         {"\x95\\"
          "/",
          NameCheck::Forbidden},
+        // Control bytes inside a name, wherever they stand.
+        {"a\tb", NameCheck::Forbidden},
+        {"a\nb", NameCheck::Forbidden},
+        {"line\r", NameCheck::Forbidden},
+        {std::string("a\0b", 3), NameCheck::Forbidden},
+        {"\x1F"
+         "x",
+         NameCheck::Forbidden},
+        {"del\x7F", NameCheck::Forbidden},
+        {"\x81\x09", NameCheck::Forbidden},      // never a trail byte, even after a lead byte
+        {"\x80\x7E\xA0\xFD\xFF", NameCheck::Ok}, // bytes outside CP932 are not control bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckCategoryName(c.name, list), c.expected) << c.name;
+}
+
+TEST(StoreCatalogue, DisplayNamesShowControlBytesAsReplacementCharacters) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string name;  // CP932
+        std::string shown; // UTF-8
+    } cases[] = {
+        {"memo", "memo"},
+        {Hyo + "\t" + Hyo, "表" + replacement + "表"},
+        {"two\r\nlines\n", "two" + replacement + replacement + "lines" + replacement},
+        {std::string("\0\x1F\x7F \x7E", 5), replacement + replacement + replacement + " ~"},
+        {"\xFF", replacement}, // not CP932: already shown so
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CategoryDisplayName(c.name), c.shown) << c.name;
 }
 
 TEST(StoreCatalogue, Messages) {
@@ -221,6 +248,7 @@ TEST(StoreCatalogue, TypedNamesWithCharactersOutsideCp932) {
         {" ", NameCheck::Blank, " "},
         {"MEMO", NameCheck::InUse, "MEMO"},
         {"x/y", NameCheck::Forbidden, "x/y"},
+        {"tab\there", NameCheck::Forbidden, "tab\there"},
     };
     for (const Case& c : cases) {
         const TypedCategoryName typed = CheckTypedCategoryName(c.typed, list);

@@ -236,3 +236,18 @@ TEST(StoreCompaction, WorkFileHeldByAnotherCompactionIsLeftAlone) {
     EXPECT_EQ(ReadFile(dir / "c.tmp"), "another compaction's work");
     EXPECT_EQ(ReadFile(dir / "c.log"), original);
 }
+
+// The menu and snipcase-cli name the work file by this one rule: beside the category file,
+// its extension replaced, so that it is never listed as a category.
+TEST(StoreCompaction, WorkFileName) {
+    const struct {
+        const char* file;
+        const char* work;
+    } cases[] = {
+        {"/d/memo.Log", "/d/memo.tmp"},
+        {"/d/a.b.log", "/d/a.b.tmp"},
+        {"/d/表.LOG", "/d/表.tmp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompactionWorkFile(c.file), std::filesystem::path(c.work)) << c.file;
+}

@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|.";
 
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 bool HasLogExtension(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos)
@@ -97,11 +102,26 @@ int FindCategory(const CategoryList& list, std::string_view name) {
 }
 
 bool ContainsForbiddenCharacter(std::string_view name) {
+    if (std::any_of(name.begin(), name.end(), IsControlByte))
+        return true;
     for (std::size_t i = 0; i < name.size(); i += CharLength(name, i)) {
         if (CharLength(name, i) == 1 && ForbiddenCharacters.find(name[i]) != std::string_view::npos)
             return true;
     }
     return false;
+}
+
+std::string CategoryDisplayName(std::string_view name) {
+    const std::string utf8 = Cp932ToUtf8(name);
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (IsControlByte(c))
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 NameCheck CheckCategoryName(std::string_view name, const CategoryList& list) {
@@ -172,7 +192,7 @@ CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_v
     // or a script) is never truncated.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Failure("新規の分類作成に失敗しました");
+        return Failure(std::string(CreateCategoryFailedMessage));
     ::close(fd);
     return CategoryResult{true, {}, file};
 }
@@ -181,7 +201,7 @@ CategoryResult DeleteCategory(const Category& category) {
     // A file that a reader or writer holds cannot be deleted, as the share rules promise.
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
     if (!held || ::unlink(category.File.c_str()) != 0)
-        return Failure("分類の削除に失敗しました");
+        return Failure(std::string(DeleteCategoryFailedMessage));
     return CategoryResult{true, {}, category.File};
 }
 
@@ -189,7 +209,7 @@ CategoryResult RenameCategory(const Category& category, std::string_view newName
     const std::filesystem::path target = OnDisk(category.File.parent_path(), newName, ".log");
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
     if (!held || !RenameNoReplace(category.File, target))
-        return Failure("分類の名称変更に失敗しました");
+        return Failure(std::string(RenameCategoryFailedMessage));
     return CategoryResult{true, {}, target};
 }
 

@@ -34,7 +34,8 @@ enum class NameCheck { Ok, Blank, InUse, Forbidden, NotCp932 };
 
 // The checks of a new name, in order: blank after trimming blanks and control characters;
 // equal to a listed name after CP932 upper-casing (the name compared untrimmed); holding one
-// of \ / : * ? " < > | . (lead-byte aware: a trail byte 0x5C or 0x7C does not count).
+// of \ / : * ? " < > | . (lead-byte aware: a trail byte 0x5C or 0x7C does not count) or a
+// control byte (Forbidden, with the same message).
 NameCheck CheckCategoryName(std::string_view name, const CategoryList& list);
 
 struct TypedCategoryName {
@@ -47,8 +48,15 @@ struct TypedCategoryName {
 // character, or match another category's name), then the checks of CheckCategoryName.
 TypedCategoryName CheckTypedCategoryName(std::string_view typedUtf8, const CategoryList& list);
 
-// True when name holds one of the ten forbidden characters outside a double-byte character.
+// True when name holds one of the ten forbidden characters outside a double-byte character, or
+// a control byte (0x00-0x1F, 0x7F) anywhere: a TAB or a line break in a name would break every
+// list of names, and no CP932 character has such a byte inside it.
 bool ContainsForbiddenCharacter(std::string_view name);
+
+// A category name as it is shown (menus, lists, snipcase-cli categories): UTF-8, with each
+// control byte that a file made elsewhere may carry in its name shown as U+FFFD, so that every
+// name stays one line. The category is still opened by its listed file.
+std::string CategoryDisplayName(std::string_view name);
 
 // "\/:*?"<>|.の文字は分類名に使用出来ません"
 std::string ForbiddenCharacterMessage();
@@ -62,6 +70,11 @@ std::string NewNameMessage(NameCheck check);
 
 // The message for a refused name when renaming a category (the command ends), or empty.
 std::string RenameNameMessage(NameCheck check);
+
+// The failure messages of the three catalogue changes.
+inline constexpr std::string_view CreateCategoryFailedMessage = "新規の分類作成に失敗しました";
+inline constexpr std::string_view DeleteCategoryFailedMessage = "分類の削除に失敗しました";
+inline constexpr std::string_view RenameCategoryFailedMessage = "分類の名称変更に失敗しました";
 
 struct CategoryResult {
     bool Ok = false;

@@ -31,6 +31,14 @@ int CompressionRate(std::int64_t total, std::int64_t kept);
 // "最適化が完了しました" when total is 0, else "最適化が完了しました(圧縮率" R "%)".
 std::string CompletionMessage(std::int64_t total, std::int64_t kept);
 
+// The work file of a compaction of file: the same name with ".tmp" for its extension, beside
+// it (never listed as a category). Every compaction, from the menu or a script, uses this name.
+inline std::filesystem::path CompactionWorkFile(const std::filesystem::path& file) {
+    std::filesystem::path work = file;
+    work.replace_extension(".tmp");
+    return work;
+}
+
 // Compacts file using work as the work file (truncated if it exists). The header lines are
 // recognised by their marker alone; lines before the first header are kept. On success the
 // work file has replaced file (it keeps file's permission bits). Every failure after the work

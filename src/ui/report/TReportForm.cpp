@@ -2,6 +2,7 @@
 
 #include "core/report/ReportGeometry.h"
 #include "core/settings/MyIniFile.h"
+#include "core/store/Catalogue.h"
 #include "core/store/CategoryScanner.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
@@ -341,7 +342,7 @@ void TReportForm::FillFileCombo() {
     const CategoryList& categories = host_.Categories();
     int shown = -1;
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        FileCombo->addItem(FromCp932(categories[i].Name));
+        FileCombo->addItem(QString::fromStdString(CategoryDisplayName(categories[i].Name)));
         if (shown < 0 && categories[i].File == host_.ReportFilePath())
             shown = static_cast<int>(i);
     }

@@ -1,6 +1,7 @@
 #include "ui/shell/MaintenanceCommands.h"
 
 #include "core/settings/MyIniFile.h"
+#include "core/store/Catalogue.h"
 #include "core/store/Compaction.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -17,14 +18,11 @@ namespace snipcase {
 
 namespace {
 
+QString ShownName(std::string_view name) {
+    return QString::fromStdString(CategoryDisplayName(name));
+}
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::filesystem::path WorkFileOf(const std::filesystem::path& categoryFile) {
-    std::filesystem::path work = categoryFile;
-    work.replace_extension(".tmp");
-    return work;
 }
 
 } // namespace
@@ -75,7 +73,7 @@ void TMaintenanceCommands::DeleteMenuBtnClick() {
         ChooseCategory(QStringLiteral("削除する分類を選択します"));
     if (!chosen)
         return;
-    const QString question = QStringLiteral("分類名: ") + FromCp932(chosen->Name) +
+    const QString question = QStringLiteral("分類名: ") + ShownName(chosen->Name) +
                              QStringLiteral(" を削除します。よろしいですか？");
     if (!host.Dialogs().WarningOkCancel(question))
         return;
@@ -92,7 +90,7 @@ void TMaintenanceCommands::RenameMenuBtnClick() {
         ChooseCategory(QStringLiteral("名称変更する分類を選択します"));
     if (!chosen)
         return;
-    QString value = FromCp932(chosen->Name);
+    QString value = ShownName(chosen->Name);
     if (!host.Dialogs().InputBox(QStringLiteral("分類名の変更"),
                                  QStringLiteral("新しい分類名を入力してください"), value))
         return;
@@ -118,7 +116,7 @@ void TMaintenanceCommands::PackMenuBtnClick() {
     CompactionResult result;
     {
         THourglass hourglass;
-        result = CompactCategoryFile(chosen->File, WorkFileOf(chosen->File));
+        result = CompactCategoryFile(chosen->File, CompactionWorkFile(chosen->File));
     }
     if (result.Status == CompactionStatus::Done)
         host.Dialogs().Information(FromUtf8(result.Message));
@@ -148,7 +146,7 @@ void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming
         const QSignalBlocker block(combo);
         combo.clear();
         for (const Category& category : categories)
-            combo.addItem(FromCp932(category.Name));
+            combo.addItem(ShownName(category.Name));
         combo.setCurrentIndex(row ? static_cast<int>(*row) : -1);
     }
     host.FileComboChange();

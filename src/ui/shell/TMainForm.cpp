@@ -1,5 +1,6 @@
 #include "ui/shell/TMainForm.h"
 
+#include "core/store/Catalogue.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
@@ -209,7 +210,7 @@ std::filesystem::path TMainForm::CategoryFilePath(int index) const {
 void TMainForm::FillCategoryCombo(QComboBox* combo) const {
     combo->clear();
     for (const Category& category : categoryList_)
-        combo->addItem(FromCp932(category.Name));
+        combo->addItem(QString::fromStdString(CategoryDisplayName(category.Name)));
 }
 
 void TMainForm::RescanCategories() {

@@ -1,6 +1,7 @@
 // The tray icon and the resident menu of the registration window.
 
 #include "core/settings/HotKey.h"
+#include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
@@ -150,7 +151,8 @@ void TMainForm::RebuildViewMenu() {
     viewMenuItems_.clear();
     for (const Category& category : categoryList_) {
         // The name is the caption as is: an ampersand marks the accelerator.
-        QAction* item = ViewMenuBtn->addAction(FromCp932(category.Name));
+        QAction* item =
+            ViewMenuBtn->addAction(QString::fromStdString(CategoryDisplayName(category.Name)));
         // The entry stands for its file: the catalogue may be rescanned before the submenu is
         // rebuilt, and then a position would name another category.
         item->setData(QByteArray::fromStdString(category.File.string())); // bytes, maybe CP932

@@ -1,5 +1,6 @@
 #include "ui/store/TFileSelectForm.h"
 
+#include "core/store/Catalogue.h"
 #include "platform/Desktop.h"
 #include "platform/QtCp932.h"
 
@@ -62,7 +63,7 @@ void TFileSelectForm::FormActivate() {
     for (std::size_t i = 0; i < categories.size(); ++i) {
         if (!ListAllCategories && categories[i].File == reportFile)
             continue;
-        FileListBox->addItem(FromCp932(categories[i].Name));
+        FileListBox->addItem(QString::fromStdString(CategoryDisplayName(categories[i].Name)));
         rowCategory.push_back(i);
     }
     if (FileListBox->count() > 0)
