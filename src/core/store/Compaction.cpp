@@ -1,5 +1,6 @@
 #include "core/store/Compaction.h"
 
+#include "core/io/SysFile.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
@@ -54,8 +55,8 @@ private:
         if (kernelCopy_) {
             loff_t in = runStart_;
             loff_t out = written_;
-            const ssize_t n = ::copy_file_range(source_.Descriptor(), &in, work_.Descriptor(), &out,
-                                                static_cast<std::size_t>(length), 0);
+            const ssize_t n = sys::CopyFileRange(source_.Descriptor(), &in, work_.Descriptor(),
+                                                 &out, static_cast<std::size_t>(length), 0);
             if (n > 0)
                 return n;
             // Not supported between these files: copy through a buffer from now on.
@@ -120,10 +121,10 @@ std::filesystem::path ReplaceTarget(const std::filesystem::path& file) {
 
 void SyncDirectory(const std::filesystem::path& file) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = sys::Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        (void)::fsync(fd); // durability of the rename; the data itself is already synced
-        ::close(fd);
+        (void)sys::Fsync(fd); // durability of the rename; the data itself is already synced
+        sys::Close(fd);
     }
 }
 
@@ -133,11 +134,11 @@ bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
                      const std::filesystem::path& file) {
     struct stat st {};
     if (::fstat(source.Descriptor(), &st) == 0)
-        (void)::fchmod(work.Descriptor(), st.st_mode & 07777);
+        (void)sys::Fchmod(work.Descriptor(), st.st_mode & 07777);
     if (!work.Sync())
         return false;
     const std::filesystem::path target = ReplaceTarget(file);
-    if (std::rename(work.Path().c_str(), target.c_str()) != 0)
+    if (sys::Rename(work.Path().c_str(), target.c_str()) != 0)
         return false;
     SyncDirectory(target);
     return true;
@@ -152,7 +153,7 @@ void RemoveWorkFile(const LockedFile& work) {
     if (::fstat(work.Descriptor(), &byFd) != 0 || ::lstat(work.Path().c_str(), &byPath) != 0)
         return;
     if (byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino)
-        (void)::unlink(work.Path().c_str());
+        (void)sys::Unlink(work.Path().c_str());
 }
 
 CompactionResult Fail(CompactionResult result, CompactionStatus status, std::string message) {

@@ -1,5 +1,6 @@
 #include "core/store/LockedFile.h"
 
+#include "core/io/SysFile.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,7 +47,7 @@ int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     if (!StillAtPath(fd, path))
         return ESTALE;
-    if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0)
+    if (mode == OpenMode::Create && sys::Ftruncate(fd, 0) != 0)
         return errno;
     return 0;
 }
@@ -59,7 +60,7 @@ std::string IoErrorMessage(const std::filesystem::path& path) {
 
 std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, OpenMode mode,
                                            int* errorNumber) {
-    const int fd = ::open(path.c_str(), OpenFlags(mode), 0666);
+    const int fd = sys::Open(path.c_str(), OpenFlags(mode), 0666);
     if (fd < 0) {
         if (errorNumber != nullptr)
             *errorNumber = errno;
@@ -67,7 +68,7 @@ std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, Op
     }
     const int error = LockAndCheck(fd, path, mode);
     if (error != 0) {
-        ::close(fd);
+        sys::Close(fd);
         if (errorNumber != nullptr)
             *errorNumber = error;
         return std::nullopt;
@@ -84,7 +85,7 @@ LockedFile::LockedFile(LockedFile&& other) noexcept
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0)
-            ::close(fd_);
+            sys::Close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
     }
@@ -93,14 +94,14 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
 
 LockedFile::~LockedFile() {
     if (fd_ >= 0)
-        ::close(fd_); // closing the last descriptor releases the flock
+        sys::Close(fd_); // closing the last descriptor releases the flock
 }
 
 std::int64_t LockedFile::ReadAt(std::int64_t offset, std::span<char> buffer) const {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n = sys::Pread(fd_, buffer.data() + done, buffer.size() - done,
+                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -123,8 +124,8 @@ std::int64_t LockedFile::Size() const {
 bool LockedFile::WriteAt(std::int64_t offset, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n = sys::Pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -143,7 +144,7 @@ std::optional<std::int64_t> LockedFile::AppendAll(std::string_view bytes) {
         return oldLength;
     ssize_t n = -1;
     do {
-        n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(oldLength));
+        n = sys::Pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(oldLength));
     } while (n < 0 && errno == EINTR);
     if (n != static_cast<ssize_t>(bytes.size())) {
         // A half record would be read as part of the record before it: take it back.
@@ -156,13 +157,13 @@ std::optional<std::int64_t> LockedFile::AppendAll(std::string_view bytes) {
 bool LockedFile::Truncate(std::int64_t length) {
     int result = 0;
     do {
-        result = ::ftruncate(fd_, static_cast<off_t>(length));
+        result = sys::Ftruncate(fd_, static_cast<off_t>(length));
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
 
 bool LockedFile::Sync() {
-    return ::fsync(fd_) == 0;
+    return sys::Fsync(fd_) == 0;
 }
 
 } // namespace snipcase
