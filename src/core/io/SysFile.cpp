@@ -60,7 +60,9 @@ void SetFileCallHook(FileCallHook* hook) noexcept {
 }
 
 int Open(const char* path, int flags, mode_t mode) {
-    return Hooked<int>(OnPaths(FileCall::Open, path), [&] { return ::open(path, flags, mode); });
+    FileCallInfo info = OnPaths(FileCall::Open, path);
+    info.Flags = flags;
+    return Hooked<int>(info, [&] { return ::open(path, flags, mode); });
 }
 
 ssize_t Read(int fd, void* buffer, size_t count) {

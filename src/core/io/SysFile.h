@@ -38,6 +38,7 @@ struct FileCallInfo {
     FileCall Call = FileCall::Open;
     int Fd = -1;
     int Fd2 = -1;                // copy_file_range: the destination
+    int Flags = 0;               // open: its flags
     const char* Path = nullptr;  // open, rename, renameat2, link, unlink
     const char* Path2 = nullptr; // rename, renameat2, link: the new name
 };
