@@ -83,6 +83,7 @@ int FaultInjector::Before(const sys::FileCallInfo& info) {
     if (!Counted(info))
         return 0;
     ++count_;
+    calls_.emplace_back(info.Call, info.Path != nullptr ? std::string(info.Path) : PathOf(info));
     if (plan_.LogFd >= 0)
         WriteLog(plan_.LogFd, count_, info, PathOf(info));
     if (count_ != plan_.At)
@@ -108,6 +109,11 @@ void FaultInjector::After(const sys::FileCallInfo& info, long result) {
 long FaultInjector::Count() const {
     std::lock_guard lock(mutex_);
     return count_;
+}
+
+std::vector<std::pair<sys::FileCall, std::string>> FaultInjector::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
 }
 
 std::string FaultInjector::FailedCall() const {

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace snipcase::faults {
 
@@ -37,6 +39,8 @@ public:
     void After(const sys::FileCallInfo& info, long result) override;
 
     long Count() const;
+    // Every counted call so far, in order: its name and the path it named or was opened on.
+    std::vector<std::pair<sys::FileCall, std::string>> Calls() const;
     // The name of the call that was failed, empty while none was.
     std::string FailedCall() const;
 
@@ -49,6 +53,7 @@ private:
     mutable std::mutex mutex_;
     std::map<int, std::string> fds_; // descriptor -> its path, " ro" added when read-only
     long count_ = 0;
+    std::vector<std::pair<sys::FileCall, std::string>> calls_;
     std::string failedCall_;
     bool installed_ = false;
 };

@@ -36,10 +36,12 @@ bool StillAtPath(int fd, const std::filesystem::path& path) {
     return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 
-int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode) {
+// Locks fd and checks what it refers to. locked tells whether the lock was taken.
+int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode, bool& locked) {
     const int operation = (mode == OpenMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB;
     if (::flock(fd, operation) != 0)
         return errno;
+    locked = true;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return errno;
@@ -52,6 +54,20 @@ int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode) {
     return 0;
 }
 
+// Create mode tries a new file first, so that it knows whether a failure leaves behind a file
+// of its own making (a work file nobody else knows of, to be removed) or someone else's.
+int OpenCreating(const std::filesystem::path& path, OpenMode mode, bool& created) {
+    created = false;
+    if (mode == OpenMode::Create) {
+        const int fd = sys::Open(path.c_str(), OpenFlags(mode) | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            created = fd >= 0;
+            return fd;
+        }
+    }
+    return sys::Open(path.c_str(), OpenFlags(mode), 0666);
+}
+
 } // namespace
 
 std::string IoErrorMessage(const std::filesystem::path& path) {
@@ -60,14 +76,19 @@ std::string IoErrorMessage(const std::filesystem::path& path) {
 
 std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, OpenMode mode,
                                            int* errorNumber) {
-    const int fd = sys::Open(path.c_str(), OpenFlags(mode), 0666);
+    bool created = false;
+    const int fd = OpenCreating(path, mode, created);
     if (fd < 0) {
         if (errorNumber != nullptr)
             *errorNumber = errno;
         return std::nullopt;
     }
-    const int error = LockAndCheck(fd, path, mode);
+    bool locked = false;
+    const int error = LockAndCheck(fd, path, mode, locked);
     if (error != 0) {
+        // Only while the lock is held is the new file surely still ours alone.
+        if (created && locked && StillAtPath(fd, path))
+            (void)sys::Unlink(path.c_str());
         sys::Close(fd);
         if (errorNumber != nullptr)
             *errorNumber = error;

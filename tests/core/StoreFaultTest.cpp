@@ -1,0 +1,66 @@
+// Failed file-system calls inside the store's writing operations, made by the fault hook on
+// the core's file seam in this process: a failure that may have lost written bytes is reported,
+// and a failed compaction leaves no work file of its own making behind.
+
+#include "FaultInjector.h"
+#include "StoreTestSupport.h"
+#include "core/store/CategoryScanner.h"
+#include "core/store/Compaction.h"
+#include "core/store/LockedFile.h"
+#include "core/store/RecordFormat.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace snipcase;
+using snipcase::faults::FaultAction;
+using snipcase::faults::FaultInjector;
+using snipcase::faults::FaultPlan;
+using snipcase::testing::ReadFile;
+using snipcase::testing::TempDir;
+using snipcase::testing::WriteFile;
+
+namespace {
+
+std::string Rec(std::string_view subject) {
+    return BuildRecord("03/01/01", "12:00:00", subject, "w", "u", {"text"});
+}
+
+// The 1-based number of the last counted call of kind on path, or 0.
+long LastCall(const FaultInjector& counted, sys::FileCall kind, const std::filesystem::path& path) {
+    const auto calls = counted.Calls();
+    for (long i = static_cast<long>(calls.size()); i > 0; --i) {
+        if (calls[i - 1].first == kind && calls[i - 1].second == path.string())
+            return i;
+    }
+    return 0;
+}
+
+// A work file that could be created but not set up (here its truncation fails) is removed;
+// one that was there before, held by another compaction, is left alone.
+TEST(StoreFaults, FailedWorkFileSetUpLeavesNoWorkFile) {
+    TempDir dir;
+    const std::string bytes = Rec("one") + Rec("two");
+    WriteFile(dir / "c.log", bytes);
+    {
+        FaultInjector injector(FaultPlan{dir.Path().string(), 0, FaultAction::Count, 0});
+        injector.Install();
+        ASSERT_EQ(CompactCategoryFile(dir / "c.log", dir / "c.tmp").Status, CompactionStatus::Done);
+        const long truncate = LastCall(injector, sys::FileCall::Ftruncate, dir / "c.tmp");
+        ASSERT_GT(truncate, 0);
+        FaultInjector failing(FaultPlan{dir.Path().string(), truncate, FaultAction::Fail, ENOSPC});
+        failing.Install();
+        EXPECT_EQ(CompactCategoryFile(dir / "c.log", dir / "c.tmp").Status,
+                  CompactionStatus::WorkCreateFailed);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.tmp"));
+    EXPECT_EQ(ReadFile(dir / "c.log"), bytes);
+
+    std::optional<LockedFile> other = LockedFile::Open(dir / "c.tmp", OpenMode::Create);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(CompactCategoryFile(dir / "c.log", dir / "c.tmp").Status,
+              CompactionStatus::WorkCreateFailed);
+    EXPECT_TRUE(std::filesystem::exists(dir / "c.tmp"));
+}
+
+} // namespace
