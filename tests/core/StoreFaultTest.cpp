@@ -7,9 +7,11 @@
 #include "core/store/CategoryScanner.h"
 #include "core/store/Compaction.h"
 #include "core/store/LockedFile.h"
+#include "core/store/RecordChanges.h"
 #include "core/store/RecordFormat.h"
 
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace snipcase;
@@ -34,6 +36,70 @@ long LastCall(const FaultInjector& counted, sys::FileCall kind, const std::files
             return i;
     }
     return 0;
+}
+
+struct WritingCase {
+    const char* Name;
+    // Runs the operation on dir's c.Log (and d.Log); true when it reported success.
+    std::function<bool(const std::filesystem::path& dir)> Run;
+    const char* Written; // the file written through the descriptor whose close is failed
+};
+
+bool MarkedFirstAndRun(const std::filesystem::path& dir,
+                       const std::function<bool(const TReportList&)>& run) {
+    TReportList list = ScanCategoryFile(dir / "c.Log").Records;
+    list.SetMarked(0, true);
+    return run(list);
+}
+
+const WritingCase WritingCases[] = {
+    {"append",
+     [](const std::filesystem::path& dir) { return AppendRecord(dir / "c.Log", Rec("new")).Ok; },
+     "c.Log"},
+    {"delete marked",
+     [](const std::filesystem::path& dir) {
+         return MarkedFirstAndRun(dir, [&](const TReportList& list) {
+             return DeleteMarkedRecords(dir / "c.Log", list).Ok;
+         });
+     },
+     "c.Log"},
+    {"copy marked",
+     [](const std::filesystem::path& dir) {
+         return MarkedFirstAndRun(dir, [&](const TReportList& list) {
+             return CopyMarkedRecords(dir / "c.Log", dir / "d.Log", list).Ok;
+         });
+     },
+     "d.Log"},
+    {"save edited",
+     [](const std::filesystem::path& dir) {
+         TReportRecord entry = ScanCategoryFile(dir / "c.Log").Records[0].ToRecord();
+         return SaveEditedRecord(dir / "c.Log", entry, "s", "w", "u", {"edited"}).Ok;
+     },
+     "c.Log"},
+};
+
+TEST(StoreFaults, AFailedCloseAfterWritingIsReported) {
+    for (const WritingCase& c : WritingCases) {
+        SCOPED_TRACE(c.Name);
+        long at = 0;
+        {
+            TempDir dir;
+            WriteFile(dir / "c.Log", Rec("one") + Rec("two"));
+            WriteFile(dir / "d.Log", "");
+            FaultInjector counter(FaultPlan{dir.Path().string()});
+            counter.Install();
+            ASSERT_TRUE(c.Run(dir.Path()));
+            at = LastCall(counter, sys::FileCall::Close, dir / c.Written);
+        }
+        ASSERT_GT(at, 0);
+        TempDir dir;
+        WriteFile(dir / "c.Log", Rec("one") + Rec("two"));
+        WriteFile(dir / "d.Log", "");
+        FaultInjector injector(FaultPlan{dir.Path().string(), at, FaultAction::Fail, EIO});
+        injector.Install();
+        EXPECT_FALSE(c.Run(dir.Path()));
+        EXPECT_EQ(injector.FailedCall(), "close");
+    }
 }
 
 // A work file that could be created but not set up (here its truncation fails) is removed;

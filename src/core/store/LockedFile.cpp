@@ -183,6 +183,11 @@ bool LockedFile::Truncate(std::int64_t length) {
     return result == 0;
 }
 
+bool LockedFile::Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || sys::Close(fd) == 0;
+}
+
 bool LockedFile::Sync() {
     return sys::Fsync(fd_) == 0;
 }

@@ -58,6 +58,11 @@ public:
     // fsync(2): true when the data reached the disk.
     bool Sync();
 
+    // Closes now and releases the lock. False when close(2) failed: on some file systems that
+    // is where a failed write-back shows, so what was written may not be in the file. The
+    // descriptor is given up either way.
+    bool Close();
+
     int Descriptor() const noexcept { return fd_; }
     const std::filesystem::path& Path() const noexcept { return path_; }
 
