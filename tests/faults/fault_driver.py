@@ -143,6 +143,13 @@ def old_or_new(old, new, after, failed):
     return ["neither the old nor the new state"]
 
 
+def without_work_files(old, new, after, failed):
+    """Old or new, whatever became of a work file that an earlier kill left behind."""
+    def drop(state):
+        return {k: v for k, v in state.items() if not k.endswith(".tmp")}
+    return old_or_new(drop(old), drop(new), drop(after), failed)
+
+
 def describe(state):
     return {name: data[:80] + (b"..." if len(data) > 80 else b"") for name, data in state.items()}
 
@@ -244,6 +251,9 @@ OPERATIONS = [
               ),
     Operation("compact a torn file", {"Logs/Memo.Log": B_DELETED + TORN, **OTHER},
               cli("compact", "Memo")),
+    Operation("compact over a killed compaction's work file",
+              {"Logs/Memo.Log": MIXED, "Logs/Memo.tmp": A + b"!HEaDER 99/01", **OTHER},
+              cli("compact", "Memo"), rule=without_work_files),
     Operation("create a category", dict(OTHER), cli("new", "Fresh")),
     Operation("rename a category", {"Logs/Memo.Log": MIXED, **OTHER},
               cli("rename", "Memo", "Renamed")),
