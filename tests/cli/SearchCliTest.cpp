@@ -1,4 +1,6 @@
 // grep and match run as the real program.
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,20 +38,18 @@ CliRun Cli(const std::string& args) {
     return run;
 }
 
-class SearchCli : public testing::Test {
+class SearchCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("snipcase-grep-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         // Two memos in CP932: 03/01/05 "クリップ\r\nボード", and 03/01/04 "plain memo".
         std::ofstream(dir / "memo.Log", std::ios::binary)
             << "!HEaDER 03/01/05\t10:00:00\tsub\twin\turl\r\n\x83N\x83\x8A\x83\x62\x83v\r\n"
                "\x83{\x81[\x83h\r\n\r\n"
                "!HEaDER 03/01/04\t09:00:00\tsub2\twin2\turl2\r\nplain memo\r\n\r\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Dir() const { return "--dir " + Quote(dir.string()) + " "; }
-    fs::path dir;
+    snipcase::testing::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 } // namespace

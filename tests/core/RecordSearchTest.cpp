@@ -4,6 +4,7 @@
 #include "core/search/Keywords.h"
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordSearchTest : public testing::Test {
+class RecordSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("snipcase-search-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        path = dir / "memo.Log";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { path = temp / "memo.Log"; }
 
     void Write(const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -42,7 +38,7 @@ protected:
         return numbers;
     }
 
-    fs::path dir;
+    snipcase::testing::TempDir temp;
     fs::path path;
     ScanResult scan;
 };

@@ -1,4 +1,5 @@
 #include "core/report/BrowserAddress.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,8 @@ TEST(BrowserAddressTest, WebAddressesOpenAndOtherSchemesAreRefused) {
 }
 
 TEST(BrowserAddressTest, FileAddressOpensOnlyAPlainExistingFile) {
-    char pattern[] = "/tmp/browser-address-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir(pattern);
+    const testing::TempDir temp;
+    const std::filesystem::path& dir = temp.Path();
     const auto make = [&](const std::string& name, mode_t mode) {
         std::ofstream(dir / name) << "x";
         ::chmod((dir / name).c_str(), mode);
@@ -70,7 +70,6 @@ TEST(BrowserAddressTest, FileAddressOpensOnlyAPlainExistingFile) {
          {"file://" + script, "file://" + entry, "file://" + (dir / "sub").string(),
           "file://" + (dir / "missing.txt").string()})
         EXPECT_FALSE(BrowserTargetFor(refused).Ok) << refused;
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ the tests share a loaded machine: a wait that takes milliseconds alone can take 
 Functions for one-off scripts: start_desktop() -> Desktop, stop_desktop(desk).
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -492,6 +493,90 @@ def stop_process(proc, grace=5.0):
             if stream:
                 stream.close()
     return proc.returncode
+
+
+def expect(condition, message):
+    """Fails the running test with message unless condition holds."""
+    if not condition:
+        raise AssertionError(message)
+
+
+# A record header as the program writes it: the marker, the date and the time.
+RECORD_HEADER = re.compile(rb"[!~]HEaDER \d\d(?:\d\d)?/\d\d/\d\d\t\d\d:\d\d:\d\d\t")
+
+
+class Installation:
+    """A copy of the program in a directory of its own, with Logs/ and a settings file beside
+    it, as a user who unpacked it would have. The copy gets a file name of its own, so that its
+    single-instance guard and its window class never meet a copy the user runs.
+
+    files maps file names in Logs/ to their bytes; settings is the settings file's text (ASCII)
+    or bytes, none written when empty."""
+
+    def __init__(self, built, files=None, settings="", name=None, prefix="snipcase-e2e-"):
+        self.dir = tempfile.mkdtemp(prefix=prefix)
+        self.name = name or "snipcase_e2e_%d" % os.getpid()
+        self.program = os.path.join(self.dir, self.name)
+        shutil.copy2(built, self.program)
+        self.logs = os.path.join(self.dir, "Logs")
+        os.mkdir(self.logs)
+        for file_name, data in (files or {}).items():
+            with open(self.path(file_name), "wb") as f:
+                f.write(data)
+        self.ini = self.program + ".ini"
+        if settings:
+            with open(self.ini, "wb") as f:
+                f.write(settings if isinstance(settings, bytes) else settings.encode("ascii"))
+        self.proc = None
+
+    def start(self, desk):
+        """Starts the copy on desk and waits for its tray icon; returns the process."""
+        self.proc = desk.spawn([self.program], name=self.name)
+        desk.wait_for(lambda: desk.tray_icon(self.name), "the tray icon")
+        return self.proc
+
+    def path(self, file_name):
+        return os.path.join(self.logs, file_name)
+
+    def files(self):
+        return sorted(os.listdir(self.logs))
+
+    def read(self, file_name):
+        with open(self.path(file_name), "rb") as f:
+            return f.read()
+
+    def records(self, file_name):
+        """The records of a category file, each from its header line to the next one."""
+        data = self.read(file_name)
+        starts = [m.start() for m in RECORD_HEADER.finditer(data)]
+        return [data[s:e] for s, e in zip(starts, starts[1:] + [len(data)])]
+
+    def settings(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
+
+    def section(self, name):
+        """The keys and values of one section of the settings file."""
+        values, current = {}, None
+        for line in self.settings().decode("cp932").splitlines():
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = line[1:-1]
+            elif current == name and "=" in line:
+                key, _, value = line.partition("=")
+                values[key.strip()] = value.strip()
+        return values
+
+    def setting(self, key):
+        """The value of key in whichever section holds it first, or None."""
+        for line in self.settings().decode("cp932").splitlines():
+            k, sep, value = line.partition("=")
+            if sep and k.strip() == key:
+                return value.strip()
+        return None
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def start_desktop(window_manager=True, tray=True):

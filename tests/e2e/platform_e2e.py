@@ -5,7 +5,6 @@ Usage: platform_e2e.py TEST PROBE   (PROBE: the built platform_probe program)
 Exit 0 pass, 1 fail, 77 skipped (no Xvfb).
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -15,9 +14,7 @@ CTRL_ALT_C = 0x4000 | 0x8000 | ord("C")
 SHIFT_CTRL_F5 = 0x2000 | 0x4000 | 0x74
 
 
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+expect = harness.expect
 
 
 def read_line(proc, what):

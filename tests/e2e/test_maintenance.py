@@ -8,10 +8,7 @@ Exit 0 pass, 1 fail, 77 skipped (no Xvfb or no harness).
 """
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -36,49 +33,11 @@ DEAD = b"~HEaDER 2024/01/03\t11:00:00\tgone\tEditor\t\r\n" + b"x" * 600 + b"\r\n
 LIVE2 = b"!HEaDER 2024/01/04\t12:00:00\tkeep too\tBrowser\thttp://example.org/\r\nz\r\n\r\n"
 
 
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+expect = harness.expect
 
 
-class Program:
-    """A copy of the program in its own directory, with Logs/ and a settings file beside it."""
-
-    def __init__(self, built, categories, ini):
-        self.dir = tempfile.mkdtemp(prefix="snipcase-maint-")
-        self.exe = os.path.join(self.dir, CLASS)
-        shutil.copy2(built, self.exe)
-        self.logs = os.path.join(self.dir, "Logs")
-        os.mkdir(self.logs)
-        for name, data in categories.items():
-            with open(os.path.join(self.logs, name), "wb") as f:
-                f.write(data)
-        self.ini = os.path.join(self.dir, CLASS + ".ini")
-        with open(self.ini, "wb") as f:
-            f.write(ini.encode("ascii"))
-        self.proc = None
-
-    def start(self, desk):
-        self.proc = desk.spawn([self.exe], name=CLASS)
-        desk.wait_for(lambda: desk.tray_icon(CLASS), "the tray icon")
-
-    def files(self):
-        return sorted(os.listdir(self.logs))
-
-    def read(self, name):
-        with open(os.path.join(self.logs, name), "rb") as f:
-            return f.read()
-
-    def setting(self, key):
-        with open(self.ini, "rb") as f:
-            for line in f.read().decode("cp932").splitlines():
-                k, sep, value = line.partition("=")
-                if sep and k.strip() == key:
-                    return value.strip()
-        return None
-
-    def remove(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
+def installation(built, files, settings):
+    return harness.Installation(built, files, settings, name=CLASS, prefix="snipcase-maint-")
 
 
 def ini_text(enabled=False, key="C", ctrl=True, shift=False, alt=True, last=None):
@@ -185,7 +144,7 @@ CTRL_ALT = X.ControlMask | X.Mod1Mask
 
 
 def test_hotkey(desk, built):
-    program = Program(built, {"memo.log": b""}, ini_text(enabled=True, key="C"))
+    program = installation(built, {"memo.log": b""}, ini_text(enabled=True, key="C"))
     try:
         program.start(desk)
         expect(holds_key(desk, "c", CTRL_ALT), "Ctrl+Alt+C is not registered at start")
@@ -240,7 +199,7 @@ def test_hotkey(desk, built):
 
 def test_rename_delete(desk, built):
     memo = LIVE1 + LIVE2
-    program = Program(built, {"alpha.log": b"", "memo.log": memo, "zeta.Log": b""},
+    program = installation(built, {"alpha.log": b"", "memo.log": memo, "zeta.Log": b""},
                       ini_text(enabled=True, key="C", last="memo"))
     try:
         program.start(desk)
@@ -303,7 +262,7 @@ def test_rename_delete(desk, built):
 
 def test_compact(desk, built):
     data = LIVE1 + DEAD + LIVE2
-    program = Program(built, {"a.log": b"", "memo.log": data}, ini_text())
+    program = installation(built, {"a.log": b"", "memo.log": data}, ini_text())
     try:
         program.start(desk)
         tray_menu(desk, "m", "p")

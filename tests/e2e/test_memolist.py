@@ -52,7 +52,7 @@ def ask(desk, title, keyword):
 
 
 def test_search_move_save(desk, built):
-    program = m.Program(built, {"memo.log": memo_bytes(), "other.log": b""}, m.ini_text())
+    program = m.installation(built, {"memo.log": memo_bytes(), "other.log": b""}, m.ini_text())
     try:
         program.start(desk)
         m.tray_menu(desk, "v")

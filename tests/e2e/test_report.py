@@ -13,9 +13,7 @@ wide, separators 8, and the category box 169; the grid's header is 18 pixels, it
 """
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -64,45 +62,17 @@ NUMBER_COLUMN_WIDTH = 45
 NUMBER_X = 20  # inside the number column, left of the number and right of the mark picture
 
 
-class Program:
-    """A copy of the program in its own directory, with Logs/ and a settings file beside it."""
-
-    def __init__(self, built):
-        self.dir = tempfile.mkdtemp(prefix="snipcase-report-")
-        self.exe = os.path.join(self.dir, CLASS)
-        shutil.copy2(built, self.exe)
-        self.logs = os.path.join(self.dir, "Logs")
-        os.mkdir(self.logs)
-        with open(os.path.join(self.logs, "memo.log"), "wb") as f:
-            f.write(MEMO)
-        self.ini = os.path.join(self.dir, CLASS + ".ini")
-        lines = ["[Options]", "HotKeyEnabled=1", "HotKeyChar=C", "UseHotKeyCtrl=1",
-                 "UseHotKeyShift=0", "UseHotKeyAlt=1", "[Files]", "LastName=memo", "[Report]"]
-        lines += ["%s=%d" % item for item in COLUMNS.items()]
-        with open(self.ini, "wb") as f:
-            f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
-        self.exports = os.path.join(self.dir, "out")
-        os.mkdir(self.exports)
-
-    def section(self, name):
-        """The keys and values of one section of the settings file."""
-        values, current = {}, None
-        with open(self.ini, "rb") as f:
-            for line in f.read().decode("cp932").splitlines():
-                line = line.strip()
-                if line.startswith("[") and line.endswith("]"):
-                    current = line[1:-1]
-                elif current == name and "=" in line:
-                    key, _, value = line.partition("=")
-                    values[key.strip()] = value.strip()
-        return values
-
-    def memo(self):
-        with open(os.path.join(self.logs, "memo.log"), "rb") as f:
-            return f.read()
-
-    def remove(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
+def installation(built):
+    """A copy of the program with the memo category, its columns in the settings file and an
+    empty folder for exports."""
+    lines = ["[Options]", "HotKeyEnabled=1", "HotKeyChar=C", "UseHotKeyCtrl=1",
+             "UseHotKeyShift=0", "UseHotKeyAlt=1", "[Files]", "LastName=memo", "[Report]"]
+    lines += ["%s=%d" % item for item in COLUMNS.items()]
+    program = harness.Installation(built, {"memo.log": MEMO}, "\r\n".join(lines) + "\r\n",
+                                   name=CLASS, prefix="snipcase-report-")
+    program.exports = os.path.join(program.dir, "out")
+    os.mkdir(program.exports)
+    return program
 
 
 class ListWindow:
@@ -214,9 +184,9 @@ def close_list(desk, program):
 
 
 def test_view(desk, built):
-    program = Program(built)
+    program = installation(built)
     try:
-        desk.spawn([program.exe], name=CLASS)
+        desk.spawn([program.program], name=CLASS)
         desk.wait_for(lambda: desk.tray_icon(CLASS), "the tray icon")
         listwin, row1 = open_list(desk)
         window = listwin.window
@@ -253,8 +223,8 @@ def test_view(desk, built):
         # in row 1 (the newest).
         register_memo(desk, "new memo\n\u8868 two")
         stored = b"\r\nnew memo\r\n\x95\\ two\r\n\r\n"
-        expect(program.memo().startswith(MEMO) and program.memo().endswith(stored),
-               "the memo file after the hot key: %r" % program.memo()[len(MEMO):])
+        expect(program.read("memo.log").startswith(MEMO) and program.read("memo.log").endswith(stored),
+               "the memo file after the hot key: %r" % program.read("memo.log")[len(MEMO):])
         desk.activate_window(window)
         desk.wait_for(lambda: listwin.current_row_top() == row1, "row 1 current after the reload")
         data = export(desk, listwin, row1, os.path.join(program.exports, "new.txt"))

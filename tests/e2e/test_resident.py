@@ -8,10 +8,7 @@ Exit 0 pass, 1 fail, 77 skipped (a desktop tool is missing).
 """
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 from Xlib import X, display
 from Xlib.ext import ge, xinput
@@ -25,54 +22,12 @@ CONTINUOUS_DIALOG = "Snipcase - 連続メモ開始"
 HEADER = re.compile(rb"!HEaDER \d\d/\d\d/\d\d\t\d\d:\d\d:\d\d\t")
 
 
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+expect = harness.expect
 
 
-class Installation:
-    """A copy of the program in a directory of its own, with Logs/ and a settings file.
-    The copy gets a name of its own so that its single-instance guard and its window class
-    never meet a copy the user runs."""
-
-    def __init__(self, program, categories=(), settings=""):
-        self.dir = tempfile.mkdtemp(prefix="snipcase-resident-")
-        self.name = "snipcase_e2e_%d" % os.getpid()
-        self.program = os.path.join(self.dir, self.name)
-        shutil.copy2(program, self.program)
-        self.logs = os.path.join(self.dir, "Logs")
-        os.mkdir(self.logs)
-        for name in categories:
-            open(self.category(name), "wb").close()
-        if settings:
-            with open(self.program + ".ini", "wb") as f:
-                f.write(settings.encode("ascii"))
-
-    def category(self, name):
-        return os.path.join(self.logs, name + ".Log")
-
-    def read(self, name):
-        with open(self.category(name), "rb") as f:
-            return f.read()
-
-    def records(self, name):
-        """The records of a category file, each from its header line to the next one."""
-        data = self.read(name)
-        starts = [m.start() for m in HEADER.finditer(data)]
-        return [data[s:e] for s, e in zip(starts, starts[1:] + [len(data)])]
-
-    def settings(self):
-        with open(self.program + ".ini", "rb") as f:
-            return f.read()
-
-    def remove(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def start(desk, inst):
-    proc = desk.spawn([inst.program], name="snipcase")
-    desk.wait_for(lambda: desk.tray_icon(inst.name), "the tray icon")
-    return proc
+def installation(program, categories, settings=""):
+    """A copy of the program whose Logs/ holds one empty file per category name."""
+    return harness.Installation(program, {name + ".Log": b"" for name in categories}, settings)
 
 
 def body_of(record):
@@ -103,9 +58,9 @@ def wait_hidden(desk, what):
 
 
 def test_hotkey_record(desk, program):
-    inst = Installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    inst = installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
     try:
-        start(desk, inst)
+        inst.start(desk)
         desk.open_titled_window("Example Page")
         desk.set_clipboard("line one\nline \u8868 two", url="https://example.org/page?q=1")
         desk.press_key("ctrl+alt+c")
@@ -113,8 +68,8 @@ def test_hotkey_record(desk, program):
         desk.type_text("subj")
         desk.press_key("Return")
         wait_hidden(desk, "the window to hide after OK")
-        desk.wait_for(lambda: inst.records("memo"), "the record")
-        records = inst.records("memo")
+        desk.wait_for(lambda: inst.records("memo.Log"), "the record")
+        records = inst.records("memo.Log")
         expect(len(records) == 1, "%d records" % len(records))
         expect_record(records[0], b"subj", b"Example Page", b"https://example.org/page?q=1",
                       b"line one\r\nline \x95\x5c two\r\n\r\n")
@@ -123,9 +78,9 @@ def test_hotkey_record(desk, program):
 
 
 def test_tray_click(desk, program):
-    inst = Installation(program, ["memo"])
+    inst = installation(program, ["memo"])
     try:
-        proc = start(desk, inst)
+        proc = inst.start(desk)
         desk.open_titled_window("Source")
         desk.set_clipboard("tray text")
         desk.click_tray_icon(inst.name)
@@ -139,9 +94,9 @@ def test_tray_click(desk, program):
         desk.activate_window(window)
         desk.press_key("Return")
         wait_hidden(desk, "the window to hide after OK")
-        desk.wait_for(lambda: inst.records("memo"), "the record")
-        expect(body_of(inst.records("memo")[0]) == b"tray text\r\n\r\n",
-               "stored %r" % inst.records("memo")[0])
+        desk.wait_for(lambda: inst.records("memo.Log"), "the record")
+        expect(body_of(inst.records("memo.Log")[0]) == b"tray text\r\n\r\n",
+               "stored %r" % inst.records("memo.Log")[0])
         # Alt+F4 hides the window like Cancel; the program stays and serves clicks again.
         desk.click_tray_icon(inst.name)
         wait_registration_active(desk, "the registration window again")
@@ -150,7 +105,7 @@ def test_tray_click(desk, program):
         expect(proc.poll() is None, "the program ended on Alt+F4")
         desk.click_tray_icon(inst.name)
         desk.wait_for(lambda: registration_shown(desk), "the window after Alt+F4")
-        expect(len(inst.records("memo")) == 1, "Alt+F4 stored a memo")
+        expect(len(inst.records("memo.Log")) == 1, "Alt+F4 stored a memo")
     finally:
         inst.remove()
 
@@ -213,10 +168,10 @@ def check_registration_window(desk, program):
     another window: its request to the window manager comes as the user's (source indication
     2) with the press's server time. Its title is exactly its caption, and the window manager
     is offered no way to resize or maximise the fixed-size window."""
-    inst = Installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    inst = installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
     watch = DesktopWatch(desk)
     try:
-        start(desk, inst)
+        inst.start(desk)
         desk.open_titled_window("Busy Editor")
         desk.set_clipboard("focused text")
         desk.type_text("typing")  # the editor notes the time of each key as its user time
@@ -247,8 +202,8 @@ def check_registration_window(desk, program):
         desk.type_text("focus")  # lands in the subject only with the focus
         desk.press_key("Return")
         wait_hidden(desk, "the window to hide after OK")
-        desk.wait_for(lambda: inst.records("memo"), "the record")
-        expect_record(inst.records("memo")[0], b"focus", b"Busy Editor", b"",
+        desk.wait_for(lambda: inst.records("memo.Log"), "the record")
+        expect_record(inst.records("memo.Log")[0], b"focus", b"Busy Editor", b"",
                       b"focused text\r\n\r\n")
     finally:
         watch.close()
@@ -263,9 +218,9 @@ def test_second_start(desk, program):
     """A later start asks the running copy to come forward as the hot key would: with its
     icon in the tray and text on the clipboard, the registration window opens, and only
     once however often the program is started."""
-    inst = Installation(program, ["memo"])
+    inst = installation(program, ["memo"])
     try:
-        first = start(desk, inst)
+        first = inst.start(desk)
         desk.set_clipboard("started again")
         for attempt in ("second", "third"):
             result = desk.run([inst.program], timeout=20)
@@ -281,9 +236,9 @@ def test_second_start(desk, program):
         expect(len(desk.find_windows(classname=inst.name)) >= 1, "the first copy's icon is gone")
         desk.activate_window(windows[0])
         desk.press_key("Return")
-        desk.wait_for(lambda: inst.records("memo"), "the record")
-        expect(body_of(inst.records("memo")[0]) == b"started again\r\n\r\n",
-               "stored %r" % inst.records("memo"))
+        desk.wait_for(lambda: inst.records("memo.Log"), "the record")
+        expect(body_of(inst.records("memo.Log")[0]) == b"started again\r\n\r\n",
+               "stored %r" % inst.records("memo.Log"))
     finally:
         inst.remove()
 
@@ -295,9 +250,9 @@ def open_resident_menu_item(desk, inst, accelerator):
 
 
 def test_continuous(desk, program):
-    inst = Installation(program, ["alpha", "beta"], "[Files]\r\nLastName=beta\r\n")
+    inst = installation(program, ["alpha", "beta"], "[Files]\r\nLastName=beta\r\n")
     try:
-        start(desk, inst)
+        inst.start(desk)
         open_resident_menu_item(desk, inst, "a")
         dialog = desk.wait_for(lambda: desk.find_windows(name="^" + CONTINUOUS_DIALOG + "$"),
                                "the continuous memo dialog")[0]
@@ -314,23 +269,23 @@ def test_continuous(desk, program):
             desk.set_clipboard(text)
             if not expected or expected[-1] != text:
                 expected.append(text)
-            desk.wait_for(lambda: len(inst.records("beta")) >= len(expected),
+            desk.wait_for(lambda: len(inst.records("beta.Log")) >= len(expected),
                           "record %d (%s)" % (len(expected), text))
-        records = inst.records("beta")
+        records = inst.records("beta.Log")
         expect([body_of(r) for r in records] == [t.encode() + b"\r\n\r\n" for t in expected],
                "stored %r" % records)
         for record in records:
             expect_record(record, b"auto", b"Copy Source", b"", body_of(record))
-        expect(inst.read("alpha") == b"", "alpha written")
+        expect(inst.read("alpha.Log") == b"", "alpha written")
         expect(not registration_shown(desk), "the registration window came up")
     finally:
         inst.remove()
 
 
 def test_exit_lastname(desk, program):
-    inst = Installation(program, ["alpha", "beta"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    inst = installation(program, ["alpha", "beta"], "[Options]\r\nHotKeyEnabled=1\r\n")
     try:
-        proc = start(desk, inst)
+        proc = inst.start(desk)
         desk.set_clipboard("choose")
         desk.press_key("ctrl+alt+c")
         wait_registration_active(desk, "the registration window")
@@ -342,14 +297,14 @@ def test_exit_lastname(desk, program):
         expect(proc.wait(timeout=20) == 0, "exit code %s" % proc.returncode)
         expect(b"LastName=beta" in inst.settings(), "settings %r" % inst.settings())
 
-        start(desk, inst)
+        inst.start(desk)
         desk.set_clipboard("after restart")
         desk.press_key("ctrl+alt+c")
         wait_registration_active(desk, "the registration window")
         desk.press_key("Return")
-        desk.wait_for(lambda: inst.records("beta"), "the record in beta")
-        expect(inst.read("alpha") == b"", "alpha written")
-        expect(body_of(inst.records("beta")[0]) == b"after restart\r\n\r\n", "body")
+        desk.wait_for(lambda: inst.records("beta.Log"), "the record in beta")
+        expect(inst.read("alpha.Log") == b"", "alpha written")
+        expect(body_of(inst.records("beta.Log")[0]) == b"after restart\r\n\r\n", "body")
     finally:
         inst.remove()
 

@@ -7,13 +7,12 @@ Usage: test_tray_hosts.py TEST PROGRAM   (PROGRAM: the built snipcase)
 Exit 0 pass, 1 fail, 77 skipped (a tool is missing; a failure under CI=true).
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from test_resident import (REGISTRATION, Installation, body_of, expect,  # noqa: E402
+from test_resident import (REGISTRATION, body_of, expect, installation,  # noqa: E402
                            registration_shown, wait_hidden, wait_registration_active)
 
 NOTICE = "^Snipcase$"  # the message boxes' caption; the registration window's title is longer
@@ -41,7 +40,7 @@ def test_dbus_clicks(desk, program):
     desk.set_clipboard("from the panel")
     for single in (True, False):
         mode = "single-click" if single else "double-click"
-        inst = Installation(program, ["memo"], "[Options]\r\nSingleClickMode=%d\r\n" % single)
+        inst = installation(program, ["memo"], "[Options]\r\nSingleClickMode=%d\r\n" % single)
         try:
             proc = desk.spawn([inst.program], name="snipcase")
             line = harness.read_line(host, "the icon's registration").split(" ")
@@ -64,8 +63,8 @@ def test_dbus_clicks(desk, program):
             desk.activate_window(window)
             desk.press_key("Return")
             wait_hidden(desk, mode + ": the window to hide after OK")
-            expect([body_of(r) for r in inst.records("memo")] == [b"from the panel\r\n\r\n"],
-                   mode + ": stored %r" % inst.records("memo"))
+            expect([body_of(r) for r in inst.records("memo.Log")] == [b"from the panel\r\n\r\n"],
+                   mode + ": stored %r" % inst.records("memo.Log"))
             harness.stop_process(proc)
         finally:
             inst.remove()
@@ -87,7 +86,7 @@ def test_no_tray(desk, program):
     """Without a tray host the program says how to reach it, once; Yes switches the hot key
     on; a later start opens the menu; a tray that comes late closes the notice and docks the
     icon, and later starts then act as the hot key."""
-    inst = Installation(program, ["memo"])
+    inst = installation(program, ["memo"])
     try:
         proc = desk.spawn([inst.program], name="snipcase")
         desk.activate_window(wait_notice(desk, "the no-tray notice"))

@@ -3,6 +3,7 @@
 #include "core/settings/MyIniFile.h"
 #include "core/text/Cp932.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 #include "ui/settings/TSetOptionsForm.h"
 #include "ui/store/TFileSelectForm.h"
 
@@ -17,23 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <optional>
 
 using namespace snipcase;
+using snipcase::testing::ReadFile;
+using snipcase::testing::WriteFile;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 QString U(std::string_view cp932) {
     return QString::fromStdString(Cp932ToUtf8(cp932));
@@ -96,11 +87,8 @@ public:
 class MaintenanceCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("snipcase-maint-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        temp.emplace();
+        dir = temp->Path();
         host.emplace(dir);
         commands.emplace(*host);
         // The chooser picks pickName (nothing when empty) as a user would, noting what it showed.
@@ -128,7 +116,7 @@ protected:
     void TearDown() override {
         commands.reset();
         host.reset();
-        std::filesystem::remove_all(dir);
+        temp.reset();
     }
 
     std::vector<std::string> FilesOnDisk() const {
@@ -139,6 +127,7 @@ protected:
         return names;
     }
 
+    std::optional<snipcase::testing::TempDir> temp;
     std::filesystem::path dir;
     std::optional<FakeHost> host;
     std::optional<TMaintenanceCommands> commands;

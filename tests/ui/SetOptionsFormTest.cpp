@@ -3,6 +3,7 @@
 #include "core/settings/MyIniFile.h"
 #include "platform/Application.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <optional>
 
 using namespace snipcase;
+using snipcase::testing::ReadFile;
+using snipcase::testing::WriteFile;
 
 namespace {
 
@@ -28,21 +30,11 @@ const QString NoModifierMessage =
     QStringLiteral("HotKey設定では少なくともCtrl/Shift/Altのいずれか１つはCheckしてください。");
 const QString NoKeyMessage = QStringLiteral("HotKey設定の文字を入力してください。");
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class SetOptionsFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("snipcase-options-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        temp.emplace();
+        dir = temp->Path();
         iniPath = dir / "snipcase.ini";
         std::ofstream(iniPath, std::ios::binary)
             << "[Options]\r\nHotKeyEnabled=1\r\nHotKeyChar=Q\r\nUseHotKeyCtrl=1\r\n"
@@ -53,7 +45,7 @@ protected:
     void TearDown() override {
         form.reset();
         settings.reset();
-        std::filesystem::remove_all(dir);
+        temp.reset();
     }
 
     // The dialog as the user sees it after the given entries.
@@ -67,6 +59,7 @@ protected:
         (single ? form->MouseSingleRadio : form->MouseDoubleRadio)->setChecked(true);
     }
 
+    std::optional<snipcase::testing::TempDir> temp;
     std::filesystem::path dir;
     std::filesystem::path iniPath;
     std::optional<TMyIniFile> settings;
