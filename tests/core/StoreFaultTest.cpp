@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace snipcase;
-using snipcase::faults::FaultAction;
+using snipcase::faults::CountingPlan;
+using snipcase::faults::FailingPlan;
 using snipcase::faults::FaultInjector;
-using snipcase::faults::FaultPlan;
 using snipcase::testing::ReadFile;
 using snipcase::testing::TempDir;
 using snipcase::testing::WriteFile;
@@ -86,7 +86,7 @@ TEST(StoreFaults, AFailedCloseAfterWritingIsReported) {
             TempDir dir;
             WriteFile(dir / "c.Log", Rec("one") + Rec("two"));
             WriteFile(dir / "d.Log", "");
-            FaultInjector counter(FaultPlan{dir.Path().string()});
+            FaultInjector counter(CountingPlan(dir.Path().string()));
             counter.Install();
             ASSERT_TRUE(c.Run(dir.Path()));
             at = LastCall(counter, sys::FileCall::Close, dir / c.Written);
@@ -95,7 +95,7 @@ TEST(StoreFaults, AFailedCloseAfterWritingIsReported) {
         TempDir dir;
         WriteFile(dir / "c.Log", Rec("one") + Rec("two"));
         WriteFile(dir / "d.Log", "");
-        FaultInjector injector(FaultPlan{dir.Path().string(), at, FaultAction::Fail, EIO});
+        FaultInjector injector(FailingPlan(dir.Path().string(), at, EIO));
         injector.Install();
         EXPECT_FALSE(c.Run(dir.Path()));
         EXPECT_EQ(injector.FailedCall(), "close");
@@ -109,12 +109,12 @@ TEST(StoreFaults, FailedWorkFileSetUpLeavesNoWorkFile) {
     const std::string bytes = Rec("one") + Rec("two");
     WriteFile(dir / "c.log", bytes);
     {
-        FaultInjector injector(FaultPlan{dir.Path().string(), 0, FaultAction::Count, 0});
+        FaultInjector injector(CountingPlan(dir.Path().string()));
         injector.Install();
         ASSERT_EQ(CompactCategoryFile(dir / "c.log", dir / "c.tmp").Status, CompactionStatus::Done);
         const long truncate = LastCall(injector, sys::FileCall::Ftruncate, dir / "c.tmp");
         ASSERT_GT(truncate, 0);
-        FaultInjector failing(FaultPlan{dir.Path().string(), truncate, FaultAction::Fail, ENOSPC});
+        FaultInjector failing(FailingPlan(dir.Path().string(), truncate, ENOSPC));
         failing.Install();
         EXPECT_EQ(CompactCategoryFile(dir / "c.log", dir / "c.tmp").Status,
                   CompactionStatus::WorkCreateFailed);

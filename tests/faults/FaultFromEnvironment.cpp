@@ -4,6 +4,7 @@
 //   SNIPCASE_FAULT_AT      the call to act on, 1-based (unset or 0: count only)
 //   SNIPCASE_FAULT_ACTION  ENOSPC, EIO or EDQUOT (fail the call) or KILL (SIGKILL before it)
 //   SNIPCASE_FAULT_LOG     a file that gets one line per counted call, and "calls N" at exit
+//   SNIPCASE_FAULT_UNSUPPORTED  a call name (renameat2) that always fails with EINVAL, uncounted
 #include "FaultEnvironment.h"
 #include "FaultInjector.h"
 
@@ -35,6 +36,7 @@ public:
                       : action == "KILL" ? FaultAction::Kill
                       : plan.Error != 0  ? FaultAction::Fail
                                          : FaultAction::Count;
+        plan.Unsupported = Environment("SNIPCASE_FAULT_UNSUPPORTED");
         const std::string log = Environment("SNIPCASE_FAULT_LOG");
         if (!log.empty())
             plan.LogFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

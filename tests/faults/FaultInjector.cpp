@@ -30,6 +30,20 @@ void WriteLog(int fd, long n, const sys::FileCallInfo& info, const std::string& 
 
 } // namespace
 
+FaultPlan CountingPlan(std::string folder) {
+    FaultPlan plan;
+    plan.Folder = std::move(folder);
+    return plan;
+}
+
+FaultPlan FailingPlan(std::string folder, long at, int error) {
+    FaultPlan plan = CountingPlan(std::move(folder));
+    plan.At = at;
+    plan.Action = FaultAction::Fail;
+    plan.Error = error;
+    return plan;
+}
+
 int ErrorByName(const std::string& name) {
     if (name == "ENOSPC")
         return ENOSPC;
@@ -82,6 +96,8 @@ int FaultInjector::Before(const sys::FileCallInfo& info) {
     std::lock_guard lock(mutex_);
     if (!Counted(info))
         return 0;
+    if (plan_.Unsupported == sys::FileCallName(info.Call))
+        return EINVAL;
     ++count_;
     calls_.emplace_back(info.Call, info.Path != nullptr ? std::string(info.Path) : PathOf(info));
     if (plan_.LogFd >= 0)

@@ -21,9 +21,17 @@ struct FaultPlan {
     std::string Folder; // absolute; calls on files under it are counted
     long At = 0;        // the call (1-based) to fail or to kill before; 0 counts only
     FaultAction Action = FaultAction::Count;
-    int Error = 0;  // the errno for Fail
+    int Error = 0; // the errno for Fail
+    // Every call of this name (under the folder) fails with EINVAL, uncounted, as on a file
+    // system that lacks it; empty for none.
+    std::string Unsupported;
     int LogFd = -1; // when >= 0, one line per counted call: "N name path"
 };
+
+// Counts the calls under folder.
+FaultPlan CountingPlan(std::string folder);
+// Fails the call numbered at under folder with error.
+FaultPlan FailingPlan(std::string folder, long at, int error);
 
 class FaultInjector final : public sys::FileCallHook {
 public:

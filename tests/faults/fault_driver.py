@@ -68,7 +68,7 @@ class Operation:
     rule: Callable = None
     work_files: tuple = (r"Logs/[^/]*\.tmp$",)   # what a killed run may leave behind
     category: str = "Memo"            # the category compacted after a kill
-    extra: dict = field(default_factory=dict)
+    env: dict = field(default_factory=dict)       # more settings for the hook
 
 
 class Driver:
@@ -86,12 +86,13 @@ class Driver:
         os.makedirs(os.path.join(root, "Logs"), exist_ok=True)
         return root
 
-    def run(self, argv, root, stdin=b"", at=0, action=""):
+    def run(self, op, root, at=0, action=""):
+        argv = op.argv(root)
         log = root + ".log"
         env = dict(os.environ, SNIPCASE_FAULT_DIR=root, SNIPCASE_FAULT_LOG=log,
-                   SNIPCASE_FAULT_AT=str(at), SNIPCASE_FAULT_ACTION=action)
+                   SNIPCASE_FAULT_AT=str(at), SNIPCASE_FAULT_ACTION=action, **op.env)
         program = self.writer if argv[0] == "settings" else self.cli
-        done = subprocess.run([program] + argv[1:], input=stdin, env=env,
+        done = subprocess.run([program] + argv[1:], input=op.stdin, env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.runs += 1
         calls = []
@@ -143,11 +144,86 @@ def old_or_new(old, new, after, failed):
     return ["neither the old nor the new state"]
 
 
+def marked_prefixes(old, new):
+    """old with the first k of new's changed bytes applied, for every k: a deletion of marked
+    records stopped after some record, in file order."""
+    changed = [i for i in range(min(len(old), len(new))) if old[i] != new[i]]
+    states, data = [old], bytearray(old)
+    for i in changed:
+        data[i] = new[i]
+        states.append(bytes(data))
+    return states
+
+
+def copy_prefixes(old, new):
+    """old followed by the first k whole records that new appends to it, for every k."""
+    if not new.startswith(old):
+        return [old, new]
+    appended = new[len(old):]
+    starts = [m.start() for m in re.finditer(rb"[!~]HEaDER ", appended)]
+    return [old] + [old + appended[:end] for end in starts[1:] + [len(appended)]]
+
+
+def per_file(candidates):
+    """A rule from a function (old file, new file) -> the states that file may be in; files
+    the operation does not change must keep every byte."""
+    def rule(old, new, after, failed):
+        problems = []
+        for name in sorted(set(old) | set(new) | set(after)):
+            o, n, a = old.get(name), new.get(name), after.get(name)
+            allowed = [o] if o == n else candidates(name, o, n)
+            if a not in allowed:
+                problems.append(f"{name} is in none of its {len(allowed)} allowed states")
+        return problems
+    return rule
+
+
+def delete_marked(name, o, n):
+    return marked_prefixes(o, n)
+
+
+def copy_marked(name, o, n):
+    return copy_prefixes(o, n)
+
+
+def edit_rule(old, new, after, failed):
+    """Old, new, or the new copy appended with the old one still live."""
+    def candidates(name, o, n):
+        appended = n[len(o):]
+        return [o, n, o + appended]
+    return per_file(candidates)(old, new, after, failed)
+
+
+def move_rule(old, new, after, failed):
+    """The copies go in first, whole and in file order; the source records are marked deleted
+    only once every copy went through, so a loss is never possible: a duplicate is."""
+    problems = per_file(lambda name, o, n: copy_prefixes(o, n) if n.startswith(o)
+                        else marked_prefixes(o, n))(old, new, after, failed)
+    source_touched = any(after.get(k) != old.get(k) for k in old
+                         if new.get(k) is not None and not new[k].startswith(old[k]))
+    dest_whole = all(after.get(k) == new.get(k) for k in new
+                     if k in old and new[k].startswith(old[k]) and new[k] != old[k])
+    if source_touched and not dest_whole:
+        problems.append("records marked deleted before every copy was in place")
+    return problems
+
+
 def without_work_files(old, new, after, failed):
     """Old or new, whatever became of a work file that an earlier kill left behind."""
     def drop(state):
         return {k: v for k, v in state.items() if not k.endswith(".tmp")}
     return old_or_new(drop(old), drop(new), drop(after), failed)
+
+
+def old_new_or_both_names(old, new, after, failed):
+    """Without renameat2 a rename is a hard link and an unlink: a kill between them leaves the
+    file under both names (one file, nothing lost, nothing torn). No order of calls without
+    renameat2 avoids an in-between state without risking to replace someone else's file."""
+    if failed or after in (old, new):
+        return old_or_new(old, new, after, failed)
+    both = dict(old)
+    both.update(new)
+    return [] if after == both else ["neither the old, the new nor the doubly named state"]
 
 
 def describe(state):
@@ -158,7 +234,7 @@ def check_operation(driver, op):
     problems = []
     root = driver.prepare(op)
     old = normalized(snapshot(root))
-    clean = driver.run(op.argv(root), root, op.stdin)
+    clean = driver.run(op, root)
     if clean.status != 0:
         return [f"{op.name}: the clean run failed ({clean.status}): {clean.stderr!r}"], 0
     new = normalized(snapshot(root))
@@ -169,7 +245,7 @@ def check_operation(driver, op):
         call = clean.calls[n - 1]
         for action in (ERRNOS[n % len(ERRNOS)], "KILL"):
             root = driver.prepare(op)
-            run = driver.run(op.argv(root), root, op.stdin, n, action)
+            run = driver.run(op, root, n, action)
             after = normalized(snapshot(root))
             where = f"{op.name}: call {n} ({call[0]} {os.path.basename(call[1])}) {action}"
             found = []
@@ -257,6 +333,9 @@ OPERATIONS = [
     Operation("create a category", dict(OTHER), cli("new", "Fresh")),
     Operation("rename a category", {"Logs/Memo.Log": MIXED, **OTHER},
               cli("rename", "Memo", "Renamed")),
+    Operation("rename a category where renameat2 is missing", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("rename", "Memo", "Renamed"), rule=old_new_or_both_names,
+              env={"SNIPCASE_FAULT_UNSUPPORTED": "renameat2"}),
     Operation("delete a category", {"Logs/Memo.Log": MIXED, **OTHER}, cli("delete", "Memo")),
     Operation("write the settings", {"conf/snipcase.ini": SETTINGS, **OTHER},
               settings("new name"), work_files=(r"conf/\.snipcase\.ini\.",)),

@@ -36,7 +36,7 @@ TEST_F(RegistrationFaultTest, FailedCallReportsAndKeepsTheWindowAndTheText) {
     showMemo();
     long calls = 0;
     {
-        faults::FaultInjector counter(faults::FaultPlan{root.string()});
+        faults::FaultInjector counter(faults::CountingPlan(root.string()));
         counter.Install();
         form.OKBtnClick();
         calls = counter.Count();
@@ -53,8 +53,7 @@ TEST_F(RegistrationFaultTest, FailedCallReportsAndKeepsTheWindowAndTheText) {
         const std::string shown = form.Editor1->TextCp932();
         dialogs.Calls.clear();
         {
-            faults::FaultInjector injector(
-                faults::FaultPlan{root.string(), n, faults::FaultAction::Fail, ENOSPC});
+            faults::FaultInjector injector(faults::FailingPlan(root.string(), n, ENOSPC));
             injector.Install();
             form.OKBtnClick();
             ASSERT_FALSE(injector.FailedCall().empty());
