@@ -3,10 +3,16 @@
 # command on the same file in the same run, and reported as a ratio.
 #   scripts/bench.sh [SIZE_MB]          (default 200)
 #   scripts/bench.sh --report [N_MEMOS] the memo list window instead (scripts/bench-report.sh)
+#   scripts/bench.sh --clipboard        huge clipboard texts in the resident program
+#                                       (scripts/bench-clipboard.sh)
 # A category file of SIZE_MB is generated once per run in a temporary directory. To add a
 # comparison, add one `pair` line in the table at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ ${1:-} == --clipboard ]]; then
+    shift
+    exec scripts/bench-clipboard.sh "$@"
+fi
 if [[ ${1:-} == --report ]]; then
     shift
     exec scripts/bench-report.sh "$@"
@@ -50,12 +56,13 @@ mean() { # mean seconds of a hyperfine JSON export
     python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"])' "$1"
 }
 
-# pair NAME TARGET_RATIO COMMAND REFERENCE: times both (warm cache) and prints the ratio.
+# pair NAME TARGET_RATIO COMMAND REFERENCE [PREPARE]: times both (warm cache) and prints the
+# ratio; PREPARE runs before each run of COMMAND.
 pair() {
-    local name=$1 target=$2 cmd=$3 ref=$4
+    local name=$1 target=$2 cmd=$3 ref=$4 prepare=${5:-true}
     # Output goes through a pipe: GNU grep stops at the first match when it writes to /dev/null.
     local opts=(--warmup 2 --runs 7 --output=pipe --ignore-failure)
-    hyperfine "${opts[@]}" --export-json "$work/a.json" "$cmd" >/dev/null
+    hyperfine "${opts[@]}" --prepare "$prepare" --export-json "$work/a.json" "$cmd" >/dev/null
     hyperfine "${opts[@]}" --export-json "$work/b.json" "$ref" >/dev/null
     local a b
     a=$(mean "$work/a.json")
@@ -101,3 +108,28 @@ pair "grep -p2 memo" 3 "$s --precision 2 bench memo" "$g memo $file"
 pair "grep -p2 クリップボード" 3 "$s --precision 2 bench クリップボード" "$g -f $work/jp.txt $file"
 pair "grep -p4 memo" 4 "$s --precision 4 bench memo" "$g memo $file"
 pair "grep -p4 クリップボード" 4 "$s --precision 4 bench クリップボード" "$g -f $work/jp.txt $file"
+
+# add of a 50 MB memo: standard input read and converted from UTF-8 to CP932 block by block,
+# against iconv converting the same text (both write the CP932 text out). The text is the
+# generated category file's own memos in UTF-8; the category is emptied before each add.
+# (iconv stops at the cut character at the end and the last head closes the pipe early.)
+{ head -c $((60 * 1024 * 1024)) "$master" | iconv -f CP932 -t UTF-8 -c |
+    head -c $((50 * 1024 * 1024)) >"$work/memo.txt"; } || true
+"$cli" --dir "$L" new memo
+pair "add 50 MB vs iconv" 3 "$cli --dir $L add memo --subject big < $work/memo.txt" \
+    "iconv -f UTF-8 -t CP932 $work/memo.txt" ": > $L/memo.Log"
+rm -f "$L/memo.Log"
+
+# Concurrent writers: two shell loops of N `add --wait 60` runs each on one category (no
+# compaction between them), then the check that all 2N memos are there once and whole.
+n_writers=${SNIPCASE_BENCH_WRITERS:-5000}
+if hyperfine --runs 1 --export-json "$work/c.json" \
+    "bash tests/cli/concurrent-add.sh $cli $n_writers 0" >/dev/null; then
+    python3 -c 'import sys
+n,s=int(sys.argv[1]),float(sys.argv[2])
+name=f"add --wait, 2 x {n}"
+print(f"{name:<26} {s:8.1f} s  {s/(2*n)*1000:6.2f} ms per memo  {2*n} records, each once and whole: ok")' \
+        "$n_writers" "$(mean "$work/c.json")"
+else
+    echo "add --wait, 2 x $n_writers: the record check FAILED (run tests/cli/concurrent-add.sh to see why)"
+fi

@@ -1,5 +1,6 @@
 // categories, new, delete, rename: the catalogue of the data directory.
 #include "cli/CliStore.h"
+#include "cli/LockWait.h"
 #include "core/text/Cp932.h"
 
 #include <ostream>
@@ -17,26 +18,22 @@ int Categories(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-int New(CliContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 1)
-        return UsageError(ctx, "new");
+int NewOnce(CliContext& ctx, const std::string& nameUtf8) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const TypedCategoryName name = CheckTypedCategoryName(args[0], RescanCategories(ctx.dataDir));
+    const TypedCategoryName name = CheckTypedCategoryName(nameUtf8, RescanCategories(ctx.dataDir));
     if (name.Check != NameCheck::Ok)
         return Fail(ctx, NewNameMessage(name.Check), ExitRefused);
     const CategoryResult created = CreateCategory(ctx.dataDir, name.Name);
     return created.Ok ? ExitOk : Fail(ctx, created.Message, ExitIoError);
 }
 
-int Delete(CliContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 1)
-        return UsageError(ctx, "delete");
+int DeleteOnce(CliContext& ctx, const std::string& nameUtf8) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const CategoryLookup lookup = LookUpCategory(ctx, args[0]);
+    const CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
     if (!lookup.Sharing.empty())
-        return RefuseSharedName(ctx, args[0], lookup.Sharing);
+        return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     // A category that is not there cannot be deleted: the same failure as a file already gone.
     const CategoryResult deleted = lookup.Found
                                        ? DeleteCategory(*lookup.Found)
@@ -44,28 +41,57 @@ int Delete(CliContext& ctx, const std::vector<std::string>& args) {
     return deleted.Ok ? ExitOk : Fail(ctx, deleted.Message, ExitIoError);
 }
 
-int Rename(CliContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 2)
-        return UsageError(ctx, "rename");
+int RenameOnce(CliContext& ctx, const std::string& nameUtf8, const std::string& newNameUtf8) {
     if (!CheckDataDirectory(ctx))
         return ExitIoError;
-    const CategoryLookup lookup = LookUpCategory(ctx, args[0]);
+    const CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
     if (!lookup.Sharing.empty())
-        return RefuseSharedName(ctx, args[0], lookup.Sharing);
+        return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     if (!lookup.Found)
         return Fail(ctx, "分類の名称変更に失敗しました", ExitIoError);
     const TypedCategoryName newName =
-        CheckTypedCategoryName(args[1], RescanCategories(ctx.dataDir));
+        CheckTypedCategoryName(newNameUtf8, RescanCategories(ctx.dataDir));
     if (newName.Check != NameCheck::Ok)
         return Fail(ctx, RenameNameMessage(newName.Check), ExitRefused);
     const CategoryResult renamed = RenameCategory(*lookup.Found, newName.Name);
     return renamed.Ok ? ExitOk : Fail(ctx, renamed.Message, ExitIoError);
 }
 
+// The three catalogue changes: names as positional arguments, and --wait.
+template <typename Once>
+int WithNames(CliContext& ctx, const std::vector<std::string>& args, const char* command,
+              std::size_t names, Once once) {
+    ParsedArgs parsed;
+    double wait = 0;
+    if (!ParseArgs(args, {WaitOption}, {}, parsed, ctx.err) || parsed.positional.size() != names ||
+        !ParseWait(parsed, wait))
+        return UsageError(ctx, command);
+    return RunWaiting(ctx, wait,
+                      [&](CliContext& attempt) { return once(attempt, parsed.positional); });
+}
+
+int New(CliContext& ctx, const std::vector<std::string>& args) {
+    return WithNames(ctx, args, "new", 1, [](CliContext& c, const std::vector<std::string>& n) {
+        return NewOnce(c, n[0]);
+    });
+}
+
+int Delete(CliContext& ctx, const std::vector<std::string>& args) {
+    return WithNames(ctx, args, "delete", 1, [](CliContext& c, const std::vector<std::string>& n) {
+        return DeleteOnce(c, n[0]);
+    });
+}
+
+int Rename(CliContext& ctx, const std::vector<std::string>& args) {
+    return WithNames(ctx, args, "rename", 2, [](CliContext& c, const std::vector<std::string>& n) {
+        return RenameOnce(c, n[0], n[1]);
+    });
+}
+
 const CliCommand categoriesCommand("categories", "categories", Categories);
-const CliCommand newCommand("new", "new NAME", New);
-const CliCommand deleteCommand("delete", "delete NAME", Delete);
-const CliCommand renameCommand("rename", "rename NAME NEWNAME", Rename);
+const CliCommand newCommand("new", "new NAME [--wait SECONDS]", New);
+const CliCommand deleteCommand("delete", "delete NAME [--wait SECONDS]", Delete);
+const CliCommand renameCommand("rename", "rename NAME NEWNAME [--wait SECONDS]", Rename);
 
 } // namespace
 } // namespace snipcase::cli

@@ -4,6 +4,7 @@
 #include "core/text/Cp932.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <system_error>
 
@@ -99,6 +100,31 @@ std::string PathForMessage(const std::filesystem::path& path) {
         ++i;
     }
     return out;
+}
+
+bool FieldsAreOneLine(CliContext& ctx, const ParsedArgs& parsed) {
+    for (const char* name : {"subject", "window", "url"}) {
+        const std::string* value = parsed.Option(name);
+        if (value != nullptr && value->find_first_of("\r\n") != std::string::npos) {
+            Fail(ctx, std::string("snipcase-cli: --") + name + " must be one line", ExitRefused);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::int32_t> ParseRecordNumber(const std::string& text) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no) {
+    return Fail(
+        ctx, "snipcase-cli: no record " + std::to_string(no) + " in " + std::string(categoryUtf8),
+        ExitRefused);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/store/Catalogue.h"
 #include "core/store/CategoryScanner.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,17 @@ std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& n
 // every backslash, written as \xHH, so that two files whose names differ only in such bytes
 // are told apart.
 std::string PathForMessage(const std::filesystem::path& path);
+
+// The --subject, --window and --url values of add and edit must be one line each: a CR would
+// end the header line early and break the record apart, an LF the one-line listing. Prints
+// "snipcase-cli: --NAME must be one line" for the first that is not.
+bool FieldsAreOneLine(CliContext& ctx, const ParsedArgs& parsed);
+
+// A record number as list and show print it: a decimal number from 1.
+std::optional<std::int32_t> ParseRecordNumber(const std::string& text);
+
+// Prints "snipcase-cli: no record NO in CATEGORY" and returns ExitRefused.
+int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no);
 
 // One record as a listing line: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,
 // EndPos, TAB-separated UTF-8. An LF (an ordinary byte inside a header line) is shown as a

@@ -3,7 +3,6 @@
 #include "core/store/CategoryScanner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ostream>
 
 namespace snipcase::cli {
@@ -39,14 +38,6 @@ int List(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-std::optional<std::int32_t> ParseRecordNumber(const std::string& text) {
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1)
-        return std::nullopt;
-    return value;
-}
-
 int Show(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 2)
         return UsageError(ctx, "show");
@@ -61,7 +52,7 @@ int Show(CliContext& ctx, const std::vector<std::string>& args) {
     const auto found = std::find_if(records.begin(), records.end(),
                                     [&](const ReportRecordView& r) { return r.No == *no; });
     if (found == records.end())
-        return Fail(ctx, "snipcase-cli: no record " + args[1] + " in " + args[0], ExitRefused);
+        return NoSuchRecord(ctx, args[0], *no);
     const ReportRecordView record = *found;
     const RangeResult body = ReadRecordRange(loaded->category.File, record.BodyPos, record.EndPos);
     if (!body.Ok)

@@ -1,108 +1,15 @@
 // snipcase-cli as a user runs it: arguments, standard input, standard output and error, the
 // exit status and the exact bytes left in the data directory.
+#include "CliFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
-#include <string>
 #include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-namespace fs = std::filesystem;
+using namespace snipcase::testing;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// One live record as the registration window writes it (CP932 bytes).
-std::string Record(char marker, const std::string& date, const std::string& time,
-                   const std::string& subject, const std::string& window, const std::string& url,
-                   const std::string& body) {
-    return std::string(1, marker) + "HEaDER " + date + "\t" + time + "\t" + subject + "\t" +
-           window + "\t" + url + "\r\n" + body + "\r\n";
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "snipcase-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        logs_ = root_ / "Logs";
-        fs::create_directory(logs_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    // Runs snipcase-cli --dir logs_ args... with stdinBytes on standard input.
-    Outcome Run(std::vector<std::string> args, const std::string& stdinBytes = "",
-                const fs::path* dir = nullptr) {
-        args.insert(args.begin(), {"--dir", (dir ? *dir : logs_).string()});
-        return RunRaw(args, stdinBytes);
-    }
-
-    Outcome RunRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
-        const fs::path in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
-        WriteFile(in, stdinBytes);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int fdIn = ::open(in.c_str(), O_RDONLY);
-            const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fdIn, 0);
-            ::dup2(fdOut, 1);
-            ::dup2(fdErr, 2);
-            std::vector<char*> argv{const_cast<char*>(SNIPCASE_CLI)};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(SNIPCASE_CLI, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Outcome outcome;
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = ReadFile(out);
-        outcome.err = ReadFile(err);
-        fs::remove(in);
-        fs::remove(out);
-        fs::remove(err);
-        return outcome;
-    }
-
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(logs_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path root_;
-    fs::path logs_;
-};
 
 // 件名 (subject) and メモ (memo) in CP932 and UTF-8.
 const std::string SubjectCp932 = "\x8C\x8F\x96\xBC";
@@ -180,6 +87,7 @@ TEST_F(CliTest, ReadCommands) {
 }
 
 TEST_F(CliTest, AddWritesTheRegistrationRecord) {
+    constexpr std::size_t Block = 1 << 20;
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -203,6 +111,20 @@ TEST_F(CliTest, AddWritesTheRegistrationRecord) {
          "!HEaDER x\n",
          "\t\t\r\n!HEaDER x\r\n\r\n"},
         {"TAB in a subject written unchanged", {"--subject", "a\tb"}, "", "a\tb\t\t\r\n\r\n"},
+        // Standard input is read in blocks of 1 MiB: a character, a bad sequence and a CR LF
+        // cut by the first block's end.
+        {"character across a block boundary",
+         {},
+         std::string(Block - 1, 'a') + MemoUtf8 + "\n",
+         "\t\t\r\n" + std::string(Block - 1, 'a') + MemoCp932 + "\r\n\r\n"},
+        {"bad sequence across a block boundary",
+         {},
+         std::string(Block - 2, 'a') + "\xE3\x81z",
+         "\t\t\r\n" + std::string(Block - 2, 'a') + "??z\r\n\r\n"},
+        {"CR LF across a block boundary",
+         {},
+         std::string(Block - 1, 'a') + "\r\nb",
+         "\t\t\r\n" + std::string(Block - 1, 'a') + "\r\nb\r\n\r\n"},
     };
     const fs::path file = logs_ / "c.Log";
     const std::regex stamp(R"(!HEaDER \d\d/\d\d/\d\d\t\d\d:\d\d:\d\d\t)");
@@ -235,7 +157,7 @@ TEST_F(CliTest, AddRefusesAndFails) {
         std::string err;
     };
     const std::string usage = "usage: snipcase-cli [--dir DIR] add CATEGORY [--subject S] "
-                              "[--window W] [--url U] < TEXT\n";
+                              "[--window W] [--url U] [--wait SECONDS] < TEXT\n";
     const Case cases[] = {
         {{"add", "c", "--subject", "a\rb"}, 1, "snipcase-cli: --subject must be one line\n"},
         {{"add", "c", "--url", "a\nb"}, 1, "snipcase-cli: --url must be one line\n"},
@@ -296,7 +218,10 @@ TEST_F(CliTest, CatalogueCommands) {
          "分類の削除に失敗しました\n",
          {" memo.Log", "renamed.log", "表.Log"}},
         {{"delete", "表"}, 0, "", {" memo.Log", "renamed.log"}},
-        {{"new"}, 1, "usage: snipcase-cli [--dir DIR] new NAME\n", {" memo.Log", "renamed.log"}},
+        {{"new"},
+         1,
+         "usage: snipcase-cli [--dir DIR] new NAME [--wait SECONDS]\n",
+         {" memo.Log", "renamed.log"}},
     };
     for (const Case& c : cases) {
         const Outcome o = Run(c.args);
@@ -428,7 +353,9 @@ TEST_F(CliTest, ProgramLevelUsage) {
     EXPECT_EQ(help.status, 0);
     for (const char* command :
          {"categories", "count CATEGORY", "list CATEGORY", "show CATEGORY NO", "add CATEGORY",
-          "compact CATEGORY", "new NAME", "delete NAME", "rename NAME NEWNAME"})
+          "compact CATEGORY", "new NAME", "delete NAME", "rename NAME NEWNAME",
+          "remove CATEGORY NO...", "copy CATEGORY NO... DEST", "move CATEGORY NO... DEST",
+          "edit CATEGORY NO"})
         EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
 }
 

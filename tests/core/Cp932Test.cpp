@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace snipcase;
@@ -157,4 +158,59 @@ TEST(Cp932, FileNamesThatAreNotUtf8AreReadAsCp932) {
         EXPECT_EQ(FileNameToCp932(c.fileName), c.name) << c.fileName;
         EXPECT_EQ(Cp932ToUtf8(FileNameToCp932(c.fileName)), c.shown) << c.fileName;
     }
+}
+
+namespace {
+
+// Texts whose characters and bad sequences can be cut anywhere by a block boundary.
+const std::string PieceTexts[] = {
+    "aあb",    // three-byte character
+    "é½ｶﾀ～−", // two- and three-byte, half-width, mapped ones
+    "x😀y",     // four bytes CP932 cannot hold
+    "\xFF\xFE"
+    "a\x80"
+    "b", // bytes that never start a character
+    "a\xE3\x81"
+    "z\xE3",        // a sequence cut short, twice, once at the end
+    "\xF0\x9F\x98", // a four-byte sequence cut by the end of the text
+    "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80"
+    "end", // overlong, surrogate, past U+10FFFF
+    std::string("nul\0あ\r\n", 9),
+};
+
+// Converts text in blocks of block bytes as standard input is read: what a piece leaves is put
+// before the next one.
+std::string ConvertInPieces(std::string_view text, std::size_t block) {
+    std::string out;
+    std::string pending;
+    for (std::size_t pos = 0;;) {
+        const std::size_t n = std::min(block, text.size() - pos);
+        pending.append(text.substr(pos, n));
+        pos += n;
+        const bool last = pos == text.size();
+        const std::size_t taken = Utf8ToCp932Piece(pending, last, out);
+        pending.erase(0, taken);
+        EXPECT_LE(pending.size(), last ? 0u : 3u);
+        if (last)
+            return out;
+    }
+}
+
+} // namespace
+
+TEST(Cp932, ConversionInPiecesIsTheWholeConversion) {
+    for (const std::string& text : PieceTexts) {
+        const std::string whole = Utf8ToCp932(text);
+        for (std::size_t block = 1; block <= text.size(); ++block)
+            EXPECT_EQ(ConvertInPieces(text, block), whole) << text << " in blocks of " << block;
+        // Two pieces, cut at every byte.
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            std::string out;
+            const std::size_t taken =
+                Utf8ToCp932Piece(std::string_view(text).substr(0, cut), cut == text.size(), out);
+            Utf8ToCp932Piece(std::string_view(text).substr(taken), true, out);
+            EXPECT_EQ(out, whole) << text << " cut at " << cut;
+        }
+    }
+    EXPECT_EQ(Utf8ToCp932("a\xE3\x81z"), "a??z"); // what the pieces are held to
 }

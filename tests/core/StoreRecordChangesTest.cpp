@@ -88,8 +88,11 @@ TEST(StoreLockedFile, LockConflictsNeverWait) {
         std::optional<LockedFile> first = LockedFile::Open(dir / "f", c.held);
         ASSERT_TRUE(first);
         int error = 0;
+        const std::uint64_t conflicts = LockConflictsOnThisThread();
         const std::optional<LockedFile> second = LockedFile::Open(dir / "f", c.second, &error);
         EXPECT_EQ(second.has_value(), c.opens);
+        // Only a refused lock counts as a conflict, the count a waiting caller goes by.
+        EXPECT_EQ(LockConflictsOnThisThread() - conflicts, c.opens ? 0u : 1u);
         if (!c.opens) {
             EXPECT_EQ(error, EWOULDBLOCK);
         }
@@ -101,12 +104,14 @@ TEST(StoreLockedFile, LockConflictsNeverWait) {
 
 TEST(StoreLockedFile, OnlyExistingRegularFilesOpenForChange) {
     TempDir dir;
+    const std::uint64_t conflicts = LockConflictsOnThisThread();
     std::filesystem::create_directory(dir / "d");
     EXPECT_FALSE(LockedFile::Open(dir / "missing", OpenMode::Change));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     EXPECT_FALSE(LockedFile::Open(dir / "d", OpenMode::Read));
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     EXPECT_FALSE(LockedFile::Open(dir / "fifo", OpenMode::Read)); // and does not hang
+    EXPECT_EQ(LockConflictsOnThisThread(), conflicts);            // failures, but no file was busy
 }
 
 TEST(StoreLockedFile, FailedAppendIsCutBack) {

@@ -1,7 +1,9 @@
 // Record bytes as writers produce them, and the editor's line split.
 
 #include "core/store/RecordFormat.h"
+#include "core/text/Cp932.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -74,4 +76,42 @@ TEST(StoreRecordFormat, StampIsLocalTimeWithTwoDigitYear) {
     else
         ::unsetenv("TZ");
     ::tzset();
+}
+
+// add builds its record from standard input block by block: the same bytes as the whole text
+// split into editor lines, wherever the blocks cut a character or a CR LF.
+TEST(StoreRecordFormat, RecordFromPiecesIsTheRecordOfTheWholeText) {
+    const std::string texts[] = {
+        "",
+        "a",
+        "a\n",
+        "a\r\n",
+        "a\r",
+        "\r\r\n\n",
+        "\n\n\n",
+        "\r\n\r\n",
+        "x\ry\nz",
+        "あ\r\nい\r",
+        "\xE3\x81\r\n\xFF",
+        "😀\n",
+        std::string("n\0l\r", 4),
+    };
+    for (const std::string& text : texts) {
+        const std::string whole =
+            BuildRecord("03/01/02", "10:00:00", "s", "w", "u", SplitEditorLines(Utf8ToCp932(text)));
+        for (std::size_t block = 1; block <= std::max<std::size_t>(text.size(), 1); ++block) {
+            Utf8RecordBuilder builder("03/01/02", "10:00:00", "s", "w", "u");
+            std::string pending;
+            for (std::size_t pos = 0;;) {
+                const std::size_t n = std::min(block, text.size() - pos);
+                pending.append(text, pos, n);
+                pos += n;
+                const bool last = pos == text.size();
+                pending.erase(0, builder.Append(pending, last));
+                if (last)
+                    break;
+            }
+            EXPECT_EQ(std::move(builder).Finish(), whole) << text << " in blocks of " << block;
+        }
+    }
 }

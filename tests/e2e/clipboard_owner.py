@@ -2,7 +2,9 @@
 """Owns the CLIPBOARD selection like a browser does: the copied text plus the page address in
 the formats browsers publish (text/x-moz-url-priv as UTF-16LE, chromium/x-source-url as UTF-8).
 
-Usage: clipboard_owner.py --text TEXT [--url URL] [--formats firefox,chromium]
+Usage: clipboard_owner.py (--text TEXT | --text-file PATH) [--url URL]
+                          [--formats firefox,chromium]
+--text-file offers the file's bytes as they are (they need not be UTF-8).
 Prints "ready" once it owns the selection, then serves requests until stdin is closed, it is
 terminated, or another client takes the selection. Exits 0 in every normal case.
 """
@@ -17,7 +19,9 @@ from Xlib.protocol import event
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--text", required=True)
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--text")
+    source.add_argument("--text-file")
     parser.add_argument("--url", default="")
     parser.add_argument("--formats", default="firefox,chromium")
     args = parser.parse_args()
@@ -25,12 +29,16 @@ def main():
     d = display.Display()
     atom = lambda name: d.intern_atom(name)
     clipboard = atom("CLIPBOARD")
-    text = args.text.encode("utf-8")
+    if args.text_file is not None:
+        with open(args.text_file, "rb") as f:
+            text = f.read()
+    else:
+        text = args.text.encode("utf-8")
     offers = {
         atom("UTF8_STRING"): text,
         atom("text/plain;charset=utf-8"): text,
         atom("TEXT"): text,
-        Xatom.STRING: args.text.encode("latin-1", "replace"),
+        Xatom.STRING: text.decode("utf-8", "replace").encode("latin-1", "replace"),
         atom("text/plain"): text,
     }
     formats = set(f for f in args.formats.split(",") if f)

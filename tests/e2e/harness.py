@@ -222,8 +222,16 @@ class Desktop:
     # ----- clipboard -----
     def set_clipboard(self, text, url=None, formats=("firefox", "chromium")):
         """Puts text on CLIPBOARD, with url in the browsers' address formats when given.
+        text may be bytes, offered as they are (not necessarily UTF-8).
         Returns the owner process; it stays until clear_clipboard() or another owner."""
-        argv = [PYTHON, os.path.join(HERE, "clipboard_owner.py"), "--text", text,
+        if isinstance(text, bytes):
+            path = os.path.join(self.runtime_dir, "clipboard-%d.bin" % len(self.procs))
+            with open(path, "wb") as f:
+                f.write(text)
+            source = ["--text-file", path]
+        else:
+            source = ["--text", text]
+        argv = [PYTHON, os.path.join(HERE, "clipboard_owner.py")] + source + [
                 "--formats", ",".join(formats)]
         if url:
             argv += ["--url", url]

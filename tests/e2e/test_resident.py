@@ -77,6 +77,66 @@ def test_hotkey_record(desk, program):
         inst.remove()
 
 
+def test_junk_text(desk, program):
+    """Bytes that are not UTF-8 and NULs on the clipboard, offered as UTF-8 text: OK stores
+    each malformed sequence as one "?" and the NULs as they are; the program lives on."""
+    inst = installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    try:
+        proc = inst.start(desk)
+        desk.open_titled_window("Junk")
+        desk.set_clipboard(b"a\x00b\xff\xfe c\r\n\x00\xe8\xa1\xa8\n\xc3(\xe3\x81")
+        desk.press_key("ctrl+alt+c")
+        wait_registration_active(desk, "the registration window")
+        desk.press_key("Return")
+        wait_hidden(desk, "the window to hide after OK")
+        desk.wait_for(lambda: inst.records("memo.Log"), "the record")
+        expect(body_of(inst.records("memo.Log")[0]) ==
+               b"a\x00b?? c\r\n\x00\x95\x5c\r\n?(?\r\n\r\n",
+               "stored %r" % inst.records("memo.Log")[0])
+        expect(proc.poll() is None, "the program ended")
+    finally:
+        inst.remove()
+
+
+def test_locked_file(desk, program):
+    """While another process holds the category file's lock, OK reports the file's I/O error
+    and the window stays with its text; once the lock is gone a second OK stores the memo
+    once."""
+    inst = installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    holder = None
+    try:
+        inst.start(desk)
+        desk.open_titled_window("Locked")
+        desk.set_clipboard("kept text")
+        # flock(1) takes the same lock the program takes and holds it until cat ends.
+        holder = desk.spawn(["flock", "--exclusive", inst.path("memo.Log"), "sh", "-c",
+                             "echo locked; exec cat"], name="flock")
+        expect(harness.read_line(holder, "the lock") == "locked", "flock did not lock")
+        desk.press_key("ctrl+alt+c")
+        window = wait_registration_active(desk, "the registration window")
+        desk.type_text("subj")
+        desk.press_key("Return")
+        box = desk.wait_for(lambda: desk.find_windows(name="^Snipcase$"), "the error message")
+        expect(registration_shown(desk), "the window hid after the failed OK")
+        expect(inst.read("memo.Log") == b"", "written while locked: %r" % inst.read("memo.Log"))
+        desk.activate_window(box[0])
+        desk.press_key("Return")
+        desk.wait_for(lambda: not desk.find_windows(name="^Snipcase$"), "the message to close")
+        harness.stop_process(holder)
+        holder = None
+        expect(registration_shown(desk), "the window hid with the message")
+        desk.activate_window(window)
+        desk.press_key("Return")
+        wait_hidden(desk, "the window to hide after the second OK")
+        records = inst.records("memo.Log")
+        expect(len(records) == 1, "%d records" % len(records))
+        expect_record(records[0], b"subj", b"Locked", b"", b"kept text\r\n\r\n")
+    finally:
+        if holder is not None:
+            harness.stop_process(holder)
+        inst.remove()
+
+
 def test_tray_click(desk, program):
     inst = installation(program, ["memo"])
     try:
@@ -316,6 +376,8 @@ TESTS = {
     "continuous": test_continuous,
     "exit_lastname": test_exit_lastname,
     "registration_window": test_registration_window,
+    "junk_text": test_junk_text,
+    "locked_file": test_locked_file,
     "registration_window_kwin": test_registration_window,
 }
 

@@ -3,9 +3,13 @@
 
 #include "ui/editor/TEditor.h"
 
+#include "core/text/Cp932.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -86,10 +90,12 @@ TEST(EditorTest, WrapWidthIsClampedAndKeptWhenWrapGoesOff) {
     editor.SetWordWrap(true);
     editor.FitWrapWidth();
     EXPECT_EQ(editor.WrapWidth(), fitted);
-    EXPECT_EQ(editor.lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // Rows wrap at the wrap width's columns: the viewport is narrowed to them.
+    EXPECT_EQ(editor.viewport()->width(), editor.WrapPixelWidth());
     editor.SetWordWrap(false);
     EXPECT_EQ(editor.WrapWidth(), fitted);
-    EXPECT_EQ(editor.lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 TEST(EditorTest, WrappingAddsNoLineBreaksToTheText) {
@@ -134,6 +140,106 @@ TEST(EditorTest, PastedCrLfTextGivesNoExtraLines) {
     QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\rz"));
     editor.PasteFromClipboard();
     EXPECT_EQ(editor.LinesCp932(), (Lines{"x", "y", "z"}));
+}
+
+// A line longer than a row is held as soft rows for display; the text never shows them.
+class EditorSoftRowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; longLine.size() < 2 * TEditor::MaxRowLength + 500; ++i)
+            longLine += (i % 3 == 0) ? std::string("\x95\x5C") : std::string(1, 'a' + i % 26);
+        editor.SetTextCp932(longLine + "\r\nshort");
+    }
+
+    // Puts the caret at character column of the first logical line (its rows are full, and
+    // each soft break takes a position in the document).
+    void CaretAt(int column) {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(column + column / TEditor::MaxRowLength);
+        editor.setTextCursor(cursor);
+    }
+
+    TEditor editor;
+    std::string longLine;
+};
+
+TEST_F(EditorSoftRowTest, LongLinesAreRowsOnScreenButOneLineInTheText) {
+    // "表" is one character: the line has 3 characters for every 4 bytes.
+    EXPECT_EQ(editor.document()->blockCount(), 3);
+    EXPECT_TRUE(TEditor::IsSoftBreak(editor.document()->findBlockByNumber(1)));
+    EXPECT_FALSE(TEditor::IsSoftBreak(editor.document()->lastBlock()));
+    EXPECT_TRUE(editor.LinesCp932() == (Lines{longLine, "short"}));
+    EXPECT_EQ(editor.LineCount(), 2);
+    EXPECT_EQ(editor.TextCp932(), longLine + "\r\nshort\r\n");
+    editor.selectAll();
+    EXPECT_EQ(editor.SelectedTextCp932(), longLine + "\r\nshort");
+    editor.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromStdString(Cp932ToUtf8(longLine)) + QStringLiteral("\nshort"));
+}
+
+TEST_F(EditorSoftRowTest, ReturnInASoftRowBreaksTheLineAndUndoJoinsItAgain) {
+    const int column = TEditor::MaxRowLength + 10;
+    CaretAt(column);
+    const std::string head =
+        Utf8ToCp932(QString::fromStdString(Cp932ToUtf8(longLine)).left(column).toStdString());
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_TRUE(editor.LinesCp932() == (Lines{head, longLine.substr(head.size()), "short"}));
+    editor.Undo();
+    EXPECT_TRUE(editor.LinesCp932() == (Lines{longLine, "short"}));
+    editor.Redo();
+    EXPECT_TRUE(editor.LinesCp932() == (Lines{head, longLine.substr(head.size()), "short"}));
+    editor.Undo();
+    // Pasted lines end where their breaks are, not where the soft row ends.
+    CaretAt(column);
+    QGuiApplication::clipboard()->setText(QStringLiteral("p\nq"));
+    editor.PasteFromClipboard();
+    EXPECT_EQ(editor.LinesCp932(),
+              (Lines{head + "p", "q" + longLine.substr(head.size()), "short"}));
+}
+
+TEST_F(EditorSoftRowTest, BackspaceAtARowStartDeletesTheCharacterBeforeIt) {
+    const QTextBlock second = editor.document()->findBlockByNumber(1);
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(second.position());
+    editor.setTextCursor(cursor);
+    const QString first = editor.document()->firstBlock().text();
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    std::string expected = Cp932ToUtf8(longLine);
+    QString text = QString::fromStdString(expected);
+    text.remove(first.size() - 1, 1);
+    EXPECT_EQ(editor.LinesCp932(), (Lines{Utf8ToCp932(text.toStdString()), "short"}));
+}
+
+TEST_F(EditorSoftRowTest, InputMethodCommitsReachTheEditor) {
+    EXPECT_TRUE(editor.testAttribute(Qt::WA_InputMethodEnabled));
+    editor.moveCursor(QTextCursor::End);
+    QInputMethodEvent preedit(QString::fromUtf8("にほん"), {});
+    QCoreApplication::sendEvent(&editor, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本"));
+    QCoreApplication::sendEvent(&editor, &commit);
+    EXPECT_EQ(editor.LinesCp932(), (Lines{longLine, "short\x93\xFA\x96\x7B"}));
+    // A commit with a line break inside a soft row breaks the line there.
+    CaretAt(TEditor::MaxRowLength + 10);
+    QInputMethodEvent twoLines;
+    twoLines.setCommitString(QStringLiteral("x\ny"));
+    QCoreApplication::sendEvent(&editor, &twoLines);
+    EXPECT_EQ(editor.LineCount(), 3);
+}
+
+TEST(EditorTest, ControlCharactersAndQuestionMarksComeBackUnchanged) {
+    std::string text;
+    for (int c = 0; c < 0x80; ++c)
+        if (c != '\r' && c != '\n')
+            text += static_cast<char>(c);
+    TEditor editor;
+    editor.SetTextCp932(text + "\r\n?\x81");
+    const Lines lines = editor.LinesCp932();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], text);
+    // A lone lead byte is no CP932 character: it becomes "?" as the conversion says.
+    EXPECT_EQ(lines[1], "??");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <tuple>
 
 namespace snipcase::test {
 namespace {
@@ -131,6 +132,39 @@ TEST_F(MainFormTest, NulAndControlBytesInTheClipboardTextAreStoredUnchanged) {
     form.OKBtnClick();
     const MemoStamp after = StampFor(std::time(nullptr));
     ExpectRecord(ReadBytes(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n" + body + "\r\n");
+}
+
+// A text of megabytes on one line (a minified file) and binary junk: OK stores exactly the
+// clipboard text's CP932 form; the rows the editor breaks the line into never reach the file.
+TEST_F(MainFormTest, HugeOneLineAndJunkTextsAreStoredExactly) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    std::string oneLine;
+    while (oneLine.size() < 4u << 20)
+        oneLine += "var x=\"\x95\x5C\x83\x5C\xB1\";";
+    // NULs, bytes that are no UTF-8, a surrogate, a sequence cut short; CR CR LF is two breaks.
+    std::string junkUtf8("\0\xFF\xFEz\xC3(\r\r\n\xE8\xA1\xA8\xED\xA0\x80\x01", 17);
+    for (int c = 0x80; c < 0x100; ++c)
+        junkUtf8 += static_cast<char>(c);
+    junkUtf8 += "\xE3\x81";
+    const std::string junk = Utf8ToCp932(junkUtf8);
+    const std::size_t cr = junk.find('\r');
+    ASSERT_EQ(junk.substr(cr, 3), "\r\r\n");
+    const std::string junkStored = junk.substr(0, cr) + "\r\n\r\n" + junk.substr(cr + 3) + "\r\n";
+    for (const auto& [text, stored, lines] :
+         {std::tuple{oneLine, oneLine + "\r\n", 1}, std::tuple{junk, junkStored, 3}}) {
+        WriteBytes(LogDir() / "memo.Log", {});
+        Copy(text);
+        form.ShowRegistrationWindow();
+        EXPECT_EQ(form.Editor1->LineCount(), lines);
+        if (text == oneLine) { // shown as rows
+            EXPECT_GT(form.Editor1->document()->blockCount(), 1000);
+        }
+        form.OKBtnClick();
+        const std::string bytes = ReadBytes(LogDir() / "memo.Log");
+        EXPECT_EQ(bytes.substr(bytes.find("\r\n") + 2), stored + "\r\n");
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
 TEST_F(MainFormTest, NoTextOnTheClipboardShowsNothing) {

@@ -11,6 +11,8 @@
 namespace snipcase {
 namespace {
 
+thread_local std::uint64_t lockConflicts = 0;
+
 int OpenFlags(OpenMode mode) {
     // O_NONBLOCK keeps open(2) from hanging on a FIFO; it has no effect on regular files.
     const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -70,6 +72,10 @@ int OpenCreating(const std::filesystem::path& path, OpenMode mode, bool& created
 
 } // namespace
 
+std::uint64_t LockConflictsOnThisThread() noexcept {
+    return lockConflicts;
+}
+
 std::string IoErrorMessage(const std::filesystem::path& path) {
     return path.string() + "のI/Oエラー";
 }
@@ -86,6 +92,8 @@ std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, Op
     bool locked = false;
     const int error = LockAndCheck(fd, path, mode, locked);
     if (error != 0) {
+        if (error == EWOULDBLOCK || error == ESTALE)
+            ++lockConflicts;
         // Only while the lock is held is the new file surely still ours alone.
         if (created && locked && StillAtPath(fd, path))
             (void)sys::Unlink(path.c_str());

@@ -24,6 +24,12 @@ enum class OpenMode { Read, Change, Create };
 // is on disk) followed by "のI/Oエラー".
 std::string IoErrorMessage(const std::filesystem::path& path);
 
+// How many times LockedFile::Open on the calling thread found its file locked through another
+// open file, or replaced by a rename while it took the lock. Opening never waits; a caller that
+// may try a whole operation again later (a script told to wait) compares the count before and
+// after the operation to tell a busy file from a failed one.
+std::uint64_t LockConflictsOnThisThread() noexcept;
+
 class LockedFile final {
 public:
     // Opens and locks path. On failure returns nullopt and, when errorNumber is given, stores

@@ -1,5 +1,7 @@
 #include "core/store/RecordFormat.h"
 
+#include "core/text/Cp932.h"
+
 #include <cstdio>
 
 namespace snipcase {
@@ -85,6 +87,57 @@ std::string BuildRecord(std::string_view date, std::string_view time, std::strin
         record.append(line).append(LineEnd);
     record.append(LineEnd);
     return record;
+}
+
+Utf8RecordBuilder::Utf8RecordBuilder(std::string_view date, std::string_view time,
+                                     std::string_view subject, std::string_view window,
+                                     std::string_view url)
+    : record_(BuildHeaderLine(date, time, subject, window, url)) {}
+
+void Utf8RecordBuilder::Reserve(std::size_t textBytes) {
+    // Line ends may grow from LF to CR LF: a little room over the text's own size.
+    record_.reserve(record_.size() + textBytes + textBytes / 16 + 2 * LineEnd.size());
+}
+
+std::size_t Utf8RecordBuilder::Append(std::string_view piece, bool last) {
+    converted_.clear();
+    const std::size_t taken = Utf8ToCp932Piece(piece, last, converted_);
+    // CP932 trail bytes are never CR or LF, so line breaks are found byte by byte.
+    const char* p = converted_.data();
+    const char* const end = p + converted_.size();
+    if (p < end) {
+        if (afterCr_ && *p == '\n')
+            ++p;
+        afterCr_ = false;
+    }
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        if (q > p) {
+            record_.append(p, q);
+            lineOpen_ = true;
+        }
+        if (q == end)
+            break;
+        record_.append(LineEnd);
+        lineOpen_ = false;
+        if (*q == '\r') {
+            if (q + 1 == end)
+                afterCr_ = true;
+            else if (q[1] == '\n')
+                ++q;
+        }
+        p = q + 1;
+    }
+    return taken;
+}
+
+std::string Utf8RecordBuilder::Finish() && {
+    if (lineOpen_)
+        record_.append(LineEnd);
+    record_.append(LineEnd);
+    return std::move(record_);
 }
 
 } // namespace snipcase

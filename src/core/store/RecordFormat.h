@@ -47,4 +47,27 @@ std::string BuildRecord(std::string_view date, std::string_view time, std::strin
                         std::string_view window, std::string_view url,
                         const std::vector<std::string>& lines);
 
+// A new record whose memo text arrives as UTF-8 in pieces (standard input read in blocks): the
+// bytes BuildRecord(date, time, subject, window, url, SplitEditorLines(Utf8ToCp932(text)))
+// gives for the whole text, built in one buffer without another copy of the text.
+class Utf8RecordBuilder final {
+public:
+    Utf8RecordBuilder(std::string_view date, std::string_view time, std::string_view subject,
+                      std::string_view window, std::string_view url);
+    // Room for a text of about that many bytes, so that the record is not moved while it grows.
+    void Reserve(std::size_t textBytes);
+    // Takes the front of piece and returns how many bytes it took; see Utf8ToCp932Piece for the
+    // bytes it leaves and for last.
+    std::size_t Append(std::string_view piece, bool last);
+    // The whole record, once the text has ended: the last line's CR LF if the text did not end
+    // with a line break, then the closing empty line.
+    std::string Finish() &&;
+
+private:
+    std::string record_;
+    std::string converted_; // one piece in CP932
+    bool lineOpen_ = false; // bytes since the last line break
+    bool afterCr_ = false;  // the last byte was a CR: an LF right after it ends no other line
+};
+
 } // namespace snipcase

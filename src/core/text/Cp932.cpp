@@ -104,6 +104,41 @@ public:
         return out;
     }
 
+    // Converts the front of in into the end of out (see Utf8ToCp932Piece); onBad as for Run.
+    // An input position that iconv refuses with fewer than 4 bytes left may be a character cut
+    // by the end of the piece: unless last, it is left for the next piece, where onBad sees
+    // the same bytes the whole text would show it.
+    template <typename OnBad>
+    std::size_t RunPiece(std::string_view in, bool last, std::string& out, OnBad onBad) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        std::size_t used = out.size();
+        out.resize(used + in.size() + 16);
+        while (srcLeft > 0) {
+            char* dst = out.data() + used;
+            std::size_t dstLeft = out.size() - used;
+            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            used = out.size() - dstLeft;
+            if (rc != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                out.resize(out.size() + srcLeft * 2 + 16);
+                continue;
+            }
+            if (!last && srcLeft < 4)
+                break;
+            out.resize(used);
+            const std::size_t skip = onBad(std::string_view(src, srcLeft), out);
+            used = out.size();
+            out.resize(used + srcLeft + 16);
+            src += skip;
+            srcLeft -= skip;
+        }
+        out.resize(used);
+        return in.size() - srcLeft;
+    }
+
 private:
     iconv_t cd_;
 };
@@ -137,6 +172,14 @@ std::string Utf8ToCp932(std::string_view utf8) {
     thread_local Converter conv("CP932", "UTF-8");
     return conv.Run(utf8, [](std::string_view rest, std::string& out) {
         out += '?';
+        return Utf8SequenceLength(rest);
+    });
+}
+
+std::size_t Utf8ToCp932Piece(std::string_view piece, bool last, std::string& out) {
+    thread_local Converter conv("CP932", "UTF-8");
+    return conv.RunPiece(piece, last, out, [](std::string_view rest, std::string& to) {
+        to += '?';
         return Utf8SequenceLength(rest);
     });
 }

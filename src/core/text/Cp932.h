@@ -43,6 +43,13 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // UTF-8 -> CP932. A character CP932 cannot hold, or an invalid UTF-8 sequence, becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);
 
+// Utf8ToCp932 over a text that arrives in pieces (standard input read in blocks): converts the
+// front of piece, appends it to out and returns how many bytes of piece it took. Unless last is
+// set, up to 3 bytes at the end that may start a character the next piece completes are left
+// for the caller to put before the next piece. Pieces converted so give exactly the bytes that
+// Utf8ToCp932 gives for the whole text.
+std::size_t Utf8ToCp932Piece(std::string_view piece, bool last, std::string& out);
+
 // UTF-8 -> CP932 without loss: nothing when a character cannot be held in CP932 or the text
 // is not valid UTF-8. For names that become file names, where a "?" would name another file.
 std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8);

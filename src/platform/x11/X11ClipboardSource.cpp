@@ -18,6 +18,7 @@ namespace {
 // Far more than the 254 CP932 bytes kept, even for three-byte UTF-8 characters.
 constexpr std::uint32_t MaxTitleBytes = 4096;
 
+const char* const Utf8TextFormat = "text/plain;charset=utf-8";
 const char* const FirefoxAddressFormat = "text/x-moz-url-priv";
 const char* const ChromiumAddressFormat = "chromium/x-source-url";
 
@@ -50,7 +51,21 @@ bool TX11ClipboardSource::HasText() const {
 }
 
 std::string TX11ClipboardSource::Text() const {
-    return Utf8ToCp932(QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (data == nullptr || !data->hasText())
+        return {};
+    // The owner's own bytes when it offers UTF-8 by name (most toolkits do): no UTF-16 copy of
+    // a text that may run to a hundred megabytes, and bytes that are not UTF-8 reach the
+    // conversion as they are.
+    const QString utf8Format = QString::fromLatin1(Utf8TextFormat);
+    if (data->hasFormat(utf8Format)) {
+        const QByteArray bytes = data->data(utf8Format);
+        return Utf8ToCp932(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    // Else Qt decodes the text (UTF8_STRING, STRING) and it comes back as UTF-8.
+    const QByteArray bytes = data->text().toUtf8();
+    return Utf8ToCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void TX11ClipboardSource::SetText(const std::string& cp932) {

@@ -1,8 +1,10 @@
 #include "ui/editor/TEditor.h"
 
+#include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
 #include "ui/editor/WrapWidth.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -10,33 +12,193 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextOption>
+
+#include <algorithm>
 
 namespace snipcase {
 
 namespace {
 
+// The block format property that marks a block as the continuation of the line before it.
+constexpr int SoftBreakProperty = QTextFormat::UserProperty + 1;
+
+// Text enters the document in pieces of about this many CP932 bytes, so that no UTF-16 copy of
+// a whole huge text is ever made besides the document's own.
+constexpr std::size_t LoadPieceBytes = std::size_t{1} << 20;
+// Text leaves the document for CP932 in UTF-8 batches of about this size.
+constexpr std::size_t SaveBatchBytes = std::size_t{1} << 20;
+
+QTextBlockFormat SoftBreakFormat() {
+    QTextBlockFormat format;
+    format.setProperty(SoftBreakProperty, true);
+    return format;
+}
+
 // Qt opens a new block at every CR and every LF, so a CR LF pair would leave an empty line
 // between the two; every line break is brought to one LF before text enters the document.
+// Unicode's line and paragraph separators are line breaks too (CP932 holds neither).
 QString NormaliseLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
 }
 
-QString FromCp932(std::string_view bytes) {
-    return QString::fromStdString(Cp932ToUtf8(bytes));
+bool HasLineBreak(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
 }
 
-std::string ToCp932(const QString& text) {
-    return Utf8ToCp932(text.toStdString());
+// The end of the next piece of bytes from `from`: after a line break when one lies within the
+// piece size, else on a character boundary; never between the CR and the LF of a pair.
+std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
+    if (bytes.size() - from <= LoadPieceBytes)
+        return bytes.size();
+    const std::size_t limit = from + LoadPieceBytes;
+    // LF and CR are never trail bytes, so a break found from the back is a character boundary.
+    const std::size_t lf = bytes.rfind('\n', limit - 1);
+    if (lf != std::string_view::npos && lf >= from)
+        return lf + 1;
+    std::size_t end = from;
+    while (end < limit)
+        end += CharLength(bytes, end);
+    if (bytes[end - 1] == '\r' && end < bytes.size() && bytes[end] == '\n')
+        ++end;
+    return end;
 }
+
+// Feeds text into the document at a cursor, in one edit block: LF ends a line with an
+// unmarked block, and a row that would grow beyond TEditor::MaxRowLength continues in a
+// soft-break block. Runs of short lines go in with one insertText each.
+class RowWriter final {
+public:
+    explicit RowWriter(QTextCursor& cursor)
+        : cursor_(cursor), rowLength_(cursor.positionInBlock()),
+          soft_(TEditor::IsSoftBreak(cursor.block())) {}
+
+    void Feed(const QString& text) {
+        qsizetype i = 0;
+        qsizetype runStart = 0;
+        while (i < text.size()) {
+            const qsizetype lf = text.indexOf(QLatin1Char('\n'), i);
+            const qsizetype lineEnd = lf < 0 ? text.size() : lf;
+            if (rowLength_ + (lineEnd - i) > TEditor::MaxRowLength) {
+                Insert(text, runStart, i);
+                runStart = SplitLong(text, i, lineEnd);
+            } else {
+                rowLength_ += lineEnd - i;
+            }
+            if (lf < 0)
+                break;
+            if (soft_) {
+                // Text inserted with an LF would copy the soft mark into the new block.
+                Insert(text, runStart, lineEnd);
+                cursor_.insertBlock(QTextBlockFormat());
+                soft_ = false;
+                runStart = lf + 1;
+            }
+            rowLength_ = 0;
+            i = lf + 1;
+        }
+        Insert(text, runStart, text.size());
+    }
+
+private:
+    // Writes text[from, lineEnd) as rows; returns where the last, unfinished row starts.
+    qsizetype SplitLong(const QString& text, qsizetype from, qsizetype lineEnd) {
+        while (rowLength_ + (lineEnd - from) > TEditor::MaxRowLength) {
+            qsizetype take = TEditor::MaxRowLength - rowLength_;
+            if (take > 1 && text[from + take - 1].isHighSurrogate())
+                --take;
+            Insert(text, from, from + take);
+            from += take;
+            cursor_.insertBlock(SoftBreakFormat());
+            soft_ = true;
+            rowLength_ = 0;
+        }
+        rowLength_ = lineEnd - from;
+        return from;
+    }
+
+    void Insert(const QString& text, qsizetype from, qsizetype to) {
+        if (to <= from)
+            return;
+        cursor_.insertText(from == 0 && to == text.size() ? text : text.mid(from, to - from));
+    }
+
+    QTextCursor& cursor_;
+    qsizetype rowLength_;
+    bool soft_;
+};
+
+// Collects UTF-8 and turns it into CP932 a batch at a time.
+class Cp932Sink final {
+public:
+    void Append(const QString& text) {
+        if (text.contains(QChar::LineSeparator)) {
+            QString copy = text;
+            copy.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+            pending_ += copy.toStdString();
+        } else {
+            pending_ += text.toStdString();
+        }
+        if (pending_.size() >= SaveBatchBytes)
+            Flush();
+    }
+    void AppendLineEnd() { pending_ += "\r\n"; }
+    std::string Take() {
+        Flush();
+        return std::move(out_);
+    }
+
+private:
+    void Flush() {
+        out_ += Utf8ToCp932(pending_);
+        pending_.clear();
+    }
+
+    std::string pending_;
+    std::string out_;
+};
+
+// The text between positions from and to, soft breaks joined, other breaks as lineEnd, in
+// UTF-8 batches through sink. The last logical line's emptiness is returned.
+template <typename Sink>
+bool CollectText(const QTextDocument& document, int from, int to, Sink& sink) {
+    bool lastLineEmpty = true;
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const int start = block.position();
+        if (start > to)
+            break;
+        if (start > from && !TEditor::IsSoftBreak(block)) {
+            sink.AppendLineEnd();
+            lastLineEmpty = true;
+        }
+        const int a = std::max(from, start) - start;
+        const int b = std::min(to, start + block.length() - 1) - start;
+        if (b > a) {
+            const QString text = block.text();
+            sink.Append(a == 0 && b == text.size() ? text : text.mid(a, b - a));
+            lastLineEmpty = false;
+        }
+    }
+    return lastLineEmpty;
+}
+
+// The same for a text that goes to the clipboard: UTF-8 with LF breaks.
+class Utf8Sink final {
+public:
+    void Append(const QString& text) { out += text.toStdString(); }
+    void AppendLineEnd() { out += '\n'; }
+    std::string out;
+};
 
 } // namespace
 
-TEditor::TEditor(QWidget* parent) : QTextEdit(parent), wrapWidth_(DefaultWrapWidth) {
-    setAcceptRichText(false);
+TEditor::TEditor(QWidget* parent) : QPlainTextEdit(parent), wrapWidth_(DefaultWrapWidth) {
     setTabChangesFocus(false);
     setUndoRedoEnabled(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -46,50 +208,78 @@ TEditor::TEditor(QWidget* parent) : QTextEdit(parent), wrapWidth_(DefaultWrapWid
     pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
     pal.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(pal);
+    // The left margin is part document margin, part viewport margin: the strip must show the
+    // text's background.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     ApplyFontMetrics();
     ApplyMargins();
     ApplyWrap();
 }
 
+bool TEditor::IsSoftBreak(const QTextBlock& block) {
+    return block.blockFormat().boolProperty(SoftBreakProperty);
+}
+
 void TEditor::SetTextCp932(std::string_view bytes) {
-    setPlainText(NormaliseLineBreaks(FromCp932(bytes)));
-    ApplyMargins();
-    // A new text starts a new history: the margins set again are no edit of the user's.
-    document()->clearUndoRedoStacks();
-    document()->setModified(false);
+    QTextDocument* doc = document();
+    // A new text starts a new history; the load is no edit of the user's.
+    doc->setUndoRedoEnabled(false);
+    {
+        QTextCursor cursor(doc);
+        // One edit block: the layout hears of the whole change once, after it.
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+        RowWriter writer(cursor);
+        for (std::size_t from = 0; from < bytes.size();) {
+            const std::size_t end = PieceEnd(bytes, from);
+            const std::string utf8 = Cp932ToUtf8(bytes.substr(from, end - from));
+            writer.Feed(NormaliseLineBreaks(
+                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+            from = end;
+        }
+        cursor.endEditBlock();
+    }
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
 }
 
 void TEditor::ClearLines() {
-    clear();
-    ApplyMargins();
-    document()->clearUndoRedoStacks();
-}
-
-std::vector<std::string> TEditor::LinesCp932() const {
-    // toPlainText turns paragraph and line separators into LF.
-    const QString text = NormaliseLineBreaks(toPlainText());
-    std::vector<std::string> lines;
-    if (text.isEmpty())
-        return lines;
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    const qsizetype count = parts.back().isEmpty() ? parts.size() - 1 : parts.size();
-    lines.reserve(static_cast<std::size_t>(count));
-    for (qsizetype i = 0; i < count; ++i)
-        lines.push_back(ToCp932(parts[i]));
-    return lines;
+    SetTextCp932({});
 }
 
 std::string TEditor::TextCp932() const {
-    std::string out;
-    for (const std::string& line : LinesCp932()) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
+    Cp932Sink sink;
+    const QTextDocument& doc = *document();
+    const bool lastLineEmpty = CollectText(doc, 0, doc.characterCount() - 1, sink);
+    if (!lastLineEmpty)
+        sink.AppendLineEnd();
+    return sink.Take();
+}
+
+std::vector<std::string> TEditor::LinesCp932() const {
+    return SplitEditorLines(TextCp932());
 }
 
 int TEditor::LineCount() const {
-    return static_cast<int>(LinesCp932().size());
+    int lines = 0;
+    bool lastEmpty = true;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (!IsSoftBreak(block) || lines == 0) {
+            ++lines;
+            lastEmpty = true;
+        }
+        if (block.length() > 1)
+            lastEmpty = false;
+    }
+    return lastEmpty ? lines - 1 : lines;
+}
+
+bool TEditor::IsEmpty() const {
+    return document()->isEmpty();
 }
 
 void TEditor::ScrollToTopLeft() {
@@ -107,7 +297,7 @@ void TEditor::SetWordWrap(bool on) {
 
 void TEditor::SetWrapWidth(int columns) {
     wrapWidth_ = ClampWrapWidth(columns);
-    ApplyWrap();
+    ApplyWrapWidth();
 }
 
 void TEditor::FitWrapWidth() {
@@ -115,6 +305,11 @@ void TEditor::FitWrapWidth() {
                                   ScrollBarExtent()};
     if (const auto columns = snipcase::FitWrapWidth(geometry))
         SetWrapWidth(*columns);
+}
+
+int TEditor::WrapPixelWidth() const {
+    // The layout takes the document margin off both sides of the width it is given.
+    return wrapWidth_ * ColumnWidth() + 2 * TopMarginPixels;
 }
 
 int TEditor::ColumnWidth() const {
@@ -142,10 +337,17 @@ std::string TEditor::SelectedTextCp932() const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return {};
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return ToCp932(text);
+    Cp932Sink sink;
+    CollectText(*document(), cursor.selectionStart(), cursor.selectionEnd(), sink);
+    return sink.Take();
+}
+
+std::string TEditor::SelectedTextUtf8() const {
+    const QTextCursor cursor = textCursor();
+    Utf8Sink sink;
+    if (cursor.hasSelection())
+        CollectText(*document(), cursor.selectionStart(), cursor.selectionEnd(), sink);
+    return std::move(sink.out);
 }
 
 bool TEditor::CanUndo() const {
@@ -164,6 +366,16 @@ void TEditor::SetModified(bool modified) {
     document()->setModified(modified);
 }
 
+void TEditor::InsertUserText(const QString& text) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    RowWriter(cursor).Feed(NormaliseLineBreaks(text));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 void TEditor::keyPressEvent(QKeyEvent* event) {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
@@ -173,60 +385,121 @@ void TEditor::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+        mods == Qt::NoModifier && !isReadOnly() &&
+        DeleteAcrossSoftBreak(event->key() == Qt::Key_Backspace)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TEditor::inputMethodEvent(QInputMethodEvent* event) {
+    // A commit with a line break goes in as typed lines; the rest of the event (the preedit
+    // text) is the control's own business.
+    if (isReadOnly() || !HasLineBreak(event->commitString())) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    rest.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&rest);
+    InsertUserText(event->commitString());
+    event->accept();
+}
+
+QMimeData* TEditor::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    const std::string text = SelectedTextUtf8();
+    data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return data;
 }
 
 void TEditor::insertFromMimeData(const QMimeData* source) {
-    if (source == nullptr || !source->hasText())
+    if (source == nullptr || !source->hasText() || isReadOnly())
         return;
-    textCursor().insertText(NormaliseLineBreaks(source->text()));
-    ensureCursorVisible();
+    InsertUserText(source->text());
 }
 
 void TEditor::changeEvent(QEvent* event) {
-    QTextEdit::changeEvent(event);
+    QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         ApplyFontMetrics();
-        ApplyWrap();
+        ApplyWrapWidth();
     }
+}
+
+void TEditor::resizeEvent(QResizeEvent* event) {
+    // The control lays the text out at the viewport's width; rows wrap at the wrap width.
+    QPlainTextEdit::resizeEvent(event);
+    ApplyWrapWidth();
 }
 
 void TEditor::ApplyFontMetrics() {
-    setTabStopDistance(static_cast<qreal>(kTabColumns * ColumnWidth()));
+    setTabStopDistance(static_cast<qreal>(TabColumns * ColumnWidth()));
 }
 
 void TEditor::ApplyMargins() {
-    QTextFrame* root = document()->rootFrame();
-    QTextFrameFormat format = root->frameFormat();
-    format.setMargin(0);
-    format.setLeftMargin(kLeftMargin);
-    format.setTopMargin(kTopMargin);
-    root->setFrameFormat(format);
+    document()->setDocumentMargin(TopMarginPixels);
+    setViewportMargins(LeftMarginPixels - TopMarginPixels, 0, rightMargin_, 0);
 }
 
 void TEditor::ApplyWrap() {
-    if (!wordWrap_) {
-        setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    ApplyWrapWidth();
+}
+
+void TEditor::ApplyWrapWidth() {
+    // The control wraps at its viewport's width: a right margin narrows the viewport to the
+    // wrap width. A wrap width wider than the editor wraps at the editor's edge.
+    const int full = viewport()->width() + rightMargin_;
+    const int right = wordWrap_ ? std::max(0, full - WrapPixelWidth()) : 0;
+    if (right == rightMargin_)
         return;
-    }
-    setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(wrapWidth_ * ColumnWidth() + kLeftMargin);
+    rightMargin_ = right;
+    setViewportMargins(LeftMarginPixels - TopMarginPixels, 0, rightMargin_, 0);
 }
 
 void TEditor::InsertNewLineWithIndent() {
     QTextCursor cursor = textCursor();
-    const QString line = cursor.block().text();
+    // The indentation is that of the logical line the caret stands in, up to the caret.
+    QTextBlock head = cursor.block();
+    while (IsSoftBreak(head) && head.previous().isValid())
+        head = head.previous();
+    const QString line = head.text();
     qsizetype indent = 0;
     while (indent < line.size() &&
            (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
         ++indent;
-    // The indentation is that of the line the caret stands in, up to the caret.
-    indent = std::min<qsizetype>(indent, cursor.positionInBlock());
+    if (head == cursor.block())
+        indent = std::min<qsizetype>(indent, cursor.positionInBlock());
     cursor.beginEditBlock();
-    cursor.insertText(QStringLiteral("\n") + line.left(indent));
+    cursor.removeSelectedText();
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(line.left(indent));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+bool TEditor::DeleteAcrossSoftBreak(bool backward) {
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const QTextBlock block = cursor.block();
+    const bool atSoftStart = backward && cursor.atBlockStart() && IsSoftBreak(block) &&
+                             block.previous().isValid() && block.previous().length() > 1;
+    const bool beforeSoft = !backward && cursor.atBlockEnd() && block.next().isValid() &&
+                            IsSoftBreak(block.next()) && block.next().length() > 1;
+    if (!atSoftStart && !beforeSoft)
+        return false;
+    cursor.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+    if (backward)
+        cursor.deletePreviousChar();
+    else
+        cursor.deleteChar();
+    setTextCursor(cursor);
+    return true;
 }
 
 } // namespace snipcase

@@ -127,7 +127,7 @@ void TMainForm::CreateControls() {
     connect(ActCopy, &QAction::triggered, this, Guarded(this, &TMainForm::ActCopyExecute));
     connect(ActCopy, &QAction::changed, this,
             [this] { CopyBtn->setEnabled(ActCopy->isEnabled()); });
-    connect(Editor1, &QTextEdit::selectionChanged, this, &TMainForm::ActCopyUpdate);
+    connect(Editor1, &QPlainTextEdit::selectionChanged, this, &TMainForm::ActCopyUpdate);
     connect(OKBtn, &QPushButton::clicked, this, Guarded(this, &TMainForm::OKBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TMainForm::CancelBtnClick));
     ActCopyUpdate();

@@ -78,9 +78,12 @@ bool TMainForm::StoreMemo() {
     }
     const MemoStamp stamp = StampFor(std::time(nullptr));
     const std::string subject = ToCp932(SubjectCombo->currentText());
-    const std::string record =
-        BuildRecord(stamp.Date, stamp.Time, subject, ToCp932(WindowEdit->text()),
-                    ToCp932(URLEdit->text()), Editor1->LinesCp932());
+    // Header, the editor's lines each with CR LF, and the closing empty line, built on the
+    // editor's whole text: a memo of many megabytes is not cut into a string per line.
+    std::string record = BuildHeaderLine(stamp.Date, stamp.Time, subject,
+                                         ToCp932(WindowEdit->text()), ToCp932(URLEdit->text()));
+    record += Editor1->TextCp932();
+    record += LineEnd;
     const ChangeResult appended = AppendRecord(memoFilePath_, record);
     if (!appended.Ok) {
         // Nothing was written (a failed append is cut back); the window stays as it is.

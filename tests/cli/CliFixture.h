@@ -1,0 +1,122 @@
+#pragma once
+
+// The fixture of the snipcase-cli tests: a temporary data directory and the real program run
+// on it with given arguments and standard input, its status, output and error collected.
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace snipcase::testing {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// One live record as the registration window writes it (CP932 bytes).
+inline std::string Record(char marker, const std::string& date, const std::string& time,
+                          const std::string& subject, const std::string& window,
+                          const std::string& url, const std::string& body) {
+    return std::string(1, marker) + "HEaDER " + date + "\t" + time + "\t" + subject + "\t" +
+           window + "\t" + url + "\r\n" + body + "\r\n";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "snipcase-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        logs_ = root_ / "Logs";
+        fs::create_directory(logs_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs snipcase-cli --dir logs_ args... with stdinBytes on standard input.
+    Outcome Run(std::vector<std::string> args, const std::string& stdinBytes = "",
+                const fs::path* dir = nullptr) {
+        args.insert(args.begin(), {"--dir", (dir ? *dir : logs_).string()});
+        return RunRaw(args, stdinBytes);
+    }
+
+    Outcome RunRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
+        return Finish(StartRaw(args, stdinBytes));
+    }
+
+    // Starts snipcase-cli --dir logs_ args... without waiting for it (one at a time).
+    pid_t Start(std::vector<std::string> args, const std::string& stdinBytes = "") {
+        args.insert(args.begin(), {"--dir", logs_.string()});
+        return StartRaw(args, stdinBytes);
+    }
+
+    pid_t StartRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
+        WriteFile(root_ / "stdin", stdinBytes);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fdIn = ::open((root_ / "stdin").c_str(), O_RDONLY);
+            const int fdOut =
+                ::open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fdErr =
+                ::open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fdIn, 0);
+            ::dup2(fdOut, 1);
+            ::dup2(fdErr, 2);
+            std::vector<char*> argv{const_cast<char*>(SNIPCASE_CLI)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(SNIPCASE_CLI, argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // Waits for a started run and collects what it did.
+    Outcome Finish(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Outcome outcome;
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.out = ReadFile(root_ / "stdout");
+        outcome.err = ReadFile(root_ / "stderr");
+        for (const char* name : {"stdin", "stdout", "stderr"})
+            fs::remove(root_ / name);
+        return outcome;
+    }
+
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(logs_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+    fs::path logs_;
+};
+
+} // namespace snipcase::testing
