@@ -111,6 +111,7 @@ class Driver:
 
 
 WRITES = ("write", "pwrite", "ftruncate", "fchmod", "copy_file_range")
+CHANGES = WRITES + ("fsync", "fdatasync", "rename", "renameat2", "link", "unlink")
 DIRECTORIES = ("Logs", "conf")
 
 
@@ -121,6 +122,13 @@ def harmless(calls, n):
     its last write (a close reports only write-back errors, and there is none left to report)."""
     name, path = calls[n - 1][0], calls[n - 1][1]
     if path in DIRECTORIES:
+        return True
+    # Reading the file again once every change is made and closed (the memo list reloads after
+    # a deletion or a move): nothing is left to lose, and a command that reported failure here
+    # would invite a retry whose record numbers no longer name the same records.
+    if name in ("open", "read", "pread") and not any(
+            call[0] in CHANGES or (call[0] == "close" and not harmless(calls, i + 1))
+            for i, call in enumerate(calls[n - 1:], n - 1)):
         return True
     if name == "fchmod" and (path.endswith(".tmp") or "/." in path):
         return True
@@ -337,6 +345,21 @@ OPERATIONS = [
               cli("rename", "Memo", "Renamed"), rule=old_new_or_both_names,
               env={"SNIPCASE_FAULT_UNSUPPORTED": "renameat2"}),
     Operation("delete a category", {"Logs/Memo.Log": MIXED, **OTHER}, cli("delete", "Memo")),
+    # The records list numbers MIXED's live records from the newest: "one" is 3, "three" 2,
+    # "five" 1 (equal dates list in reverse file order).
+    Operation("remove records", {"Logs/Memo.Log": MIXED, **OTHER}, cli("remove", "Memo", "1", "3"),
+              rule=per_file(delete_marked)),
+    Operation("copy records", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("copy", "Memo", "3", "1", "Other"), rule=per_file(copy_marked)),
+    Operation("copy records after a torn tail", {"Logs/Memo.Log": MIXED, "Logs/Torn.Log": TORN},
+              cli("copy", "Memo", "2", "3", "Torn"), rule=per_file(copy_marked)),
+    Operation("move records", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("move", "Memo", "1", "3", "Other"), rule=move_rule),
+    Operation("edit a record", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("edit", "Memo", "2", "--subject", "edited", "--body", "-"),
+              b"a new body\nof two lines\n", rule=edit_rule),
+    Operation("edit a record's subject after a torn tail", {"Logs/Memo.Log": TORN, **OTHER},
+              cli("edit", "Memo", "1", "--subject", "edited"), rule=edit_rule),
     Operation("write the settings", {"conf/snipcase.ini": SETTINGS, **OTHER},
               settings("new name"), work_files=(r"conf/\.snipcase\.ini\.",)),
 ]
