@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libxcb1-dev libxcb-keysyms1-dev x11proto-dev
     xvfb openbox trayer xdotool xclip python3-xlib x11-utils
-    dbus-daemon python3-dbus python3-gi
+    dbus-daemon python3 python3-dbus python3-gi
     fonts-ipafont-gothic locales
 )
 # The package test validates the desktop entries.

@@ -1,5 +1,6 @@
 #include "core/settings/FileReplace.h"
 
+#include "core/io/SysFile.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,14 +18,14 @@ public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0)
-            ::close(fd_);
+            sys::Close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
     // Closes now and reports the close's own failure (a delayed write error shows here).
     int Close() {
-        const int rc = ::close(fd_);
+        const int rc = sys::Close(fd_);
         fd_ = -1;
         return rc == 0 ? 0 : errno;
     }
@@ -35,7 +36,7 @@ private:
 
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = sys::Write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -70,20 +71,20 @@ std::filesystem::path ReplaceTarget(const std::filesystem::path& path) {
 
 int SyncParentDirectory(const std::filesystem::path& file) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor fd(sys::Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
-    return ::fsync(fd.Get()) == 0 ? 0 : errno;
+    return sys::Fsync(fd.Get()) == 0 ? 0 : errno;
 }
 
 int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     bytes.clear();
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(sys::Open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = sys::Read(fd.Get(), buffer, sizeof buffer);
         if (n == 0)
             return 0;
         if (n < 0) {
@@ -106,22 +107,23 @@ int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) 
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
-    std::string work = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkstemp(work.data()));
+    std::string work;
+    Descriptor fd(sys::CreateUniqueFile(
+        work, (dir / ("." + target.filename().string() + ".")).string(), 0600));
     if (fd.Get() < 0)
         return errno;
     const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
-    int rc = ::fchmod(fd.Get(), mode) == 0 ? 0 : errno;
+    int rc = sys::Fchmod(fd.Get(), mode) == 0 ? 0 : errno;
     if (rc == 0)
         rc = WriteAll(fd.Get(), bytes);
-    if (rc == 0 && ::fsync(fd.Get()) != 0)
+    if (rc == 0 && sys::Fsync(fd.Get()) != 0)
         rc = errno;
     if (const int closeRc = fd.Close(); rc == 0)
         rc = closeRc;
-    if (rc == 0 && ::rename(work.c_str(), target.c_str()) != 0)
+    if (rc == 0 && sys::Rename(work.c_str(), target.c_str()) != 0)
         rc = errno;
     if (rc != 0) {
-        ::unlink(work.c_str());
+        sys::Unlink(work.c_str());
         return rc;
     }
     // The new content is complete on disk; a failed directory flush only weakens durability.

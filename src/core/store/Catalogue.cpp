@@ -1,5 +1,6 @@
 #include "core/store/Catalogue.h"
 
+#include "core/io/SysFile.h"
 #include "core/store/LockedFile.h"
 #include "core/text/Cp932.h"
 
@@ -48,14 +49,14 @@ CategoryResult Failure(std::string message) {
 // Renames without ever replacing an existing file. renameat2 needs file system support; where
 // it is missing, a hard link plus unlink gives the same guarantee.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (sys::Renameat2(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (sys::Link(from.c_str(), to.c_str()) != 0)
         return false;
-    if (::unlink(from.c_str()) != 0) {
-        ::unlink(to.c_str());
+    if (sys::Unlink(from.c_str()) != 0) {
+        sys::Unlink(to.c_str());
         return false;
     }
     return true;
@@ -190,17 +191,17 @@ CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_v
     const std::filesystem::path file = OnDisk(logDir, name, ".Log");
     // O_EXCL: a category file that exists already (made meanwhile by another Snipcase process
     // or a script) is never truncated.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = sys::Open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failure(std::string(CreateCategoryFailedMessage));
-    ::close(fd);
+    sys::Close(fd);
     return CategoryResult{true, {}, file};
 }
 
 CategoryResult DeleteCategory(const Category& category) {
     // A file that a reader or writer holds cannot be deleted, as the share rules promise.
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
-    if (!held || ::unlink(category.File.c_str()) != 0)
+    if (!held || sys::Unlink(category.File.c_str()) != 0)
         return Failure(std::string(DeleteCategoryFailedMessage));
     return CategoryResult{true, {}, category.File};
 }

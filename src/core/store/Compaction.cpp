@@ -1,6 +1,7 @@
 #include "core/store/Compaction.h"
 
 #include "core/settings/FileReplace.h"
+#include "core/io/SysFile.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
@@ -93,12 +94,12 @@ bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
                      const std::filesystem::path& file) {
     struct stat st {};
     if (::fstat(source.Descriptor(), &st) == 0)
-        (void)::fchmod(work.Descriptor(), st.st_mode & 07777);
+        (void)sys::Fchmod(work.Descriptor(), st.st_mode & 07777);
     if (!work.Sync())
         return false;
     // A linked category file is replaced where it lives, as a copy over it would have done.
     const std::filesystem::path target = ReplaceTarget(file);
-    if (std::rename(work.Path().c_str(), target.c_str()) != 0)
+    if (sys::Rename(work.Path().c_str(), target.c_str()) != 0)
         return false;
     (void)SyncParentDirectory(target); // durability of the rename; the data is already synced
     return true;
@@ -113,7 +114,7 @@ void RemoveWorkFile(const LockedFile& work) {
     if (::fstat(work.Descriptor(), &byFd) != 0 || ::lstat(work.Path().c_str(), &byPath) != 0)
         return;
     if (byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino)
-        (void)::unlink(work.Path().c_str());
+        (void)sys::Unlink(work.Path().c_str());
 }
 
 CompactionResult Fail(CompactionResult result, CompactionStatus status, std::string message) {

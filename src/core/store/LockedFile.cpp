@@ -1,5 +1,6 @@
 #include "core/store/LockedFile.h"
 
+#include "core/io/SysFile.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,10 +38,12 @@ bool StillAtPath(int fd, const std::filesystem::path& path) {
     return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 
-int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode) {
+// Locks fd and checks what it refers to. locked tells whether the lock was taken.
+int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode, bool& locked) {
     const int operation = (mode == OpenMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB;
     if (::flock(fd, operation) != 0)
         return errno;
+    locked = true;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return errno;
@@ -48,9 +51,23 @@ int LockAndCheck(int fd, const std::filesystem::path& path, OpenMode mode) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     if (!StillAtPath(fd, path))
         return ESTALE;
-    if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0)
+    if (mode == OpenMode::Create && sys::Ftruncate(fd, 0) != 0)
         return errno;
     return 0;
+}
+
+// Create mode tries a new file first, so that it knows whether a failure leaves behind a file
+// of its own making (a work file nobody else knows of, to be removed) or someone else's.
+int OpenCreating(const std::filesystem::path& path, OpenMode mode, bool& created) {
+    created = false;
+    if (mode == OpenMode::Create) {
+        const int fd = sys::Open(path.c_str(), OpenFlags(mode) | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            created = fd >= 0;
+            return fd;
+        }
+    }
+    return sys::Open(path.c_str(), OpenFlags(mode), 0666);
 }
 
 } // namespace
@@ -65,17 +82,22 @@ std::string IoErrorMessage(const std::filesystem::path& path) {
 
 std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, OpenMode mode,
                                            int* errorNumber) {
-    const int fd = ::open(path.c_str(), OpenFlags(mode), 0666);
+    bool created = false;
+    const int fd = OpenCreating(path, mode, created);
     if (fd < 0) {
         if (errorNumber != nullptr)
             *errorNumber = errno;
         return std::nullopt;
     }
-    const int error = LockAndCheck(fd, path, mode);
+    bool locked = false;
+    const int error = LockAndCheck(fd, path, mode, locked);
     if (error != 0) {
         if (error == EWOULDBLOCK || error == ESTALE)
             ++lockConflicts;
-        ::close(fd);
+        // Only while the lock is held is the new file surely still ours alone.
+        if (created && locked && StillAtPath(fd, path))
+            (void)sys::Unlink(path.c_str());
+        sys::Close(fd);
         if (errorNumber != nullptr)
             *errorNumber = error;
         return std::nullopt;
@@ -92,7 +114,7 @@ LockedFile::LockedFile(LockedFile&& other) noexcept
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0)
-            ::close(fd_);
+            sys::Close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
     }
@@ -101,14 +123,14 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
 
 LockedFile::~LockedFile() {
     if (fd_ >= 0)
-        ::close(fd_); // closing the last descriptor releases the flock
+        sys::Close(fd_); // closing the last descriptor releases the flock
 }
 
 std::int64_t LockedFile::ReadAt(std::int64_t offset, std::span<char> buffer) const {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n = sys::Pread(fd_, buffer.data() + done, buffer.size() - done,
+                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -131,8 +153,8 @@ std::int64_t LockedFile::Size() const {
 bool LockedFile::WriteAt(std::int64_t offset, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n = sys::Pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -151,7 +173,7 @@ std::optional<std::int64_t> LockedFile::AppendAll(std::string_view bytes) {
         return oldLength;
     ssize_t n = -1;
     do {
-        n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(oldLength));
+        n = sys::Pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(oldLength));
     } while (n < 0 && errno == EINTR);
     if (n != static_cast<ssize_t>(bytes.size())) {
         // A half record would be read as part of the record before it: take it back.
@@ -164,13 +186,18 @@ std::optional<std::int64_t> LockedFile::AppendAll(std::string_view bytes) {
 bool LockedFile::Truncate(std::int64_t length) {
     int result = 0;
     do {
-        result = ::ftruncate(fd_, static_cast<off_t>(length));
+        result = sys::Ftruncate(fd_, static_cast<off_t>(length));
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
 
+bool LockedFile::Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || sys::Close(fd) == 0;
+}
+
 bool LockedFile::Sync() {
-    return ::fsync(fd_) == 0;
+    return sys::Fsync(fd_) == 0;
 }
 
 } // namespace snipcase

@@ -4,7 +4,8 @@
 // memo store expressed as advisory flock(2) locks that never wait:
 //   Read   - existing file, read only, LOCK_SH (others may read, nobody may change it)
 //   Change - existing file, read and write, LOCK_EX (the file must exist)
-//   Create - create the file or truncate it to zero, read and write, LOCK_EX
+//   Create - create the file or truncate it to zero, read and write, LOCK_EX; a file this open
+//            created is removed again when it cannot be locked and set up
 // A lock conflict is an open failure like any other; callers report it with IoErrorMessage.
 // Only regular files are opened (a directory, FIFO or device is refused, so nothing blocks).
 
@@ -62,6 +63,11 @@ public:
 
     // fsync(2): true when the data reached the disk.
     bool Sync();
+
+    // Closes now and releases the lock. False when close(2) failed: on some file systems that
+    // is where a failed write-back shows, so what was written may not be in the file. The
+    // descriptor is given up either way.
+    bool Close();
 
     int Descriptor() const noexcept { return fd_; }
     const std::filesystem::path& Path() const noexcept { return path_; }

@@ -60,7 +60,7 @@ std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view r
 
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-    if (!file || !AppendOnNewLine(*file, recordBytes))
+    if (!file || !AppendOnNewLine(*file, recordBytes) || !file->Close())
         return Failure(IoErrorMessage(path));
     return ChangeResult{true, {}};
 }
@@ -77,6 +77,8 @@ ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TRepor
         if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1)))
             return Failure(IoErrorMessage(path));
     }
+    if (!file->Close())
+        return Failure(IoErrorMessage(path));
     return ChangeResult{true, {}};
 }
 
@@ -96,6 +98,9 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
         if (!CopyRange(*from, *to, entry))
             return Failure(IoErrorMessage(destination));
     }
+    // A move deletes its records only after this: the copies must surely be there.
+    if (!to->Close())
+        return Failure(IoErrorMessage(destination));
     return ChangeResult{true, {}};
 }
 
@@ -134,7 +139,7 @@ SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& en
     entry.Subject = std::string(subject);
     entry.Window = std::string(window);
     entry.URL = std::string(url);
-    if (!file->WriteAt(oldHeader, std::string_view(&DeletedMarkerByte, 1))) {
+    if (!file->WriteAt(oldHeader, std::string_view(&DeletedMarkerByte, 1)) || !file->Close()) {
         // Both copies are live now; the memo is shown twice at the next scan but not lost.
         result.Message = OldCopyLiveMessage(path);
         return result;

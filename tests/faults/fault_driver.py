@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""Runs every writing operation once per file-system call with that call failed, and once with
+the process killed right before it, and checks the files after each run.
+
+Each operation is one row of OPERATIONS: the fixture it starts from, the command it runs and
+the rule its outcome must meet. A clean run with the hook counting gives the number of calls
+(and which call is which, from the hook's log) and the operation's new state."""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from typing import Callable
+
+ERRNOS = ("ENOSPC", "EIO", "EDQUOT")
+LIVE, DELETED = b"!HEaDER ", b"~HEaDER "
+STAMP = re.compile(rb"([!~]HEaDER )(\d\d/\d\d/\d\d\t\d\d:\d\d:\d\d)")
+FIXED_STAMP = b"99/01/01\t00:00:00"
+
+
+def record(subject, body, marker=LIVE, stamp=FIXED_STAMP):
+    lines = b"".join(line + b"\r\n" for line in body)
+    return marker + stamp + b"\t" + subject + b"\twin\thttp://x/\r\n" + lines + b"\r\n"
+
+
+def normalized(state):
+    """A state with the stamps of records written during the run (the clock's) made equal."""
+    return {name: STAMP.sub(lambda m: m.group(1) + (m.group(2) if m.group(2) == FIXED_STAMP
+                                                   else b"NOW"), data)
+            for name, data in state.items()}
+
+
+def snapshot(root):
+    state = {}
+    for dirpath, _, files in os.walk(root):
+        for name in files:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                state[os.path.relpath(path, root)] = f.read()
+    return state
+
+
+def records_of(data):
+    """Splits a small fixture file into records at the lines that carry a marker."""
+    starts = [m.start() for m in re.finditer(rb"(?:^|(?<=\r\n))[!~]HEaDER ", data)]
+    return [data[a:b] for a, b in zip(starts, starts[1:] + [len(data)])]
+
+
+@dataclass
+class Run:
+    status: int
+    stderr: bytes
+    calls: list          # the hook's log: (name, path, path2 or read-only flag)
+
+
+@dataclass
+class Operation:
+    name: str
+    files: dict                       # relative path under the run's root -> bytes
+    argv: Callable                    # root -> the command line
+    stdin: bytes = b""
+    # (old, new, after, failed) -> problems; the default accepts exactly old or new
+    rule: Callable = None
+    work_files: tuple = (r"Logs/[^/]*\.tmp$",)   # what a killed run may leave behind
+    category: str = "Memo"            # the category compacted after a kill
+    env: dict = field(default_factory=dict)       # more settings for the hook
+
+
+class Driver:
+    def __init__(self, cli, writer, base):
+        self.cli, self.writer, self.base = cli, writer, base
+        self.runs = 0
+
+    def prepare(self, op):
+        root = tempfile.mkdtemp(dir=self.base)
+        for rel, data in op.files.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+        os.makedirs(os.path.join(root, "Logs"), exist_ok=True)
+        return root
+
+    def run(self, op, root, at=0, action=""):
+        argv = op.argv(root)
+        log = root + ".log"
+        env = dict(os.environ, SNIPCASE_FAULT_DIR=root, SNIPCASE_FAULT_LOG=log,
+                   SNIPCASE_FAULT_AT=str(at), SNIPCASE_FAULT_ACTION=action, **op.env)
+        program = self.writer if argv[0] == "settings" else self.cli
+        done = subprocess.run([program] + argv[1:], input=op.stdin, env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.runs += 1
+        calls = []
+        with open(log, "rb") as f:
+            for line in f.read().decode("utf-8", "replace").splitlines():
+                parts = line.split("\t")
+                if len(parts) >= 3:
+                    # Paths relative to the run's root, so that runs compare.
+                    calls.append(tuple(os.path.relpath(x, root) if x.startswith("/") else x
+                                       for x in parts[1:]))
+        os.unlink(log)
+        return Run(done.returncode, done.stderr, calls)
+
+    def cli_dir(self, root):
+        return ["cli", "--dir", os.path.join(root, "Logs")]
+
+
+WRITES = ("write", "pwrite", "ftruncate", "fchmod", "copy_file_range")
+CHANGES = WRITES + ("fsync", "fdatasync", "rename", "renameat2", "link", "unlink")
+DIRECTORIES = ("Logs", "conf")
+
+
+def harmless(calls, n):
+    """The calls whose failure cannot lose data and so need not be reported: the directory
+    flush after a rename (its open, fsync and close), the work file's mode, and closing a
+    descriptor that is read-only, that nothing was written through, or that was flushed since
+    its last write (a close reports only write-back errors, and there is none left to report)."""
+    name, path = calls[n - 1][0], calls[n - 1][1]
+    if path in DIRECTORIES:
+        return True
+    # Reading the file again once every change is made and closed (the memo list reloads after
+    # a deletion or a move): nothing is left to lose, and a command that reported failure here
+    # would invite a retry whose record numbers no longer name the same records.
+    if name in ("open", "read", "pread") and not any(
+            call[0] in CHANGES or (call[0] == "close" and not harmless(calls, i + 1))
+            for i, call in enumerate(calls[n - 1:], n - 1)):
+        return True
+    if name == "fchmod" and (path.endswith(".tmp") or "/." in path):
+        return True
+    if name != "close":
+        return False
+    if len(calls[n - 1]) > 2 and calls[n - 1][2] == "ro":
+        return True
+    opened = max(i for i in range(n - 1) if calls[i][:2] == ("open", path))
+    dirty = False
+    for call in calls[opened + 1:n - 1]:
+        if call[1] == path and call[0] in WRITES:
+            dirty = True
+        elif call[1] == path and call[0] in ("fsync", "fdatasync"):
+            dirty = False
+    return not dirty
+
+
+def old_or_new(old, new, after, failed):
+    if after in (old, new):
+        return []
+    return ["neither the old nor the new state"]
+
+
+def marked_prefixes(old, new):
+    """old with the first k of new's changed bytes applied, for every k: a deletion of marked
+    records stopped after some record, in file order."""
+    changed = [i for i in range(min(len(old), len(new))) if old[i] != new[i]]
+    states, data = [old], bytearray(old)
+    for i in changed:
+        data[i] = new[i]
+        states.append(bytes(data))
+    return states
+
+
+def copy_prefixes(old, new):
+    """old followed by the first k whole records that new appends to it, for every k."""
+    if not new.startswith(old):
+        return [old, new]
+    appended = new[len(old):]
+    starts = [m.start() for m in re.finditer(rb"[!~]HEaDER ", appended)]
+    return [old] + [old + appended[:end] for end in starts[1:] + [len(appended)]]
+
+
+def per_file(candidates):
+    """A rule from a function (old file, new file) -> the states that file may be in; files
+    the operation does not change must keep every byte."""
+    def rule(old, new, after, failed):
+        problems = []
+        for name in sorted(set(old) | set(new) | set(after)):
+            o, n, a = old.get(name), new.get(name), after.get(name)
+            allowed = [o] if o == n else candidates(name, o, n)
+            if a not in allowed:
+                problems.append(f"{name} is in none of its {len(allowed)} allowed states")
+        return problems
+    return rule
+
+
+def delete_marked(name, o, n):
+    return marked_prefixes(o, n)
+
+
+def copy_marked(name, o, n):
+    return copy_prefixes(o, n)
+
+
+def edit_rule(old, new, after, failed):
+    """Old, new, or the new copy appended with the old one still live."""
+    def candidates(name, o, n):
+        appended = n[len(o):]
+        return [o, n, o + appended]
+    return per_file(candidates)(old, new, after, failed)
+
+
+def move_rule(old, new, after, failed):
+    """The copies go in first, whole and in file order; the source records are marked deleted
+    only once every copy went through, so a loss is never possible: a duplicate is."""
+    problems = per_file(lambda name, o, n: copy_prefixes(o, n) if n.startswith(o)
+                        else marked_prefixes(o, n))(old, new, after, failed)
+    source_touched = any(after.get(k) != old.get(k) for k in old
+                         if new.get(k) is not None and not new[k].startswith(old[k]))
+    dest_whole = all(after.get(k) == new.get(k) for k in new
+                     if k in old and new[k].startswith(old[k]) and new[k] != old[k])
+    if source_touched and not dest_whole:
+        problems.append("records marked deleted before every copy was in place")
+    return problems
+
+
+def without_work_files(old, new, after, failed):
+    """Old or new, whatever became of a work file that an earlier kill left behind."""
+    def drop(state):
+        return {k: v for k, v in state.items() if not k.endswith(".tmp")}
+    return old_or_new(drop(old), drop(new), drop(after), failed)
+
+
+def old_new_or_both_names(old, new, after, failed):
+    """Without renameat2 a rename is a hard link and an unlink: a kill between them leaves the
+    file under both names (one file, nothing lost, nothing torn). No order of calls without
+    renameat2 avoids an in-between state without risking to replace someone else's file."""
+    if failed or after in (old, new):
+        return old_or_new(old, new, after, failed)
+    both = dict(old)
+    both.update(new)
+    return [] if after == both else ["neither the old, the new nor the doubly named state"]
+
+
+def describe(state):
+    return {name: data[:80] + (b"..." if len(data) > 80 else b"") for name, data in state.items()}
+
+
+def check_operation(driver, op):
+    problems = []
+    root = driver.prepare(op)
+    old = normalized(snapshot(root))
+    clean = driver.run(op, root)
+    if clean.status != 0:
+        return [f"{op.name}: the clean run failed ({clean.status}): {clean.stderr!r}"], 0
+    new = normalized(snapshot(root))
+    shutil.rmtree(root)
+    rule = op.rule or old_or_new
+    total = len(clean.calls)
+    for n in range(1, total + 1):
+        call = clean.calls[n - 1]
+        for action in (ERRNOS[n % len(ERRNOS)], "KILL"):
+            root = driver.prepare(op)
+            run = driver.run(op, root, n, action)
+            after = normalized(snapshot(root))
+            where = f"{op.name}: call {n} ({call[0]} {os.path.basename(call[1])}) {action}"
+            found = []
+            if action == "KILL":
+                if run.status != -9:
+                    found.append(f"not killed (status {run.status})")
+                found += check_leftovers(driver, op, root, after)
+                after = {k: v for k, v in after.items()
+                         if not any(re.search(p, k) for p in op.work_files)}
+            else:
+                if run.status == 0 and not harmless(clean.calls, n):
+                    found.append("a failed call was not reported")
+                stray = [k for k in after if k not in old and k not in new]
+                if stray:
+                    found.append(f"work files left: {stray}")
+            found += rule(old, new, after, action != "KILL")
+            for problem in found:
+                problems.append(f"{where}: {problem}")
+            if found:
+                problems.append(f"    old {describe(old)}\n    new {describe(new)}\n"
+                                f"    after {describe(after)}\n    stderr {run.stderr!r}")
+            shutil.rmtree(root)
+    return problems, total
+
+
+def check_leftovers(driver, op, root, after):
+    """After a kill: no work file left behind is listed as a category, and the next compaction
+    of the category goes through."""
+    problems = []
+    leftovers = [k for k in after if any(re.search(p, k) for p in op.work_files)]
+    listed = subprocess.run([driver.cli] + driver.cli_dir(root)[1:] + ["categories"],
+                            capture_output=True)
+    names = sorted(listed.stdout.decode("utf-8", "replace").splitlines())
+    expected = sorted(os.path.basename(k)[:-4] for k in after
+                      if k.startswith("Logs/") and k.lower().endswith(".log") and k not in leftovers)
+    if names != expected:
+        problems.append(f"categories lists {names}, the category files are {expected}")
+    if op.category in names:
+        compact = subprocess.run([driver.cli] + driver.cli_dir(root)[1:] +
+                                 ["compact", op.category], capture_output=True)
+        if compact.returncode != 0:
+            problems.append(f"the next compaction failed: {compact.stderr!r}")
+    return problems
+
+
+# ---- fixtures ----
+
+A = record(b"one", [b"first memo", b"line two"])
+B_DELETED = record(b"two", [b"deleted memo"], DELETED)
+C = record(b"three", [b"third memo"])
+D_DELETED = record(b"four", [b"deleted too"], DELETED)
+E = record(b"five", [b"last memo"])
+MIXED = A + B_DELETED + C + D_DELETED + E
+TORN = A + C + b"!HEaDER 99/01/01\t00:00:00\tcut\twin\t\r\nhalf a li"
+TORN_3999 = A + b"x" * 3999
+SETTINGS = "[Options]\r\nHotKeyEnabled=1\r\n[Files]\r\nLastName=old\r\n".encode()
+
+
+def cli(*args):
+    return lambda root: ["cli", "--dir", os.path.join(root, "Logs")] + list(args)
+
+
+def settings(*args):
+    return lambda root: ["settings", os.path.join(root, "conf", "snipcase.ini")] + list(args)
+
+
+OTHER = {"Logs/Other.Log": C + A}     # a category no operation targets: must never change
+
+OPERATIONS = [
+    Operation("add", {"Logs/Memo.Log": MIXED, **OTHER}, cli("add", "Memo", "--subject", "s"),
+              b"new memo\nsecond line\n"),
+    Operation("add to an empty file", {"Logs/Memo.Log": b"", **OTHER}, cli("add", "Memo"),
+              b"new memo\n"),
+    Operation("add after a torn tail", {"Logs/Memo.Log": TORN, **OTHER}, cli("add", "Memo"),
+              b"after the tear\n"),
+    Operation("add after an open 3999-byte line", {"Logs/Memo.Log": TORN_3999, **OTHER},
+              cli("add", "Memo"), b"after the long line\n"),
+    Operation("compact", {"Logs/Memo.Log": MIXED, **OTHER}, cli("compact", "Memo"),
+              ),
+    Operation("compact a torn file", {"Logs/Memo.Log": B_DELETED + TORN, **OTHER},
+              cli("compact", "Memo")),
+    Operation("compact over a killed compaction's work file",
+              {"Logs/Memo.Log": MIXED, "Logs/Memo.tmp": A + b"!HEaDER 99/01", **OTHER},
+              cli("compact", "Memo"), rule=without_work_files),
+    Operation("create a category", dict(OTHER), cli("new", "Fresh")),
+    Operation("rename a category", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("rename", "Memo", "Renamed")),
+    Operation("rename a category where renameat2 is missing", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("rename", "Memo", "Renamed"), rule=old_new_or_both_names,
+              env={"SNIPCASE_FAULT_UNSUPPORTED": "renameat2"}),
+    Operation("delete a category", {"Logs/Memo.Log": MIXED, **OTHER}, cli("delete", "Memo")),
+    # The records list numbers MIXED's live records from the newest: "one" is 3, "three" 2,
+    # "five" 1 (equal dates list in reverse file order).
+    Operation("remove records", {"Logs/Memo.Log": MIXED, **OTHER}, cli("remove", "Memo", "1", "3"),
+              rule=per_file(delete_marked)),
+    Operation("copy records", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("copy", "Memo", "3", "1", "Other"), rule=per_file(copy_marked)),
+    Operation("copy records after a torn tail", {"Logs/Memo.Log": MIXED, "Logs/Torn.Log": TORN},
+              cli("copy", "Memo", "2", "3", "Torn"), rule=per_file(copy_marked)),
+    Operation("move records", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("move", "Memo", "1", "3", "Other"), rule=move_rule),
+    Operation("edit a record", {"Logs/Memo.Log": MIXED, **OTHER},
+              cli("edit", "Memo", "2", "--subject", "edited", "--body", "-"),
+              b"a new body\nof two lines\n", rule=edit_rule),
+    Operation("edit a record's subject after a torn tail", {"Logs/Memo.Log": TORN, **OTHER},
+              cli("edit", "Memo", "1", "--subject", "edited"), rule=edit_rule),
+    Operation("write the settings", {"conf/snipcase.ini": SETTINGS, **OTHER},
+              settings("new name"), work_files=(r"conf/\.snipcase\.ini\.",)),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--settings-writer", required=True)
+    parser.add_argument("--only", help="run the operations whose name contains this")
+    args = parser.parse_args()
+    started = time.monotonic()
+    base = tempfile.mkdtemp(prefix="snipcase-faults-")
+    driver = Driver(args.cli, args.settings_writer, base)
+    problems = []
+    try:
+        for op in OPERATIONS:
+            if args.only and args.only not in op.name:
+                continue
+            found, calls = check_operation(driver, op)
+            print(f"{op.name}: {calls} calls, {len(found)} problems", flush=True)
+            problems += found
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+    print(f"{driver.runs} runs in {time.monotonic() - started:.1f} s")
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
