@@ -1,7 +1,7 @@
 #include "core/store/Compaction.h"
 
-#include "core/settings/FileReplace.h"
 #include "core/io/SysFile.h"
+#include "core/settings/FileReplace.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
