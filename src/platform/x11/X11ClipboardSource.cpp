@@ -63,9 +63,13 @@ std::string TX11ClipboardSource::Text() const {
         return Utf8ToCp932(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-    // Else Qt decodes the text (UTF8_STRING, STRING) and it comes back as UTF-8.
-    const QByteArray bytes = data->text().toUtf8();
-    return Utf8ToCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // Else Qt decodes the text (UTF8_STRING, STRING), which goes to CP932 straight from UTF-16.
+    const QString text = data->text();
+    std::string cp932;
+    AppendUtf16AsCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                           static_cast<std::size_t>(text.size())),
+                       cp932);
+    return cp932;
 }
 
 void TX11ClipboardSource::SetText(const std::string& cp932) {

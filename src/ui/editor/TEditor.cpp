@@ -26,8 +26,8 @@ constexpr int SoftBreakProperty = QTextFormat::UserProperty + 1;
 // Text enters the document in pieces of about this many CP932 bytes, so that no UTF-16 copy of
 // a whole huge text is ever made besides the document's own.
 constexpr std::size_t LoadPieceBytes = std::size_t{1} << 20;
-// Text leaves the document for CP932 in UTF-8 batches of about this size.
-constexpr std::size_t SaveBatchBytes = std::size_t{1} << 20;
+// Text leaves the document for CP932 in UTF-16 batches of about this many units.
+constexpr std::size_t SaveBatchUnits = std::size_t{1} << 19;
 
 QTextBlockFormat SoftBreakFormat() {
     QTextBlockFormat format;
@@ -43,6 +43,23 @@ QString NormaliseLineBreaks(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// A piece of CP932 text as UTF-16 with LF line breaks, in one pass over one buffer (a piece
+// never ends between the CR and the LF of a pair).
+QString DecodePiece(std::string_view cp932) {
+    QString text(static_cast<qsizetype>(cp932.size()), Qt::Uninitialized);
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    const std::size_t size = Cp932ToUtf16(cp932, data);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            continue;
+        data[kept++] = (c == u'\r' || c == 0x2028 || c == 0x2029) ? u'\n' : c;
+    }
+    text.resize(static_cast<qsizetype>(kept));
     return text;
 }
 
@@ -143,16 +160,17 @@ private:
     bool soft_;
 };
 
-// Collects UTF-8 and turns it into CP932 a batch at a time.
+// Gathers the document's UTF-16 and turns it into CP932 a batch at a time (the conversion's
+// tables are for long texts; the document gives a line at a time).
 class Cp932Sink final {
 public:
     void Append(QStringView text) {
-        const QByteArray utf8 = text.toUtf8();
-        pending_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        if (pending_.size() >= SaveBatchBytes)
+        pending_.append(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+        if (pending_.size() >= SaveBatchUnits)
             Flush();
     }
-    void AppendLineEnd() { pending_ += "\r\n"; }
+    void AppendLineEnd() { pending_ += u"\r\n"; }
     std::string Take() {
         Flush();
         return std::move(out_);
@@ -160,11 +178,11 @@ public:
 
 private:
     void Flush() {
-        out_ += Utf8ToCp932(pending_);
+        AppendUtf16AsCp932(pending_, out_);
         pending_.clear();
     }
 
-    std::string pending_;
+    std::u16string pending_;
     std::string out_;
 };
 
@@ -250,9 +268,7 @@ void TEditor::SetTextCp932(std::string_view bytes) {
         RowWriter writer(cursor);
         for (std::size_t from = 0; from < bytes.size();) {
             const std::size_t end = PieceEnd(bytes, from);
-            const std::string utf8 = Cp932ToUtf8(bytes.substr(from, end - from));
-            writer.Feed(NormaliseLineBreaks(
-                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+            writer.Feed(DecodePiece(bytes.substr(from, end - from)));
             from = end;
         }
         cursor.endEditBlock();
