@@ -8,6 +8,8 @@
 #   show   from the hot key press until the registration window is mapped and the program has
 #          gone quiet (no CPU time used for 0.6 s: the clipboard read, the editor filled and
 #          its first page painted), so no hook inside the program is needed;
+#   CPU    the program's user and system time over the same span (the load of a shared machine
+#          stretches the wall-clock times, not this);
 #   peak   VmHWM of the process after the show (its lifetime peak: the clipboard transfer, the
 #          conversions and the editor's document);
 #   OK     Return in the window, until the record is in the category file, which is then
@@ -126,12 +128,14 @@ def measure(desk, program, text_path, expected):
         time.sleep(0.3)
         wait_quiet(proc.pid)  # the program has seen the clipboard change
         before = vm(proc.pid, "VmRSS")
+        ticks = cpu_ticks(proc.pid)
         start = time.monotonic()
         desk.press_key("ctrl+alt+c")
         window = harness.wait_until(lambda: desk.find_windows(name=REGISTRATION),
                                     "the registration window", timeout=300, interval=0.02)
         mapped = time.monotonic()
         shown = max(wait_quiet(proc.pid), mapped) - start
+        cpu = (cpu_ticks(proc.pid) - ticks) / TICK
         peak = vm(proc.pid, "VmHWM")
         desk.activate_window(window[0])
         ok_start = time.monotonic()
@@ -139,12 +143,13 @@ def measure(desk, program, text_path, expected):
         harness.wait_until(lambda: not desk.find_windows(name=REGISTRATION),
                            "the window to hide after OK", timeout=300)
         stored = time.monotonic() - ok_start
+        ok_cpu = (cpu_ticks(proc.pid) - ticks) / TICK - cpu
         with open(category, "rb") as f:
             data = f.read()
         header_end = data.find(b"\r\n") + 2
         exact = data[header_end:] == expected + b"\r\n"
         harness.stop_process(proc)
-        return shown, peak, before, stored, exact
+        return shown, cpu, peak, before, stored, ok_cpu, exact
     finally:
         if owner is not None:
             harness.stop_process(owner)
@@ -163,17 +168,17 @@ def main():
                     results[label, name] = measure(desk, program, path, expected)
         for name in texts:
             limit_s, limit_mb = TARGETS[name]
-            s, peak, rest, ok, exact = results["new", name]
-            print("%-18s show %6.2f s  peak RSS %7.1f MB (%5.1f MB before)  OK %5.2f s  "
-                  "stored %s  target < %g s, < %d MB: %s" %
-                  (name, s, peak, rest, ok, "byte-exact" if exact else "DIFFERS", limit_s,
-                   limit_mb, "met" if s < limit_s and peak < limit_mb else "MISSED"))
+            s, cpu, peak, rest, ok, ok_cpu, exact = results["new", name]
+            print("%-18s show %6.2f s (CPU %5.2f s)  peak RSS %7.1f MB (%5.1f MB before)  "
+                  "OK %5.2f s (CPU %5.2f s)  stored %s  target < %g s, < %d MB: %s" %
+                  (name, s, cpu, peak, rest, ok, ok_cpu, "byte-exact" if exact else "DIFFERS",
+                   limit_s, limit_mb, "met" if s < limit_s and peak < limit_mb else "MISSED"))
             if ("reference", name) in results:
-                rs, rpeak, _, rok, rexact = results["reference", name]
-                print("%-18s reference show %6.2f s  peak RSS %7.1f MB  OK %5.2f s  stored %s  "
-                      "ratio show %.3f  peak %.2f" %
-                      ("", rs, rpeak, rok, "byte-exact" if rexact else "DIFFERS", s / rs,
-                       peak / rpeak))
+                rs, rcpu, rpeak, _, rok, rok_cpu, rexact = results["reference", name]
+                print("%-18s reference show %6.2f s (CPU %5.2f s)  peak RSS %7.1f MB  OK %5.2f s "
+                      "(CPU %5.2f s)  stored %s  ratio show %.3f  CPU %.3f  peak %.2f" %
+                      ("", rs, rcpu, rpeak, rok, rok_cpu, "byte-exact" if rexact else "DIFFERS",
+                       s / rs, cpu / max(rcpu, 0.01), peak / rpeak))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

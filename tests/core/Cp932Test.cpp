@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace snipcase;
 
@@ -213,4 +215,56 @@ TEST(Cp932, ConversionInPiecesIsTheWholeConversion) {
         }
     }
     EXPECT_EQ(Utf8ToCp932("a\xE3\x81z"), "a??z"); // what the pieces are held to
+
+// Long texts go through tables built from iconv, short ones through iconv: the same characters
+// either way, for every CP932 byte pair, every BMP code unit and malformed UTF-8. Pieces are
+// cut after an LF, where every decoder is in step again, and each is short.
+TEST(Cp932, LongTextsConvertAsShortOnes) {
+    std::vector<std::string> cp932Pieces;
+    for (int lead = 0; lead < 256; ++lead) {
+        std::string piece;
+        for (int trail = 0; trail < 256; ++trail)
+            piece += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
+        cp932Pieces.push_back(piece);
+    }
+    cp932Pieces.push_back("\x82"); // a lone lead byte at the end
+    std::string cp932;
+    std::u16string expectedUtf16;
+    for (const std::string& piece : cp932Pieces) {
+        cp932 += piece;
+        std::u16string part(piece.size(), u'\0');
+        part.resize(Cp932ToUtf16(piece, part.data()));
+        expectedUtf16 += part;
+    }
+    std::u16string utf16(cp932.size(), u'\0');
+    utf16.resize(Cp932ToUtf16(cp932, utf16.data()));
+    EXPECT_TRUE(utf16 == expectedUtf16);
+
+    // Every BMP unit, lone surrogates among them, and pairs of both orders.
+    std::u16string units;
+    std::string expectedCp932;
+    for (char32_t u = 0; u < 0x10000; u += 0x400) {
+        std::u16string piece;
+        for (char32_t v = u; v < u + 0x400; ++v)
+            piece += static_cast<char16_t>(v);
+        piece += u"\xD83D\xDE00\xDE00\xD83Dx"; // a pair never spans two pieces
+        units += piece;
+        AppendUtf16AsCp932(piece, expectedCp932);
+    }
+    std::string fromUnits;
+    AppendUtf16AsCp932(units, fromUnits);
+    EXPECT_EQ(fromUnits, expectedCp932);
+
+    std::string utf8;
+    std::string expected;
+    const char* const junk[] = {
+        "\xFF",        "\xE3\x81",         "\xE3\x81z",        "\xED\xA0\x80",
+        "\xC0\xAF",    "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80", "\x80\x80",
+        "\xEF\xBF\xBF"};
+    for (std::size_t i = 0; i < fromUnits.size(); i += 3000) {
+        std::string piece = Cp932ToUtf8(fromUnits.substr(i, 3000)) + junk[i / 3000 % 9] + "\n";
+        utf8 += piece;
+        expected += Utf8ToCp932(piece);
+    }
+    EXPECT_EQ(Utf8ToCp932(utf8), expected);
 }

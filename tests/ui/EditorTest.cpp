@@ -228,6 +228,63 @@ TEST_F(EditorSoftRowTest, InputMethodCommitsReachTheEditor) {
     EXPECT_EQ(editor.LineCount(), 3);
 }
 
+// Short lines share blocks (a line separator ends each); the text, the line count, Return's
+// indentation, Backspace and the selection see lines only.
+TEST(EditorTest, ShortLinesSharePackedBlocksYetStayLines) {
+    Lines lines;
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(std::string(static_cast<std::size_t>(i % 5), ' ') + "line \x95\x5C" +
+                        std::to_string(i));
+        text += lines.back() + "\r\n";
+    }
+    TEditor editor;
+    editor.SetTextCp932(text);
+    EXPECT_LT(editor.document()->blockCount(), 40);
+    EXPECT_EQ(editor.LinesCp932(), lines);
+    EXPECT_EQ(editor.LineCount(), 400);
+    EXPECT_EQ(editor.TextCp932(), text);
+    // A line in the middle of a packed block: "   line 表3" gets its caret after "line".
+    const int third =
+        static_cast<int>(
+            QString::fromStdString(Cp932ToUtf8(lines[0] + lines[1] + lines[2])).size()) +
+        3;
+    ASSERT_EQ(editor.document()->findBlock(third), editor.document()->firstBlock());
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(third + 3 + 4);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    Lines expected = lines;
+    expected[3] = "   line";
+    expected.insert(expected.begin() + 4, "    \x95\x5C"
+                                          "3");
+    EXPECT_EQ(editor.LinesCp932(), expected);
+    EXPECT_EQ(editor.LineCount(), 401);
+    // Backspace at a line's start inside a block joins it to the line before.
+    cursor.setPosition(third);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    expected[2] += expected[3];
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(editor.LinesCp932(), expected);
+    cursor.setPosition(0);
+    cursor.setPosition(third - 1, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    EXPECT_EQ(editor.SelectedTextCp932(), lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2]);
+    editor.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromStdString(Cp932ToUtf8(lines[0] + "\n" + lines[1] + "\n" + lines[2])));
+    // Deleting the last line up to the line separator before it leaves the separator last in
+    // the text: like a final line break, it opens no empty last line.
+    editor.SetTextCp932("a\r\nb\r\n");
+    ASSERT_EQ(editor.document()->firstBlock().text(), QStringLiteral("a\u2028b"));
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor.TextCp932(), "a\r\n");
+    EXPECT_EQ(editor.LineCount(), 1);
+}
+
 TEST(EditorTest, ControlCharactersAndQuestionMarksComeBackUnchanged) {
     std::string text;
     for (int c = 0; c < 0x80; ++c)

@@ -1,8 +1,12 @@
 #include "core/text/Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace snipcase {
 
@@ -150,7 +154,253 @@ std::size_t Utf8SequenceLength(std::string_view rest) {
     return (i == len || i == rest.size()) ? i : 1;
 }
 
+// The code page as iconv has it, one character at a time, in tables: a text of many megabytes
+// goes through them far faster than through iconv. Built on first use from iconv itself, so
+// both give the same characters; when iconv answers anything a table cannot hold, the tables
+// are not used.
+class Cp932Tables final {
+public:
+    static constexpr char16_t NoChar = 0xFFFF;      // not CP932 (a noncharacter, never mapped)
+    static constexpr std::uint16_t NoCode = 0xFFFF; // not in CP932 (0xFF is no lead byte)
+
+    static const Cp932Tables* Get() {
+        static const std::unique_ptr<Cp932Tables> tables = Build();
+        return tables.get();
+    }
+
+    // Single bytes; lead bytes are marked in lead_.
+    char16_t single[256];
+    bool lead[256];
+    // [lead][trail] for lead bytes.
+    std::vector<char16_t> pair;
+    // BMP code point -> one byte (< 0x100) or lead << 8 | trail.
+    std::vector<std::uint16_t> code;
+
+private:
+    static std::unique_ptr<Cp932Tables> Build() {
+        auto t = std::make_unique<Cp932Tables>();
+        t->pair.assign(256 * 256, NoChar);
+        t->code.assign(0x10000, NoCode);
+        Converter toUtf16("UTF-16LE", "CP932");
+        Converter fromUtf16("CP932", "UTF-16LE");
+        bool usable = true;
+        auto decode = [&](std::string_view in, char16_t& out) {
+            bool bad = false;
+            const std::string u = toUtf16.Run(in, [&bad](std::string_view rest, std::string&) {
+                bad = true;
+                return rest.size();
+            });
+            if (bad)
+                return false;
+            if (u.size() != 2)
+                usable = false;
+            else
+                out = static_cast<char16_t>(static_cast<unsigned char>(u[0]) |
+                                            static_cast<unsigned char>(u[1]) << 8);
+            return true;
+        };
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            t->lead[b] = IsLeadByte(byte);
+            t->single[b] = NoChar;
+            if (!t->lead[b] && !decode(std::string_view(&byte, 1), t->single[b])) {
+                t->single[b] = NoChar;
+                // A byte iconv refuses alone must not open a character with the next one.
+                const char withNext[2] = {byte, 'A'};
+                bool bad = false;
+                toUtf16.Run(std::string_view(withNext, 2), [&bad](std::string_view, std::string&) {
+                    bad = true;
+                    return std::size_t{1};
+                });
+                if (!bad)
+                    usable = false;
+            }
+            if (!t->lead[b])
+                continue;
+            for (int trail = 0; trail < 256; ++trail) {
+                const char two[2] = {byte, static_cast<char>(trail)};
+                char16_t c = NoChar;
+                if (decode(std::string_view(two, 2), c))
+                    t->pair[b * 256 + trail] = c;
+            }
+        }
+        for (std::uint32_t u = 0; u < 0x10000; ++u) {
+            if ((u >= 0xD800 && u <= 0xDFFF) || u == NoChar)
+                continue;
+            const char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            bool bad = false;
+            const std::string out =
+                fromUtf16.Run(std::string_view(in, 2), [&bad](std::string_view rest, std::string&) {
+                    bad = true;
+                    return rest.size();
+                });
+            if (bad)
+                continue;
+            if (out.size() == 1)
+                t->code[u] = static_cast<unsigned char>(out[0]);
+            else if (out.size() == 2 && IsLeadByte(out[0]))
+                t->code[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                        static_cast<unsigned char>(out[1]));
+            else
+                usable = false;
+        }
+        if (!usable)
+            return nullptr;
+        return t;
+    }
+};
+
+void AppendCode(std::uint16_t code, std::string& out) {
+    if (code == Cp932Tables::NoCode)
+        out += '?';
+    else if (code < 0x100)
+        out += static_cast<char>(code);
+    else {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+}
+
+// Texts shorter than this go through iconv: the tables are built for long ones only.
+constexpr std::size_t TableMinBytes = 64 * 1024;
+
+std::string Utf8ToCp932Iconv(std::string_view utf8);
+
+// Strict UTF-8 (as IsValidUtf8) through the tables; from anything else up to and including the
+// next ASCII byte (where every decoder is in step again) iconv decides.
+std::string Utf8ToCp932Tables(const Cp932Tables& t, std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            AppendCode(t.code[c], out);
+            ++i;
+            continue;
+        }
+        std::size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
+        char32_t value = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + len <= utf8.size();
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const auto b = static_cast<unsigned char>(utf8[i + k]);
+            ok = (b & 0xC0) == 0x80;
+            value = (value << 6) | (b & 0x3F);
+        }
+        if (ok) {
+            const char32_t smallest = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+            ok = value >= smallest && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+        }
+        if (!ok) {
+            std::size_t j = i + 1;
+            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80)
+                ++j;
+            j = std::min(j + 1, utf8.size());
+            out += Utf8ToCp932Iconv(utf8.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        AppendCode(value < 0x10000 ? t.code[value] : Cp932Tables::NoCode, out);
+        i += len;
+    }
+    return out;
+}
+
 } // namespace
+
+std::size_t Cp932ToUtf16(std::string_view cp932, char16_t* out) {
+    const Cp932Tables* t = cp932.size() >= TableMinBytes ? Cp932Tables::Get() : nullptr;
+    if (t == nullptr) {
+        const std::string utf8 = Cp932ToUtf8(cp932);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < utf8.size();) {
+            // Cp932ToUtf8 writes well-formed UTF-8 of BMP characters only.
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            char32_t v = c;
+            std::size_t len = 1;
+            if (c >= 0xE0) {
+                v = c & 0x0F;
+                len = 3;
+            } else if (c >= 0xC0) {
+                v = c & 0x1F;
+                len = 2;
+            }
+            for (std::size_t k = 1; k < len; ++k)
+                v = (v << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            out[n++] = static_cast<char16_t>(v);
+            i += len;
+        }
+        return n;
+    }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < cp932.size();) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        if (t->lead[b]) {
+            const char16_t c = i + 1 < cp932.size()
+                                   ? t->pair[b * 256 + static_cast<unsigned char>(cp932[i + 1])]
+                                   : Cp932Tables::NoChar;
+            out[n++] = c == Cp932Tables::NoChar ? char16_t{0xFFFD} : c;
+            i += c == Cp932Tables::NoChar ? 1 : 2;
+            continue;
+        }
+        const char16_t c = t->single[b];
+        out[n++] = c == Cp932Tables::NoChar ? char16_t{0xFFFD} : c;
+        ++i;
+    }
+    return n;
+}
+
+void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out) {
+    const Cp932Tables* t = utf16.size() >= TableMinBytes / 2 ? Cp932Tables::Get() : nullptr;
+    if (t == nullptr) {
+        std::string utf8;
+        utf8.reserve(utf16.size() * 3);
+        for (std::size_t i = 0; i < utf16.size(); ++i) {
+            char32_t v = utf16[i];
+            if (v >= 0xD800 && v <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+                utf16[i + 1] <= 0xDFFF) {
+                v = 0x10000 + ((v - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+                ++i;
+            } else if (v >= 0xD800 && v <= 0xDFFF) {
+                utf8 += '?';
+                continue;
+            }
+            if (v < 0x80) {
+                utf8 += static_cast<char>(v);
+            } else if (v < 0x800) {
+                utf8 += static_cast<char>(0xC0 | (v >> 6));
+                utf8 += static_cast<char>(0x80 | (v & 0x3F));
+            } else if (v < 0x10000) {
+                utf8 += static_cast<char>(0xE0 | (v >> 12));
+                utf8 += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+                utf8 += static_cast<char>(0x80 | (v & 0x3F));
+            } else {
+                utf8 += static_cast<char>(0xF0 | (v >> 18));
+                utf8 += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+                utf8 += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+                utf8 += static_cast<char>(0x80 | (v & 0x3F));
+            }
+        }
+        out += Utf8ToCp932(utf8);
+        return;
+    }
+    out.reserve(out.size() + utf16.size() * 2);
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            // CP932 holds nothing beyond the BMP; a pair is one character, one "?".
+            if (c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+                utf16[i + 1] <= 0xDFFF)
+                ++i;
+            out += '?';
+            continue;
+        }
+        AppendCode(t->code[c], out);
+    }
+}
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     thread_local Converter conv("UTF-8", "CP932");
@@ -161,12 +411,23 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
+    if (utf8.size() >= TableMinBytes)
+        if (const Cp932Tables* t = Cp932Tables::Get())
+            return Utf8ToCp932Tables(*t, utf8);
+    return Utf8ToCp932Iconv(utf8);
+}
+
+namespace {
+
+std::string Utf8ToCp932Iconv(std::string_view utf8) {
     thread_local Converter conv("CP932", "UTF-8");
     return conv.Run(utf8, [](std::string_view rest, std::string& out) {
         out += '?';
         return Utf8SequenceLength(rest);
     });
 }
+
+} // namespace
 
 std::size_t Utf8ToCp932Piece(std::string_view piece, bool last, std::string& out) {
     thread_local Converter conv("CP932", "UTF-8");

@@ -72,6 +72,14 @@ std::string Utf8ToCp932(std::string_view utf8);
 // Utf8ToCp932 gives for the whole text.
 std::size_t Utf8ToCp932Piece(std::string_view piece, bool last, std::string& out);
 
+// CP932 -> UTF-16 into out, which has room for cp932.size() units (no character takes more);
+// returns the units written. The same characters as Cp932ToUtf8, U+FFFD included.
+std::size_t Cp932ToUtf16(std::string_view cp932, char16_t* out);
+
+// UTF-16 -> CP932 appended to out: a character CP932 cannot hold, a surrogate pair or a lone
+// surrogate becomes "?", as Utf8ToCp932 does with the same text in UTF-8.
+void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out);
+
 // UTF-8 -> CP932 without loss: nothing when a character cannot be held in CP932 or the text
 // is not valid UTF-8. For names that become file names, where a "?" would name another file.
 std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8);

@@ -4,6 +4,7 @@
 #include "core/text/Cp932.h"
 #include "ui/editor/WrapWidth.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -25,8 +26,8 @@ constexpr int SoftBreakProperty = QTextFormat::UserProperty + 1;
 // Text enters the document in pieces of about this many CP932 bytes, so that no UTF-16 copy of
 // a whole huge text is ever made besides the document's own.
 constexpr std::size_t LoadPieceBytes = std::size_t{1} << 20;
-// Text leaves the document for CP932 in UTF-8 batches of about this size.
-constexpr std::size_t SaveBatchBytes = std::size_t{1} << 20;
+// Text leaves the document for CP932 in UTF-16 batches of about this many units.
+constexpr std::size_t SaveBatchUnits = std::size_t{1} << 19;
 
 QTextBlockFormat SoftBreakFormat() {
     QTextBlockFormat format;
@@ -42,6 +43,23 @@ QString NormaliseLineBreaks(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// A piece of CP932 text as UTF-16 with LF line breaks, in one pass over one buffer (a piece
+// never ends between the CR and the LF of a pair).
+QString DecodePiece(std::string_view cp932) {
+    QString text(static_cast<qsizetype>(cp932.size()), Qt::Uninitialized);
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    const std::size_t size = Cp932ToUtf16(cp932, data);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            continue;
+        data[kept++] = (c == u'\r' || c == 0x2028 || c == 0x2029) ? u'\n' : c;
+    }
+    text.resize(static_cast<qsizetype>(kept));
     return text;
 }
 
@@ -70,85 +88,89 @@ std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
     return end;
 }
 
-// Feeds text into the document at a cursor, in one edit block: LF ends a line with an
-// unmarked block, and a row that would grow beyond TEditor::MaxRowLength continues in a
-// soft-break block. Runs of short lines go in with one insertText each.
+// Feeds text (LF line breaks) into the document at a cursor, in one edit block. The document's
+// cost is per block, so short lines are packed several to a block, each ended by a line
+// separator: a line goes into the block before it when it is whole in the text fed and the
+// block stays within TEditor::MaxRowLength; else an unmarked block starts. A row that would grow
+// beyond TEditor::MaxRowLength continues in a soft-break block, and the line after such a line
+// starts a block of its own.
 class RowWriter final {
 public:
     explicit RowWriter(QTextCursor& cursor)
-        : cursor_(cursor), rowLength_(cursor.positionInBlock()),
+        : cursor_(cursor), blockLength_(cursor.positionInBlock()),
           soft_(TEditor::IsSoftBreak(cursor.block())) {}
 
     void Feed(const QString& text) {
         qsizetype i = 0;
-        qsizetype runStart = 0;
         while (i < text.size()) {
             const qsizetype lf = text.indexOf(QLatin1Char('\n'), i);
             const qsizetype lineEnd = lf < 0 ? text.size() : lf;
-            if (rowLength_ + (lineEnd - i) > TEditor::MaxRowLength) {
-                Insert(text, runStart, i);
-                runStart = SplitLong(text, i, lineEnd);
-            } else {
-                rowLength_ += lineEnd - i;
-            }
+            if (blockLength_ + (lineEnd - i) > TEditor::MaxRowLength)
+                i = SplitLong(text, i, lineEnd);
+            pending_.append(QStringView(text).sliced(i, lineEnd - i));
+            blockLength_ += lineEnd - i;
             if (lf < 0)
                 break;
-            if (soft_) {
+            i = lf + 1;
+            const qsizetype next = text.indexOf(QLatin1Char('\n'), i);
+            if (!soft_ && next >= 0 && blockLength_ + 1 + (next - i) <= TEditor::MaxRowLength) {
+                pending_.append(QChar::LineSeparator);
+                ++blockLength_;
+            } else if (soft_) {
                 // Text inserted with an LF would copy the soft mark into the new block.
-                Insert(text, runStart, lineEnd);
+                Flush();
                 cursor_.insertBlock(QTextBlockFormat());
                 soft_ = false;
-                runStart = lf + 1;
+                blockLength_ = 0;
+            } else {
+                pending_.append(QLatin1Char('\n'));
+                blockLength_ = 0;
             }
-            rowLength_ = 0;
-            i = lf + 1;
         }
-        Insert(text, runStart, text.size());
+        Flush();
     }
 
 private:
-    // Writes text[from, lineEnd) as rows; returns where the last, unfinished row starts.
+    // Writes the full rows of text[from, lineEnd); returns where the last, unfinished row starts.
     qsizetype SplitLong(const QString& text, qsizetype from, qsizetype lineEnd) {
-        while (rowLength_ + (lineEnd - from) > TEditor::MaxRowLength) {
-            qsizetype take = TEditor::MaxRowLength - rowLength_;
+        while (blockLength_ + (lineEnd - from) > TEditor::MaxRowLength) {
+            qsizetype take = std::max<qsizetype>(0, TEditor::MaxRowLength - blockLength_);
             if (take > 1 && text[from + take - 1].isHighSurrogate())
                 --take;
-            Insert(text, from, from + take);
+            pending_.append(QStringView(text).sliced(from, take));
             from += take;
+            Flush();
             cursor_.insertBlock(SoftBreakFormat());
             soft_ = true;
-            rowLength_ = 0;
+            blockLength_ = 0;
         }
-        rowLength_ = lineEnd - from;
         return from;
     }
 
-    void Insert(const QString& text, qsizetype from, qsizetype to) {
-        if (to <= from)
+    void Flush() {
+        if (pending_.isEmpty())
             return;
-        cursor_.insertText(from == 0 && to == text.size() ? text : text.mid(from, to - from));
+        cursor_.insertText(pending_);
+        pending_.resize(0);
     }
 
     QTextCursor& cursor_;
-    qsizetype rowLength_;
+    QString pending_;
+    qsizetype blockLength_;
     bool soft_;
 };
 
-// Collects UTF-8 and turns it into CP932 a batch at a time.
+// Gathers the document's UTF-16 and turns it into CP932 a batch at a time (the conversion's
+// tables are for long texts; the document gives a line at a time).
 class Cp932Sink final {
 public:
-    void Append(const QString& text) {
-        if (text.contains(QChar::LineSeparator)) {
-            QString copy = text;
-            copy.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-            pending_ += copy.toStdString();
-        } else {
-            pending_ += text.toStdString();
-        }
-        if (pending_.size() >= SaveBatchBytes)
+    void Append(QStringView text) {
+        pending_.append(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+        if (pending_.size() >= SaveBatchUnits)
             Flush();
     }
-    void AppendLineEnd() { pending_ += "\r\n"; }
+    void AppendLineEnd() { pending_ += u"\r\n"; }
     std::string Take() {
         Flush();
         return std::move(out_);
@@ -156,16 +178,16 @@ public:
 
 private:
     void Flush() {
-        out_ += Utf8ToCp932(pending_);
+        AppendUtf16AsCp932(pending_, out_);
         pending_.clear();
     }
 
-    std::string pending_;
+    std::u16string pending_;
     std::string out_;
 };
 
-// The text between positions from and to, soft breaks joined, other breaks as lineEnd, in
-// UTF-8 batches through sink. The last logical line's emptiness is returned.
+// The text between positions from and to, soft breaks joined, other breaks (block ends and line
+// separators) as the sink's line end. The last logical line's emptiness is returned.
 template <typename Sink>
 bool CollectText(const QTextDocument& document, int from, int to, Sink& sink) {
     bool lastLineEmpty = true;
@@ -181,8 +203,16 @@ bool CollectText(const QTextDocument& document, int from, int to, Sink& sink) {
         const int b = std::min(to, start + block.length() - 1) - start;
         if (b > a) {
             const QString text = block.text();
-            sink.Append(a == 0 && b == text.size() ? text : text.mid(a, b - a));
-            lastLineEmpty = false;
+            QStringView rest = QStringView(text).sliced(a, b - a);
+            for (qsizetype sep; (sep = rest.indexOf(QChar::LineSeparator)) >= 0;) {
+                if (sep > 0)
+                    sink.Append(rest.first(sep));
+                sink.AppendLineEnd();
+                rest = rest.sliced(sep + 1);
+            }
+            if (!rest.isEmpty())
+                sink.Append(rest);
+            lastLineEmpty = rest.isEmpty();
         }
     }
     return lastLineEmpty;
@@ -191,7 +221,10 @@ bool CollectText(const QTextDocument& document, int from, int to, Sink& sink) {
 // The same for a text that goes to the clipboard: UTF-8 with LF breaks.
 class Utf8Sink final {
 public:
-    void Append(const QString& text) { out += text.toStdString(); }
+    void Append(QStringView text) {
+        const QByteArray utf8 = text.toUtf8();
+        out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
     void AppendLineEnd() { out += '\n'; }
     std::string out;
 };
@@ -235,13 +268,20 @@ void TEditor::SetTextCp932(std::string_view bytes) {
         RowWriter writer(cursor);
         for (std::size_t from = 0; from < bytes.size();) {
             const std::size_t end = PieceEnd(bytes, from);
-            const std::string utf8 = Cp932ToUtf8(bytes.substr(from, end - from));
-            writer.Feed(NormaliseLineBreaks(
-                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+            writer.Feed(DecodePiece(bytes.substr(from, end - from)));
             from = end;
         }
         cursor.endEditBlock();
     }
+    // A block of packed lines shows one line per line separator: tell the layout before it
+    // lays the block out, so that the scroll bar spans the whole text from the start.
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (const auto separators = text.count(QChar::LineSeparator); separators > 0)
+            block.setLineCount(static_cast<int>(separators) + 1);
+    }
+    if (QAbstractTextDocumentLayout* layout = doc->documentLayout())
+        emit layout->documentSizeChanged(layout->documentSize());
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     setTextCursor(QTextCursor(doc));
@@ -272,8 +312,11 @@ int TEditor::LineCount() const {
             ++lines;
             lastEmpty = true;
         }
-        if (block.length() > 1)
-            lastEmpty = false;
+        const QString text = block.text();
+        if (!text.isEmpty()) {
+            lines += static_cast<int>(text.count(QChar::LineSeparator));
+            lastEmpty = text.back() == QChar::LineSeparator;
+        }
     }
     return lastEmpty ? lines - 1 : lines;
 }
@@ -462,21 +505,27 @@ void TEditor::ApplyWrapWidth() {
 
 void TEditor::InsertNewLineWithIndent() {
     QTextCursor cursor = textCursor();
-    // The indentation is that of the logical line the caret stands in, up to the caret.
+    // The indentation is that of the logical line the caret stands in, up to the caret: the
+    // line starts after the last line separator before the caret, in the caret's row or in the
+    // rows before it that it continues.
     QTextBlock head = cursor.block();
-    while (IsSoftBreak(head) && head.previous().isValid())
+    QString text = head.text();
+    qsizetype limit = cursor.positionInBlock();
+    qsizetype start = limit > 0 ? text.lastIndexOf(QChar::LineSeparator, limit - 1) : -1;
+    while (start < 0 && IsSoftBreak(head) && head.previous().isValid()) {
         head = head.previous();
-    const QString line = head.text();
-    qsizetype indent = 0;
-    while (indent < line.size() &&
-           (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
+        text = head.text();
+        limit = text.size();
+        start = limit > 0 ? text.lastIndexOf(QChar::LineSeparator, limit - 1) : -1;
+    }
+    qsizetype indent = start + 1;
+    while (indent < limit &&
+           (text[indent] == QLatin1Char(' ') || text[indent] == QLatin1Char('\t')))
         ++indent;
-    if (head == cursor.block())
-        indent = std::min<qsizetype>(indent, cursor.positionInBlock());
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     cursor.insertBlock(QTextBlockFormat());
-    cursor.insertText(line.left(indent));
+    cursor.insertText(text.mid(start + 1, indent - start - 1));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -4,8 +4,10 @@
 // as CP932 bytes; the editor's lines are its logical lines, never the rows that wrapping draws.
 //
 // A plain-text document laid out lazily (only the blocks on screen), so that a memo of a
-// hundred megabytes opens at once. A logical line longer than MaxRowLength characters is held
-// as several blocks: every block after the first carries a soft-break mark in its block format
+// hundred megabytes opens at once. The document's cost is per block, so a block holds several
+// short lines, each ended by a line separator (U+2028, a hard line break like a block's end;
+// CP932 has no such character). A logical line longer than MaxRowLength characters is held as
+// several blocks: every block after the first carries a soft-break mark in its block format
 // and continues the line before it. Those breaks exist for the display only (one block is laid
 // out as a whole, so a line of millions of characters must not be one block); every text read
 // from the editor joins the blocks again. Block formats are part of the document's undo
@@ -27,7 +29,8 @@ class TEditor final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    // The longest row a block holds, in UTF-16 units; longer lines are broken for display.
+    // The longest row a block holds, in UTF-16 units; longer lines are broken for display, and
+    // short lines are packed into a block up to this length.
     static constexpr int MaxRowLength = 2048;
 
     explicit TEditor(QWidget* parent = nullptr);
