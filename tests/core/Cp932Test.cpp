@@ -215,6 +215,7 @@ TEST(Cp932, ConversionInPiecesIsTheWholeConversion) {
         }
     }
     EXPECT_EQ(Utf8ToCp932("a\xE3\x81z"), "a??z"); // what the pieces are held to
+}
 
 // Long texts go through tables built from iconv, short ones through iconv: the same characters
 // either way, for every CP932 byte pair, every BMP code unit and malformed UTF-8. Pieces are
