@@ -10,12 +10,10 @@ packages=(
     xvfb openbox trayer xdotool xclip python3-xlib x11-utils
     dbus-daemon python3 python3-dbus python3-gi
     fonts-ipafont-gothic locales
+    clang-14 libclang-rt-14-dev clang-format-14
 )
 # The package test validates the desktop entries.
 packages+=(desktop-file-utils)
-if [[ "${SNIPCASE_FUZZ_DEPS:-0}" == 1 ]]; then
-    packages+=(clang libclang-rt-14-dev)
-fi
 # KWin for the opt-in focus test under its focus stealing prevention (-DSNIPCASE_E2E_KWIN=ON):
 # some 150 packages, too slow to install for every run.
 if [[ "${SNIPCASE_KWIN_DEPS:-0}" == 1 ]]; then

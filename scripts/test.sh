@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, and runs every test
-# (core, CLI, windows offscreen, and the real program under a virtual X server).
+# (core, CLI, windows offscreen, and the real program under a virtual X server), checks the
+# formatting of every C++ file, then runs the tests again in a second build under the address
+# and undefined-behaviour sanitizers, with a short run of each fuzz target (scripts/sanitize.sh).
+#   scripts/test.sh [CTEST_ARGS...]   the arguments go to the first build's ctest
+# SNIPCASE_SKIP_SANITIZE=1 leaves out the second build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +22,8 @@ cmake -S . -B "$build-core" -G Ninja -DSNIPCASE_CORE_ONLY=ON -DSNIPCASE_BENCH=OF
 cmake --build "$build-core" --parallel "$(nproc)" --target snipcase_core
 
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@"
+
+scripts/check-format.sh
+if [[ "${SNIPCASE_SKIP_SANITIZE:-0}" != 1 ]]; then
+    scripts/sanitize.sh "$build-sanitize"
+fi

@@ -153,8 +153,10 @@ TEST(Comparators, SortLevelMatchesTheRecordComparators) {
     for (const bool longStamp : {false, true}) {
         if (longStamp)
             records.Replace(4, Rec("2003/01/01", "10:00:10", "ア"));
-        for (const auto& [key, compare] : keys)
+        for (const auto& [key, comparator] : keys)
             for (const int direction : {-1, +1}) {
+                // A copy: clang 14 cannot capture a structured binding in a lambda.
+                const Compare compare = comparator;
                 TLevelList level;
                 for (std::size_t i = 0; i < records.size(); i += 1 + i % 2)
                     level.push_back(i);

@@ -35,6 +35,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace snipcase {
 
 namespace {
@@ -81,9 +83,10 @@ TReportForm::TReportForm(IReportHost& host)
 
 TReportForm::~TReportForm() {
     Guard([this] { FormDestroy(); });
-    // The view goes before the model it shows.
-    delete ReportGrid;
-    ReportGrid = nullptr;
+    // The view goes before the model it shows. While it is destroyed it is no longer a table
+    // view, yet its viewports and its parent still send events through eventFilter, which must
+    // not ask it for its header then.
+    delete std::exchange(ReportGrid, nullptr);
 }
 
 void TReportForm::Guard(const std::function<void()>& work) {
