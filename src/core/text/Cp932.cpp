@@ -72,31 +72,7 @@ public:
     // replacement to out and returns how many input bytes to skip.
     template <typename OnBad> std::string Run(std::string_view in, OnBad onBad) {
         std::string out;
-        out.resize(in.size() * 3 / 2 + 16);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        std::size_t used = 0;
-        while (srcLeft > 0) {
-            char* dst = out.data() + used;
-            std::size_t dstLeft = out.size() - used;
-            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            used = out.size() - dstLeft;
-            if (rc != static_cast<std::size_t>(-1))
-                break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2 + 16);
-                continue;
-            }
-            // EILSEQ or EINVAL (a truncated sequence at the end): replace and go on.
-            out.resize(used);
-            const std::size_t skip = onBad(std::string_view(src, srcLeft), out);
-            used = out.size();
-            out.resize(used + srcLeft * 3 / 2 + 16);
-            src += skip;
-            srcLeft -= skip;
-        }
-        out.resize(used);
+        RunPiece(in, true, out, onBad);
         return out;
     }
 
