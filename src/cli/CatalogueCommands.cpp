@@ -37,7 +37,7 @@ int DeleteOnce(CliContext& ctx, const std::string& nameUtf8) {
     // A category that is not there cannot be deleted: the same failure as a file already gone.
     const CategoryResult deleted =
         lookup.Found ? DeleteCategory(*lookup.Found)
-                     : CategoryResult{false, std::string(DeleteCategoryFailedMessage), {}};
+                     : CategoryResult{{false, std::string(DeleteCategoryFailedMessage)}, {}};
     return deleted.Ok ? ExitOk : Fail(ctx, deleted.Message, ExitIoError);
 }
 

@@ -37,7 +37,7 @@ int AnswerCommandLine(const TResidentCommand& command) {
     case TResidentAction::Autostart: {
         const TProgramPaths paths = RunningProgramPaths(command.DataDir);
         const std::string dataDir = paths.LogDirNamed ? paths.LogDir : std::string();
-        const TAutostartResult result =
+        const Outcome result =
             command.AutostartOn ? EnableAutostart(paths.AutostartFile, paths.ProgramFile, dataDir)
                                 : DisableAutostart(paths.AutostartFile);
         (result.Ok ? std::cout : std::cerr) << result.Message << "\n";

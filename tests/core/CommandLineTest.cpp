@@ -150,7 +150,7 @@ TEST_F(FolderTest, AFileInTheWayFails) {
 
 TEST_F(FolderTest, AutostartOnWritesAndOffRemoves) {
     const fs::path file = root_ / "config" / "autostart" / "snipcase.desktop";
-    const TAutostartResult on = EnableAutostart(file.string(), "/usr/bin/snipcase", "");
+    const Outcome on = EnableAutostart(file.string(), "/usr/bin/snipcase", "");
     ASSERT_TRUE(on.Ok) << on.Message;
     EXPECT_EQ(Read(file), AutostartEntry("/usr/bin/snipcase", ""));
     // On again replaces the entry whole (a program that moved).
@@ -164,7 +164,7 @@ TEST_F(FolderTest, AutostartOnWritesAndOffRemoves) {
 
 TEST_F(FolderTest, AutostartFailuresAreReported) {
     std::ofstream(root_ / "autostart") << "a file where the folder belongs";
-    const TAutostartResult on =
+    const Outcome on =
         EnableAutostart((root_ / "autostart" / "snipcase.desktop").string(), "/p", "");
     EXPECT_FALSE(on.Ok);
     EXPECT_NE(on.Message.find("autostart/snipcase.desktop"), std::string::npos) << on.Message;

@@ -4,6 +4,7 @@
 #include "core/settings/IniDocument.h"
 #include "core/settings/IniValues.h"
 #include "core/settings/MyIniFile.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,13 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace snipcase;
+using snipcase::testing::AsUnprivileged;
+using snipcase::testing::BecomeNobody;
+using snipcase::testing::InChild;
+using snipcase::testing::NobodyId;
 namespace fs = std::filesystem;
 
 namespace {
@@ -323,9 +327,9 @@ TEST_F(SettingsFileTest, WindowsFileKeepsEverythingItDoesNotTouch) {
     EXPECT_EQ(settings.HotKeyShortCut(), 0x404D);
     EXPECT_EQ(settings.ColWidth(1), 80);
 
-    ASSERT_TRUE(settings.SetHotKeyEnabled(false).Ok());
-    ASSERT_TRUE(settings.SetColWidth(2, 90).Ok());
-    ASSERT_TRUE(settings.SetLastName("\x83\x81\x83\x82").Ok());
+    ASSERT_TRUE(settings.SetHotKeyEnabled(false).Ok);
+    ASSERT_TRUE(settings.SetColWidth(2, 90).Ok);
+    ASSERT_TRUE(settings.SetLastName("\x83\x81\x83\x82").Ok);
     EXPECT_EQ(ReadBytes(ini_), "; written on Windows\r\n"
                                "[Options]\r\n"
                                "HotKeyEnabled=0\r\n"
@@ -348,21 +352,21 @@ TEST_F(SettingsFileTest, WindowsFileKeepsEverythingItDoesNotTouch) {
 
 TEST_F(SettingsFileTest, EverySetterWritesThrough) {
     TMyIniFile settings(ini_);
-    ASSERT_TRUE(settings.SetHotKeyEnabled(true).Ok());
-    ASSERT_TRUE(settings.SetUseHotKeyCtrl(false).Ok());
-    ASSERT_TRUE(settings.SetUseHotKeyShift(true).Ok());
-    ASSERT_TRUE(settings.SetUseHotKeyAlt(false).Ok());
-    ASSERT_TRUE(settings.SetHotKeyChar('7').Ok());
-    ASSERT_TRUE(settings.SetSingleClickMode(false).Ok());
+    ASSERT_TRUE(settings.SetHotKeyEnabled(true).Ok);
+    ASSERT_TRUE(settings.SetUseHotKeyCtrl(false).Ok);
+    ASSERT_TRUE(settings.SetUseHotKeyShift(true).Ok);
+    ASSERT_TRUE(settings.SetUseHotKeyAlt(false).Ok);
+    ASSERT_TRUE(settings.SetHotKeyChar('7').Ok);
+    ASSERT_TRUE(settings.SetSingleClickMode(false).Ok);
     for (int n = 1; n <= 5; ++n)
-        ASSERT_TRUE(settings.SetColWidth(n, 10 * n).Ok());
-    ASSERT_TRUE(settings.SetLeft(-40).Ok());
-    ASSERT_TRUE(settings.SetTop(INT32_MIN).Ok());
-    ASSERT_TRUE(settings.SetWidth(800).Ok());
-    ASSERT_TRUE(settings.SetHeight(600).Ok());
-    ASSERT_TRUE(settings.SetMemoHeight(250).Ok());
-    ASSERT_TRUE(settings.SetSaveTextPath("/tmp/\x95\x5C/").Ok());
-    ASSERT_TRUE(settings.SetLastName("memo").Ok());
+        ASSERT_TRUE(settings.SetColWidth(n, 10 * n).Ok);
+    ASSERT_TRUE(settings.SetLeft(-40).Ok);
+    ASSERT_TRUE(settings.SetTop(INT32_MIN).Ok);
+    ASSERT_TRUE(settings.SetWidth(800).Ok);
+    ASSERT_TRUE(settings.SetHeight(600).Ok);
+    ASSERT_TRUE(settings.SetMemoHeight(250).Ok);
+    ASSERT_TRUE(settings.SetSaveTextPath("/tmp/\x95\x5C/").Ok);
+    ASSERT_TRUE(settings.SetLastName("memo").Ok);
     EXPECT_EQ(settings.HotKeyShortCut(), 0x2037);
 
     EXPECT_EQ(ReadBytes(ini_), "[Options]\r\nHotKeyEnabled=1\r\nUseHotKeyCtrl=0\r\n"
@@ -391,7 +395,7 @@ TEST_F(SettingsFileTest, EverySetterWritesThrough) {
 TEST_F(SettingsFileTest, WriteKeepsKeysAnotherProgramWroteMeanwhile) {
     TMyIniFile settings(ini_);
     WriteBytes(ini_, "[Files]\nOther=kept\n");
-    ASSERT_TRUE(settings.SetLastName("x").Ok());
+    ASSERT_TRUE(settings.SetLastName("x").Ok);
     EXPECT_EQ(ReadBytes(ini_), "[Files]\nOther=kept\nLastName=x\r\n");
 }
 
@@ -402,7 +406,7 @@ TEST_F(SettingsFileTest, LinkIsFollowedAndModeKept) {
     fs::create_symlink("real.ini", ini_);
     TMyIniFile settings(ini_);
     EXPECT_EQ(settings.LastName(), "a");
-    ASSERT_TRUE(settings.SetLastName("b").Ok());
+    ASSERT_TRUE(settings.SetLastName("b").Ok);
     EXPECT_TRUE(fs::is_symlink(ini_));
     EXPECT_EQ(ReadBytes(real), "[Files]\r\nLastName=b\r\n");
     struct stat st {};
@@ -440,14 +444,14 @@ TEST_F(SettingsFileTest, FailedWriteNamesTheFileAndKeepsTheValueInMemory) {
         const fs::path path = c.prepare(dir_);
         TMyIniFile settings(path);
         const SettingsWriteResult result = c.set(settings);
-        EXPECT_FALSE(result.Ok()) << c.name;
-        EXPECT_EQ(result.Error(), c.error) << c.name;
-        EXPECT_EQ(result.Message(), path.string() + "のI/Oエラー") << c.name;
+        EXPECT_FALSE(result.Ok) << c.name;
+        EXPECT_EQ(result.Error, c.error) << c.name;
+        EXPECT_EQ(result.Message, path.string() + "のI/Oエラー") << c.name;
         try {
             ThrowIfFailed(result);
             ADD_FAILURE() << c.name << ": no exception";
         } catch (const SettingsWriteError& e) {
-            EXPECT_EQ(std::string(e.what()), result.Message());
+            EXPECT_EQ(std::string(e.what()), result.Message);
         }
         fs::remove_all(dir_);
         fs::create_directory(dir_);
@@ -455,9 +459,9 @@ TEST_F(SettingsFileTest, FailedWriteNamesTheFileAndKeepsTheValueInMemory) {
     // The value in memory has changed all the same; nothing was written.
     fs::create_directory(ini_);
     TMyIniFile settings(ini_);
-    EXPECT_FALSE(settings.SetLastName("kept").Ok());
+    EXPECT_FALSE(settings.SetLastName("kept").Ok);
     EXPECT_EQ(settings.LastName(), "kept");
-    EXPECT_FALSE(settings.SetSaveTextPath("a\rb").Ok());
+    EXPECT_FALSE(settings.SetSaveTextPath("a\rb").Ok);
     EXPECT_EQ(settings.SaveTextPath(), "a\rb");
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"snipcase.ini"});
 }
@@ -475,9 +479,9 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
     for (const fs::path& path : {ini_, link}) {
         TMyIniFile settings(path);
         const SettingsWriteResult result = settings.SetLastName("new");
-        EXPECT_FALSE(result.Ok()) << path;
-        EXPECT_EQ(result.Error(), EACCES) << path;
-        EXPECT_EQ(result.Message(), path.string() + "のI/Oエラー");
+        EXPECT_FALSE(result.Ok) << path;
+        EXPECT_EQ(result.Error, EACCES) << path;
+        EXPECT_EQ(result.Message, path.string() + "のI/Oエラー");
         EXPECT_EQ(settings.LastName(), "new");
         EXPECT_EQ(ReadBytes(ini_), original);
     }
@@ -485,7 +489,7 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
     // A write bit for anyone at all lets the owner (here root, or the test's own user) write.
     ASSERT_EQ(::chmod(ini_.c_str(), 0644), 0);
     TMyIniFile settings(ini_);
-    EXPECT_TRUE(settings.SetLastName("new").Ok());
+    EXPECT_TRUE(settings.SetLastName("new").Ok);
     EXPECT_EQ(ReadBytes(ini_), "[Files]\r\nLastName=new\r\n");
 }
 
@@ -496,30 +500,55 @@ TEST_F(SettingsFileTest, FileOfAnotherUserIsNotReplaced) {
     const std::string original = "[Files]\r\nLastName=old\r\n";
     WriteBytes(ini_, original);
     ASSERT_EQ(::chmod(ini_.c_str(), 0644), 0);
-    ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Exit codes: 0 refused as expected, others name what went wrong.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(10);
+    ASSERT_EQ(::chown(dir_.c_str(), NobodyId, NobodyId), 0);
+    // Exit codes: 0 refused as expected, others name what went wrong.
+    const int code = InChild([&] {
+        if (!BecomeNobody())
+            return 10;
         TMyIniFile settings(ini_);
         if (settings.LastName() != "old")
-            ::_exit(11);
+            return 11;
         const SettingsWriteResult result = settings.SetLastName("new");
-        if (result.Ok())
-            ::_exit(12);
-        if (result.Error() != EACCES || result.Message() != ini_.string() + "のI/Oエラー")
-            ::_exit(13);
-        ::_exit(settings.LastName() == "new" ? 0 : 14);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (result.Ok)
+            return 12;
+        if (result.Error != EACCES || result.Message != ini_.string() + "のI/Oエラー")
+            return 13;
+        return settings.LastName() == "new" ? 0 : 14;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadBytes(ini_), original);
     struct stat st {};
     ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u) << "the file was replaced by the other user's copy";
+    EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"snipcase.ini"});
+}
+
+// A settings file the user may write but not read (mode 0200): every value takes its default,
+// and a write is refused naming the file, for the new file would lose every key the old one
+// holds. Root reads any file, so the checks run as user 65534, who owns the folder and file.
+TEST_F(SettingsFileTest, UnreadableFileGivesDefaultsAndIsNotReplaced) {
+    const std::string original = "[Option]\r\nHotKeyChar=Q\r\nUseHotKeyShift=1\r\n"
+                                 "[Files]\r\nLastName=old\r\n";
+    WriteBytes(ini_, original);
+    ASSERT_EQ(::chmod(ini_.c_str(), 0200), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.c_str(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(::chown(ini_.c_str(), NobodyId, NobodyId), 0);
+    }
+    // Exit codes: 0 as expected, others name what went wrong.
+    const int code = AsUnprivileged([&] {
+        TMyIniFile settings(ini_);
+        if (settings.LastName() != "" || settings.HotKeyChar() != 'C' || settings.UseHotKeyShift())
+            return 1;
+        const SettingsWriteResult result = settings.SetLastName("new");
+        if (result.Ok || result.Error != EACCES)
+            return 2;
+        if (result.Message != ini_.string() + "のI/Oエラー")
+            return 3;
+        return settings.LastName() == "new" ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(::chmod(ini_.c_str(), 0600), 0);
+    EXPECT_EQ(ReadBytes(ini_), original);
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"snipcase.ini"});
 }

@@ -2,14 +2,23 @@
 
 #include "StoreTestSupport.h"
 #include "core/store/Catalogue.h"
+#include "core/store/CategoryScanner.h"
+#include "core/store/Compaction.h"
+#include "core/store/RecordChanges.h"
+#include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
+#include "support/Unprivileged.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace snipcase;
+using snipcase::testing::AsUnprivileged;
+using snipcase::testing::ReadFile;
 using snipcase::testing::TempDir;
 using snipcase::testing::WriteFile;
 
@@ -193,6 +202,82 @@ TEST(StoreCatalogue, FailuresChangeNothing) {
     EXPECT_TRUE(std::filesystem::exists(dir / "a.Log"));
     EXPECT_FALSE(std::filesystem::exists(dir / "c.log"));
     EXPECT_TRUE(RenameCategory(list[0], "c").Ok);
+}
+
+// A folder the user may not write (a copy on read-only media, a folder of another user):
+// every change of names is refused with its own message and the folder stays as it was, while
+// the files in it, writable themselves, still take memos. Root ignores modes, so the checks run
+// as user 65534 in a child.
+TEST(StoreCatalogue, ReadOnlyFolderRefusesNewNamesAndKeepsEveryFile) {
+    TempDir dir;
+    const std::string record = BuildRecord("03/01/01", "12:00:00", "kept", "w", "u", {"text"});
+    const std::string deleted =
+        "~" + BuildRecord("03/01/02", "12:00:00", "gone", "w", "u", {}).substr(1);
+    WriteFile(dir / "a.Log", deleted + record);
+    ASSERT_EQ(::chmod((dir / "a.Log").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    const CategoryList list = RescanCategories(dir.Path());
+    ASSERT_EQ(list.size(), 1u);
+    const std::string added = BuildRecord("03/01/03", "12:00:00", "added", "w", "u", {"more"});
+    // Exit codes: 0 as expected, others name the step that went wrong.
+    const int code = AsUnprivileged([&] {
+        if (CreateCategory(dir.Path(), "new").Message != CreateCategoryFailedMessage)
+            return 1;
+        if (RenameCategory(list[0], "b").Message != RenameCategoryFailedMessage)
+            return 2;
+        if (DeleteCategory(list[0]).Message != DeleteCategoryFailedMessage)
+            return 3;
+        const std::filesystem::path work = CompactionWorkFile(list[0].File);
+        const CompactionResult compacted = CompactCategoryFile(list[0].File, work);
+        if (compacted.Status != CompactionStatus::WorkCreateFailed ||
+            compacted.Message != work.string() + "のI/Oエラー")
+            return 4;
+        return AppendRecord(list[0].File, added).Ok ? 0 : 5;
+    });
+    ASSERT_NE(code, snipcase::testing::CouldNotDropRoot);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+    EXPECT_EQ(ReadFile(dir / "a.Log"), deleted + record + added);
+    EXPECT_EQ(Names(RescanCategories(dir.Path())), std::vector<std::string>{"a"});
+}
+
+// Any file named *.log is a category, whatever it holds: a binary file is listed, read
+// without harm, takes a memo on a line of its own after its last byte, and is compacted
+// keeping every live record.
+TEST(StoreCatalogue, BinaryFileIsListedAndTakesMemosWithoutLosingAByte) {
+    TempDir dir;
+    std::mt19937 random(20261215);
+    std::string binary(256 * 1024, '\0');
+    for (char& c : binary)
+        c = static_cast<char>(random() & 0xFF);
+    WriteFile(dir / "binary.log", binary);
+    const CategoryList list = RescanCategories(dir.Path());
+    ASSERT_EQ(Names(list), std::vector<std::string>{"binary"});
+
+    const ScanResult before = ScanCategoryFile(list[0].File);
+    ASSERT_TRUE(before.Opened);
+    EXPECT_FALSE(before.ReadError);
+
+    const std::string added = BuildRecord("26/12/15", "12:00:00", "added", "w", "u", {"text"});
+    ASSERT_TRUE(AppendRecord(list[0].File, added).Ok);
+    const std::string after = ReadFile(list[0].File);
+    ASSERT_GE(after.size(), binary.size() + added.size());
+    EXPECT_EQ(after.substr(0, binary.size()), binary);
+    EXPECT_EQ(after.substr(after.size() - added.size()), added);
+    EXPECT_LE(after.size() - binary.size() - added.size(), 2u); // at most the line end
+    const ScanResult scanned = ScanCategoryFile(list[0].File);
+    ASSERT_EQ(scanned.Records.size(), before.Records.size() + 1);
+    EXPECT_EQ(scanned.Records[scanned.Records.size() - 1].Subject, "added");
+
+    const CompactionResult compacted =
+        CompactCategoryFile(list[0].File, CompactionWorkFile(list[0].File));
+    ASSERT_EQ(compacted.Status, CompactionStatus::Done) << compacted.Message;
+    const ScanResult compactedScan = ScanCategoryFile(list[0].File);
+    ASSERT_EQ(compactedScan.Records.size(), scanned.Records.size());
+    EXPECT_EQ(compactedScan.Records[compactedScan.Records.size() - 1].Subject, "added");
+    const std::string compactedBytes = ReadFile(list[0].File);
+    EXPECT_EQ(compactedBytes.size(), static_cast<std::size_t>(compacted.Kept));
+    EXPECT_EQ(compactedBytes.substr(compactedBytes.size() - added.size()), added);
 }
 
 // Folders unzipped from Windows keep Shift_JIS bytes in their file names.

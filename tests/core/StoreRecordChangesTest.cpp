@@ -5,6 +5,7 @@
 #include "core/store/LockedFile.h"
 #include "core/store/RecordChanges.h"
 #include "core/store/RecordFormat.h"
+#include "support/Unprivileged.h"
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 using namespace snipcase;
+using snipcase::testing::AsUnprivileged;
+using snipcase::testing::InChild;
 using snipcase::testing::ReadFile;
 using snipcase::testing::TempDir;
 using snipcase::testing::WriteFile;
@@ -29,27 +32,6 @@ const std::string ChangedCopy =
 
 std::string Rec(std::string_view date, std::string_view subject) {
     return BuildRecord(date, "12:00:00", subject, "w", "u", {subject.empty() ? "" : "text"});
-}
-
-// Runs body in a child process and returns its exit code (or -1 when it died). The child may
-// lower its limits or drop root without touching the test process.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Runs body as an unprivileged user when the tests run as root, so permission bits apply.
-int AsUnprivileged(const std::function<int()>& body) {
-    return InChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            return 99;
-        return body();
-    });
 }
 
 class StoreRecordChanges : public ::testing::Test {

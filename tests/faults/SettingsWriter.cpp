@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     snipcase::TMyIniFile settings(argv[1]);
     snipcase::faults::InstallFaultsFromEnvironment();
     const snipcase::SettingsWriteResult written = settings.SetLastName(argv[2]);
-    if (!written) {
-        std::cerr << written.Message() << "\n";
+    if (!written.Ok) {
+        std::cerr << written.Message << "\n";
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include "platform/InstanceGuardServer.h"
 #include "platform/InstanceGuard.h"
+#include "support/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -12,7 +13,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <grp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -22,8 +22,6 @@
 
 namespace snipcase {
 namespace {
-
-constexpr unsigned NobodyId = 65534;
 
 std::string UniqueName(const char* what) {
     return std::string("guard-server-test-") + what + "-" + std::to_string(::getpid());
@@ -136,7 +134,7 @@ TEST_F(InstanceGuardServerTest, AnotherUsersRequestIsRefused) {
     // The other user names this user's guard on purpose: abstract sockets have no modes.
     const std::string guardName = TInstanceGuard::GuardName(name, "", ::getuid());
     const int result = RunCaller([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
+        if (!snipcase::testing::BecomeNobody())
             return 9;
         const TGuardCall call = TInstanceGuard::CallRunningCopy(guardName, SecondStartWait);
         return call == TGuardCall::NoAnswer ? 0 : call == TGuardCall::Answered ? 1 : 2;

@@ -55,27 +55,27 @@ public:
 // Installs hook (nullptr removes it). Tests only; the hook must outlive its installation.
 void SetFileCallHook(FileCallHook* hook) noexcept;
 
-int Open(const char* path, int flags, mode_t mode = 0);
-ssize_t Read(int fd, void* buffer, size_t count);
-ssize_t Pread(int fd, void* buffer, size_t count, off_t offset);
-ssize_t Write(int fd, const void* buffer, size_t count);
-ssize_t Pwrite(int fd, const void* buffer, size_t count, off_t offset);
-int Fsync(int fd);
-int Fdatasync(int fd);
-int Ftruncate(int fd, off_t length);
-int Fchmod(int fd, mode_t mode);
-int Close(int fd);
-int Rename(const char* from, const char* to);
+[[nodiscard]] int Open(const char* path, int flags, mode_t mode = 0);
+[[nodiscard]] ssize_t Read(int fd, void* buffer, size_t count);
+[[nodiscard]] ssize_t Pread(int fd, void* buffer, size_t count, off_t offset);
+[[nodiscard]] ssize_t Write(int fd, const void* buffer, size_t count);
+[[nodiscard]] ssize_t Pwrite(int fd, const void* buffer, size_t count, off_t offset);
+[[nodiscard]] int Fsync(int fd);
+[[nodiscard]] int Fdatasync(int fd);
+[[nodiscard]] int Ftruncate(int fd, off_t length);
+[[nodiscard]] int Fchmod(int fd, mode_t mode);
+[[nodiscard]] int Close(int fd);
+[[nodiscard]] int Rename(const char* from, const char* to);
 // renameat2(2) relative to the working directory (AT_FDCWD on both sides).
-int Renameat2(const char* from, const char* to, unsigned int flags);
-int Link(const char* from, const char* to);
-ssize_t CopyFileRange(int fdIn, loff_t* offIn, int fdOut, loff_t* offOut, size_t length,
-                      unsigned int flags);
-int Unlink(const char* path);
+[[nodiscard]] int Renameat2(const char* from, const char* to, unsigned int flags);
+[[nodiscard]] int Link(const char* from, const char* to);
+[[nodiscard]] ssize_t CopyFileRange(int fdIn, loff_t* offIn, int fdOut, loff_t* offOut,
+                                    size_t length, unsigned int flags);
+[[nodiscard]] int Unlink(const char* path);
 
 // Creates a new file next to the given name with O_CREAT | O_EXCL, named prefix followed by six
 // random letters and digits, and opens it read-write. Returns the descriptor (and the name in
 // path) or -1 with errno. Unlike mkstemp(3) the open goes through this seam.
-int CreateUniqueFile(std::string& path, const std::string& prefix, mode_t mode);
+[[nodiscard]] int CreateUniqueFile(std::string& path, const std::string& prefix, mode_t mode);
 
 } // namespace snipcase::sys

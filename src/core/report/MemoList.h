@@ -38,7 +38,7 @@ enum class LoadOutcome {
     ReadFailed, // a read failed after the open (Message); the list is empty
 };
 
-struct LoadResult {
+struct [[nodiscard]] LoadResult {
     LoadOutcome Outcome = LoadOutcome::OpenFailed;
     std::string Message; // path + "のI/Oエラー" on either failure, else empty
 };
@@ -51,14 +51,14 @@ enum class SearchOutcome {
     IoError, // the file could not be opened or read (Message)
 };
 
-struct MemoSearchResult {
+struct [[nodiscard]] MemoSearchResult {
     SearchOutcome Outcome = SearchOutcome::Nothing;
     std::size_t Hits = 0;
     std::string Message;
 };
 
 // A change after which the category is read again (delete, move).
-struct ReloadingChange {
+struct [[nodiscard]] ReloadingChange {
     ChangeResult Change;
     LoadResult Load;
 };

@@ -18,7 +18,7 @@ public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0)
-            sys::Close(fd_);
+            (void)sys::Close(fd_); // a path out after a failure: the failure is reported
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -123,7 +123,7 @@ int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) 
     if (rc == 0 && sys::Rename(work.c_str(), target.c_str()) != 0)
         rc = errno;
     if (rc != 0) {
-        sys::Unlink(work.c_str());
+        (void)sys::Unlink(work.c_str()); // best effort: the failure reported is rc
         return rc;
     }
     // The new content is complete on disk; a failed directory flush only weakens durability.

@@ -42,8 +42,8 @@ private:
 } // namespace
 
 void ThrowIfFailed(const SettingsWriteResult& result) {
-    if (!result.Ok())
-        throw SettingsWriteError(result.Message(), result.Error());
+    if (!result.Ok)
+        throw SettingsWriteError(result.Message, result.Error);
 }
 
 TMyIniFile::TMyIniFile(std::filesystem::path settingsFile) : path_(std::move(settingsFile)) {

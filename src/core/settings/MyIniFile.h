@@ -7,6 +7,7 @@
 // as it did there; the program's keys live in the sections "Options", "Report" and "Files",
 // and everything else in the file is kept as it is.
 
+#include "core/Outcome.h"
 #include "core/settings/HotKey.h"
 
 #include <array>
@@ -20,22 +21,13 @@ namespace snipcase {
 
 // What a setter's write to the settings file came to. A failure carries the message the user
 // sees, the settings file's path followed by "のI/Oエラー", and the errno behind it.
-class [[nodiscard]] SettingsWriteResult final {
-public:
-    static SettingsWriteResult Success() { return SettingsWriteResult({}, 0); }
-    static SettingsWriteResult Failure(std::string message, int error) {
-        return SettingsWriteResult(std::move(message), error);
-    }
-    bool Ok() const noexcept { return error_ == 0; }
-    explicit operator bool() const noexcept { return Ok(); }
-    const std::string& Message() const noexcept { return message_; }
-    int Error() const noexcept { return error_; }
+struct [[nodiscard]] SettingsWriteResult final : Outcome {
+    int Error = 0; // 0 on success
 
-private:
-    SettingsWriteResult(std::string message, int error)
-        : message_(std::move(message)), error_(error) {}
-    std::string message_;
-    int error_;
+    static SettingsWriteResult Success() { return SettingsWriteResult{{true, {}}, 0}; }
+    static SettingsWriteResult Failure(std::string message, int error) {
+        return SettingsWriteResult{{false, std::move(message)}, error};
+    }
 };
 
 // The error the windows raise for a failed settings write, so that it reaches the

@@ -70,8 +70,8 @@ std::string AutostartEntry(std::string_view programFile, std::string_view dataDi
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-TAutostartResult EnableAutostart(const std::string& autostartFile, std::string_view programFile,
-                                 std::string_view dataDir) {
+Outcome EnableAutostart(const std::string& autostartFile, std::string_view programFile,
+                        std::string_view dataDir) {
     const std::size_t slash = autostartFile.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(autostartFile.substr(0, slash)))
         return {false, Failure(autostartFile, errno)};
@@ -80,7 +80,7 @@ TAutostartResult EnableAutostart(const std::string& autostartFile, std::string_v
     return {true, "Snipcase starts with the session: " + autostartFile};
 }
 
-TAutostartResult DisableAutostart(const std::string& autostartFile) {
+Outcome DisableAutostart(const std::string& autostartFile) {
     if (::unlink(autostartFile.c_str()) != 0 && errno != ENOENT)
         return {false, "cannot remove " + autostartFile + ": " + std::strerror(errno)};
     return {true, "Snipcase no longer starts with the session"};

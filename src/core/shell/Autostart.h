@@ -4,6 +4,8 @@
 // the program by its absolute path. The options dialog has no control for it; the resident
 // program's --autostart on|off writes or removes the entry.
 
+#include "core/Outcome.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,16 +19,12 @@ std::string DesktopExecArgument(std::string_view argument);
 // The autostart entry that runs programFile, with "--data-dir DIR" when dataDir is given.
 std::string AutostartEntry(std::string_view programFile, std::string_view dataDir);
 
-struct TAutostartResult final {
-    bool Ok = false;
-    std::string Message; // what was done, or why it failed (English, for the terminal)
-};
+// Writes the entry to autostartFile (making its folder), replacing an older one whole. Message
+// says what was done, or why it failed (English, for the terminal).
+Outcome EnableAutostart(const std::string& autostartFile, std::string_view programFile,
+                        std::string_view dataDir);
 
-// Writes the entry to autostartFile (making its folder), replacing an older one whole.
-TAutostartResult EnableAutostart(const std::string& autostartFile, std::string_view programFile,
-                                 std::string_view dataDir);
-
-// Removes autostartFile; one that is not there is no failure.
-TAutostartResult DisableAutostart(const std::string& autostartFile);
+// Removes autostartFile; one that is not there is no failure. Message as above.
+Outcome DisableAutostart(const std::string& autostartFile);
 
 } // namespace snipcase

@@ -15,6 +15,6 @@ enum class TFolderMade { Existed, Created, Failed };
 TFolderMade MakeDataFolder(const std::string& logDir, bool withFirstCategory);
 
 // Makes folder and the folders above it when missing (0700); true when it exists afterwards.
-bool MakeFolders(const std::string& folder);
+[[nodiscard]] bool MakeFolders(const std::string& folder);
 
 } // namespace snipcase

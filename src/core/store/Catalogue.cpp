@@ -56,7 +56,8 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     if (sys::Link(from.c_str(), to.c_str()) != 0)
         return false;
     if (sys::Unlink(from.c_str()) != 0) {
-        sys::Unlink(to.c_str());
+        // Best effort: failing too, it leaves the file under both names, and nothing is lost.
+        (void)sys::Unlink(to.c_str());
         return false;
     }
     return true;
@@ -194,8 +195,8 @@ CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_v
     const int fd = sys::Open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failure(std::string(CreateCategoryFailedMessage));
-    sys::Close(fd);
-    return CategoryResult{true, {}, file};
+    (void)sys::Close(fd); // nothing was written through it
+    return CategoryResult{{true, {}}, file};
 }
 
 CategoryResult DeleteCategory(const Category& category) {
@@ -203,7 +204,7 @@ CategoryResult DeleteCategory(const Category& category) {
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
     if (!held || sys::Unlink(category.File.c_str()) != 0)
         return Failure(std::string(DeleteCategoryFailedMessage));
-    return CategoryResult{true, {}, category.File};
+    return CategoryResult{{true, {}}, category.File};
 }
 
 CategoryResult RenameCategory(const Category& category, std::string_view newName) {
@@ -211,7 +212,7 @@ CategoryResult RenameCategory(const Category& category, std::string_view newName
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
     if (!held || !RenameNoReplace(category.File, target))
         return Failure(std::string(RenameCategoryFailedMessage));
-    return CategoryResult{true, {}, target};
+    return CategoryResult{{true, {}}, target};
 }
 
 } // namespace snipcase

@@ -8,6 +8,8 @@
 // name (a UTF-8 and a Shift_JIS spelling of it): whatever the program selects, it selects by
 // the file.
 
+#include "core/Outcome.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,9 +78,7 @@ inline constexpr std::string_view CreateCategoryFailedMessage = "新規の分類
 inline constexpr std::string_view DeleteCategoryFailedMessage = "分類の削除に失敗しました";
 inline constexpr std::string_view RenameCategoryFailedMessage = "分類の名称変更に失敗しました";
 
-struct CategoryResult {
-    bool Ok = false;
-    std::string Message;        // the exact failure message, empty on success
+struct [[nodiscard]] CategoryResult final : Outcome {
     std::filesystem::path File; // the category file after the operation
 };
 

@@ -24,7 +24,7 @@ int CompareDateTime(const ReportRecordView& a, const ReportRecordView& b, int so
 // Sorts level by CompareDateTime; equal stamps keep their order in level.
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection);
 
-struct ScanResult {
+struct [[nodiscard]] ScanResult {
     bool Opened = false;    // false: the file could not be opened (Message says so)
     bool ReadError = false; // true: a read failed after the open; Records is then empty
     std::string Message;    // path + "のI/Oエラー" on either failure, else empty
@@ -51,7 +51,7 @@ struct RecordSpan {
     std::int64_t EndPos = 0;
 };
 
-struct SpanScanResult {
+struct [[nodiscard]] SpanScanResult {
     bool Ok = false;
     std::string Message; // path + "のI/Oエラー" when the file could not be opened or read
     std::vector<RecordSpan> Spans; // live records in file order
@@ -61,7 +61,7 @@ struct SpanScanResult {
 // every live record of a large file without building the index.
 SpanScanResult ScanRecordSpans(const std::filesystem::path& path);
 
-struct RangeResult {
+struct [[nodiscard]] RangeResult {
     bool Ok = false;
     std::string Message; // path + "のI/Oエラー" on failure
     std::string Bytes;   // the bytes from..to (fewer if the file is now shorter)

@@ -18,7 +18,7 @@ enum class CompactionStatus {
     ReplaceFailed, // flush or rename failed: "最適化後のファイルコピーが失敗しました。..."
 };
 
-struct CompactionResult {
+struct [[nodiscard]] CompactionResult {
     CompactionStatus Status = CompactionStatus::Done;
     std::string Message;    // the message to show (completion message on success)
     std::int64_t Total = 0; // bytes taken from the category file

@@ -97,7 +97,7 @@ std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, Op
         // Only while the lock is held is the new file surely still ours alone.
         if (created && locked && StillAtPath(fd, path))
             (void)sys::Unlink(path.c_str());
-        sys::Close(fd);
+        (void)sys::Close(fd); // nothing was written through it
         if (errorNumber != nullptr)
             *errorNumber = error;
         return std::nullopt;
@@ -114,7 +114,7 @@ LockedFile::LockedFile(LockedFile&& other) noexcept
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0)
-            sys::Close(fd_);
+            (void)sys::Close(fd_); // writers that need its result call Close() first
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
     }
@@ -123,7 +123,7 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
 
 LockedFile::~LockedFile() {
     if (fd_ >= 0)
-        sys::Close(fd_); // closing the last descriptor releases the flock
+        (void)sys::Close(fd_); // releases the flock; writers call Close() to see its result
 }
 
 std::int64_t LockedFile::ReadAt(std::int64_t offset, std::span<char> buffer) const {

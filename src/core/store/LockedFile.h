@@ -34,8 +34,8 @@ class LockedFile final {
 public:
     // Opens and locks path. On failure returns nullopt and, when errorNumber is given, stores
     // the errno that caused it (EWOULDBLOCK for a lock held by someone else).
-    static std::optional<LockedFile> Open(const std::filesystem::path& path, OpenMode mode,
-                                          int* errorNumber = nullptr);
+    [[nodiscard]] static std::optional<LockedFile> Open(const std::filesystem::path& path,
+                                                        OpenMode mode, int* errorNumber = nullptr);
 
     LockedFile(LockedFile&& other) noexcept;
     LockedFile& operator=(LockedFile&& other) noexcept;
@@ -45,29 +45,29 @@ public:
 
     // Reads up to buffer.size() bytes at offset, retrying short reads; returns the number of
     // bytes read (less than asked only at the end of the file) or -1 on a read error.
-    std::int64_t ReadAt(std::int64_t offset, std::span<char> buffer) const;
+    [[nodiscard]] std::int64_t ReadAt(std::int64_t offset, std::span<char> buffer) const;
 
     // Current file length, or -1 when it cannot be determined.
-    std::int64_t Size() const;
+    [[nodiscard]] std::int64_t Size() const;
 
     // Writes all of bytes at offset; false when any of it could not be written.
-    bool WriteAt(std::int64_t offset, std::string_view bytes);
+    [[nodiscard]] bool WriteAt(std::int64_t offset, std::string_view bytes);
 
     // Appends bytes at the end of the file with one write(2). If the write fails or is short,
     // the file is cut back to its old length and nullopt is returned. On success returns the
     // offset where the bytes now begin (the old length).
-    std::optional<std::int64_t> AppendAll(std::string_view bytes);
+    [[nodiscard]] std::optional<std::int64_t> AppendAll(std::string_view bytes);
 
     // Sets the file length (used by Create-mode writers and the append rollback).
-    bool Truncate(std::int64_t length);
+    [[nodiscard]] bool Truncate(std::int64_t length);
 
     // fsync(2): true when the data reached the disk.
-    bool Sync();
+    [[nodiscard]] bool Sync();
 
     // Closes now and releases the lock. False when close(2) failed: on some file systems that
     // is where a failed write-back shows, so what was written may not be in the file. The
     // descriptor is given up either way.
-    bool Close();
+    [[nodiscard]] bool Close();
 
     int Descriptor() const noexcept { return fd_; }
     const std::filesystem::path& Path() const noexcept { return path_; }

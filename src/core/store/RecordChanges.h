@@ -5,6 +5,7 @@
 // record. Every change trusts an indexed offset only after the 8 bytes there still read as
 // the live marker.
 
+#include "core/Outcome.h"
 #include "core/store/CategoryScanner.h"
 #include "core/store/LockedFile.h"
 
@@ -17,16 +18,15 @@
 
 namespace snipcase {
 
-struct ChangeResult {
-    bool Ok = false;     // the operation went through to the end
-    std::string Message; // the exact failure message, empty on success
-};
+// A change of records in a category file.
+using ChangeResult = Outcome;
 
 // Appends recordBytes (a whole record, marker first) to file so that its header starts a line
 // whatever the file's tail holds: a line left open by a torn write is ended first (CR LF, or
 // a lone CR after 3999 bytes). Bytes already in the file never change. One write; on failure
 // the file is cut back to its old length. Returns the offset of the record's marker.
-std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view recordBytes);
+[[nodiscard]] std::optional<std::int64_t> AppendOnNewLine(LockedFile& file,
+                                                          std::string_view recordBytes);
 
 // Appends a record (BuildRecord bytes) to an existing category file with one write (Change
 // mode), on a line of its own. On failure the file keeps its old length; Message is path +
@@ -46,10 +46,9 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
 
 // The outcome of saving an edited record. Appended: the new copy is in the file and the entry
 // points at it (also when Ok is false because the old copy could not be marked deleted).
-struct SaveResult {
-    bool Ok = false;       // appended and the old copy marked deleted
+// Ok: appended and the old copy marked deleted.
+struct [[nodiscard]] SaveResult final : Outcome {
     bool Appended = false; // the entry now describes the new copy
-    std::string Message;   // the exact failure message, empty on success
 };
 
 // Saves an edited record: checks the old marker, appends a new live record with the entry's

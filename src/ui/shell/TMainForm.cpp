@@ -28,11 +28,11 @@ namespace snipcase {
 
 namespace {
 
-constexpr int kClientWidth = 483;
-constexpr int kClientHeight = 323;
-constexpr int kLeft = 325;
-constexpr int kTop = 218;
-constexpr int kFontPixels = 12;
+constexpr int FormClientWidth = 483;
+constexpr int FormClientHeight = 323;
+constexpr int FormLeft = 325;
+constexpr int FormTop = 218;
+constexpr int FontPixels = 12;
 
 // A label is placed by its top-left corner; FitLabel sizes it to its caption in the font at
 // hand, within the room its control leaves.
@@ -60,10 +60,10 @@ TMainForm::TMainForm(const TProgramPaths& paths, TMyIniFile& settings, IClipboar
       reportLauncher_(*this) {
     setWindowTitle(QString::fromUtf8("Snipcase - メモの登録"));
     QFont font = ProportionalGothicFont();
-    font.setPixelSize(kFontPixels);
+    font.setPixelSize(FontPixels);
     setFont(font);
-    FixWindowSize(*this, {kClientWidth, kClientHeight});
-    move(kLeft, kTop);
+    FixWindowSize(*this, {FormClientWidth, FormClientHeight});
+    move(FormLeft, FormTop);
     CreateControls();
     CreateEditorMenu();
     CreateResidentMenu();
@@ -103,7 +103,7 @@ void TMainForm::CreateControls() {
 
     Editor1 = new TEditor(this);
     QFont editorFont = FixedGothicFont();
-    editorFont.setPixelSize(kFontPixels);
+    editorFont.setPixelSize(FontPixels);
     Editor1->setFont(editorFont);
     Editor1->setGeometry(4, 120, 477, 177);
     MemoLabel = MakeLabel(this, "Clipboard Text(&T):", Editor1, {8, 104});
@@ -176,8 +176,8 @@ void TMainForm::SelectLastCategory() {
 void TMainForm::FormDestroy() {
     disconnect(&clipboard_, nullptr, this, nullptr);
     const SettingsWriteResult written = settings_.SetLastName(SelectedCategoryName());
-    if (!written)
-        ReportApplicationError(QString::fromStdString(written.Message()));
+    if (!written.Ok)
+        ReportApplicationError(QString::fromStdString(written.Message));
 }
 
 bool TMainForm::InitTrayIcon() {

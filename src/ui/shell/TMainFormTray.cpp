@@ -128,8 +128,8 @@ void TMainForm::NoTrayCheck() {
     const bool registered = HookHotKey1->AddHotKey(1, combination);
     if (offer == NoTrayOffer::SwitchOnHotKey) {
         const SettingsWriteResult written = settings_.SetHotKeyEnabled(true);
-        if (!written)
-            dialogs_.Error(QString::fromStdString(written.Message()));
+        if (!written.Ok)
+            dialogs_.Error(QString::fromStdString(written.Message));
     }
     if (!registered)
         dialogs_.Information(Caption(HotKeyRefusedMessage(keyText)));
