@@ -37,7 +37,7 @@ QWidget* TQtDialogs::Owner() const {
     QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active->isVisible())
         return active;
-    return parent;
+    return parent_;
 }
 
 void TQtDialogs::Information(const QString& text) {

@@ -52,8 +52,8 @@ public:
 class TQtDialogs final : public IDialogs {
 public:
     // parent: the window the boxes belong to when no window of the program is active.
-    explicit TQtDialogs(QWidget* parent = nullptr) : parent(parent) {}
-    void SetParent(QWidget* newParent) { parent = newParent; }
+    explicit TQtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* newParent) { parent_ = newParent; }
 
     void Information(const QString& text) override;
     void Error(const QString& text) override;
@@ -66,7 +66,7 @@ public:
     QWidget* Owner() const;
 
 private:
-    QWidget* parent;
+    QWidget* parent_;
 };
 
 } // namespace snipcase

@@ -64,7 +64,7 @@ signals:
 
 private:
     class TImpl;
-    std::unique_ptr<TImpl> impl;
+    std::unique_ptr<TImpl> impl_;
 };
 
 } // namespace snipcase

@@ -71,7 +71,7 @@ TInstanceGuard TInstanceGuard::Acquire(std::string_view programName, std::string
     // keep it alive after we end. NONBLOCK: the resident copy accepts from its event loop.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        guard.held = true; // no guard available: run rather than refuse to start
+        guard.held_ = true; // no guard available: run rather than refuse to start
         return guard;
     }
     sockaddr_un address;
@@ -79,14 +79,14 @@ TInstanceGuard TInstanceGuard::Acquire(std::string_view programName, std::string
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         const bool taken = errno == EADDRINUSE;
         ::close(fd);
-        guard.held = !taken;
+        guard.held_ = !taken;
         return guard;
     }
     // Later starts may call from now on; they wait in the backlog until the event loop runs.
     // Without listening the guard still guards; later starts then find nobody to call.
     (void)::listen(fd, ListenBacklog);
-    guard.fd = fd;
-    guard.held = true;
+    guard.fd_ = fd;
+    guard.held_ = true;
     return guard;
 }
 
@@ -138,22 +138,22 @@ TInstanceGuard::~TInstanceGuard() {
 }
 
 TInstanceGuard::TInstanceGuard(TInstanceGuard&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), held(std::exchange(other.held, false)) {}
+    : fd_(std::exchange(other.fd_, -1)), held_(std::exchange(other.held_, false)) {}
 
 TInstanceGuard& TInstanceGuard::operator=(TInstanceGuard&& other) noexcept {
     if (this != &other) {
         Release();
-        fd = std::exchange(other.fd, -1);
-        held = std::exchange(other.held, false);
+        fd_ = std::exchange(other.fd_, -1);
+        held_ = std::exchange(other.held_, false);
     }
     return *this;
 }
 
 void TInstanceGuard::Release() noexcept {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-    held = false;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    held_ = false;
 }
 
 } // namespace snipcase

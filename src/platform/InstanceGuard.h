@@ -67,16 +67,16 @@ public:
     TInstanceGuard& operator=(const TInstanceGuard&) = delete;
 
     // This process may run as the resident copy.
-    bool Held() const noexcept { return held; }
+    bool Held() const noexcept { return held_; }
     // The listening socket of a held guard, -1 without one (no abstract sockets). Owned by
     // the guard; serve it with TInstanceGuardServer.
-    int ListenSocket() const noexcept { return fd; }
+    int ListenSocket() const noexcept { return fd_; }
     // Gives the guard up early (the destructor does it otherwise).
     void Release() noexcept;
 
 private:
-    int fd = -1;
-    bool held = false;
+    int fd_ = -1;
+    bool held_ = false;
 };
 
 } // namespace snipcase

@@ -19,13 +19,13 @@ bool OnX11() {
 } // namespace
 
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
-    clock.start();
-    icon = new QSystemTrayIcon(TrayPicture(0), this);
-    icon->setToolTip(QString::fromUtf8(ApplicationTitle));
-    connect(icon, &QSystemTrayIcon::activated, this,
+    clock_.start();
+    icon_ = new QSystemTrayIcon(TrayPicture(0), this);
+    icon_->setToolTip(QString::fromUtf8(ApplicationTitle));
+    connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
     // Qt updates its view of the tray host when it handles the announcement: look after it.
-    managerFilter = std::make_unique<x11::TTrayManagerFilter>([this] {
+    managerFilter_ = std::make_unique<x11::TTrayManagerFilter>([this] {
         QMetaObject::invokeMethod(this, &TTrayIcon::TrayWindowChanged, Qt::QueuedConnection);
     });
 }
@@ -39,10 +39,10 @@ void TTrayIcon::Activated(int reason) {
     TrayClick click = TrayClick::None;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        click = pairing.Activation(clock.elapsed(), interval);
+        click = pairing_.Activation(clock_.elapsed(), interval);
         break;
     case QSystemTrayIcon::DoubleClick:
-        click = pairing.ToolkitDoubleClick(clock.elapsed(), interval);
+        click = pairing_.ToolkitDoubleClick(clock_.elapsed(), interval);
         break;
     case QSystemTrayIcon::Context:
         emit RightClicked();
@@ -57,28 +57,28 @@ void TTrayIcon::Activated(int reason) {
 }
 
 void TTrayIcon::TrayWindowChanged() {
-    if (shown && HostPresent())
+    if (shown_ && HostPresent())
         emit HostAppeared();
 }
 
 bool TTrayIcon::Show() {
     if (!OnX11())
         return false;
-    icon->setIcon(TrayPicture(picture));
+    icon_->setIcon(TrayPicture(picture_));
     // Shown without a host too: Qt docks an XEmbed icon once a tray selection owner appears.
-    icon->show();
-    shown = true;
+    icon_->show();
+    shown_ = true;
     return true;
 }
 
 void TTrayIcon::Hide() {
-    if (shown)
-        icon->hide();
-    shown = false;
+    if (shown_)
+        icon_->hide();
+    shown_ = false;
 }
 
 bool TTrayIcon::IsShown() const {
-    return shown;
+    return shown_;
 }
 
 bool TTrayIcon::HostPresent() const {
@@ -86,15 +86,15 @@ bool TTrayIcon::HostPresent() const {
 }
 
 void TTrayIcon::SetPicture(int index) {
-    if (index < 0 || index >= TrayPictureCount || index == picture)
+    if (index < 0 || index >= TrayPictureCount || index == picture_)
         return;
-    picture = index;
-    if (shown)
-        icon->setIcon(TrayPicture(picture));
+    picture_ = index;
+    if (shown_)
+        icon_->setIcon(TrayPicture(picture_));
 }
 
 void TTrayIcon::SetToolTip(const QString& tip) {
-    icon->setToolTip(tip);
+    icon_->setToolTip(tip);
 }
 
 } // namespace snipcase

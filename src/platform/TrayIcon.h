@@ -54,7 +54,7 @@ public:
     // Shows tray picture index (0..6, TrayPictureCount); out-of-range indexes are ignored.
     // May be called before Show(); the picture is kept and shown then.
     void SetPicture(int index);
-    int Picture() const { return picture; }
+    int Picture() const { return picture_; }
     void SetToolTip(const QString& tip);
 
 signals:
@@ -68,12 +68,12 @@ private:
     void Activated(int reason);
     void TrayWindowChanged();
 
-    QSystemTrayIcon* icon = nullptr;
-    int picture = 0;
-    bool shown = false;
-    TTrayClickPairing pairing;
-    QElapsedTimer clock;
-    std::unique_ptr<x11::TTrayManagerFilter> managerFilter;
+    QSystemTrayIcon* icon_ = nullptr;
+    int picture_ = 0;
+    bool shown_ = false;
+    TTrayClickPairing pairing_;
+    QElapsedTimer clock_;
+    std::unique_ptr<x11::TTrayManagerFilter> managerFilter_;
 };
 
 } // namespace snipcase

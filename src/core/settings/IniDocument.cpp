@@ -35,8 +35,8 @@ std::optional<std::string_view> SectionName(std::string_view line) {
 }
 
 struct KeyLine {
-    std::string_view name;
-    std::string_view value;
+    std::string_view Name;
+    std::string_view Value;
 };
 
 // "name = value"; "=" (0x3D) is never a trail byte, so the first one is the separator.
@@ -77,8 +77,8 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 std::string IniDocument::Serialize() const {
     std::string out;
     for (const Line& line : lines_) {
-        out += line.text;
-        out += line.end;
+        out += line.Text;
+        out += line.End;
     }
     return out;
 }
@@ -86,11 +86,11 @@ std::string IniDocument::Serialize() const {
 std::optional<IniDocument::Range> IniDocument::FindSection(std::string_view section) const {
     std::optional<Range> found;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = SectionName(lines_[i].text);
+        const auto name = SectionName(lines_[i].Text);
         if (!name)
             continue;
         if (found) {
-            found->last = i;
+            found->Last = i;
             return found;
         }
         if (SameName(*name, section))
@@ -100,9 +100,9 @@ std::optional<IniDocument::Range> IniDocument::FindSection(std::string_view sect
 }
 
 std::optional<std::size_t> IniDocument::FindKey(const Range& range, std::string_view key) const {
-    for (std::size_t i = range.first; i < range.last; ++i) {
-        const auto kv = ParseKeyLine(lines_[i].text);
-        if (kv && SameName(kv->name, key))
+    for (std::size_t i = range.First; i < range.Last; ++i) {
+        const auto kv = ParseKeyLine(lines_[i].Text);
+        if (kv && SameName(kv->Name, key))
             return i;
     }
     return std::nullopt;
@@ -115,19 +115,19 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     const auto index = FindKey(*range, key);
     if (!index)
         return std::nullopt;
-    return std::string(ParseKeyLine(lines_[*index].text)->value);
+    return std::string(ParseKeyLine(lines_[*index].Text)->Value);
 }
 
 void IniDocument::InsertLine(std::size_t at, std::string text) {
-    if (at > 0 && lines_[at - 1].end.empty())
-        lines_[at - 1].end = "\r\n";
+    if (at > 0 && lines_[at - 1].End.empty())
+        lines_[at - 1].End = "\r\n";
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), "\r\n"});
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
     const auto range = FindSection(section);
     if (!range) {
-        if (!lines_.empty() && !Trim(lines_.back().text).empty())
+        if (!lines_.empty() && !Trim(lines_.back().Text).empty())
             InsertLine(lines_.size(), ""); // a blank line between sections, as the system writes
         InsertLine(lines_.size(), "[" + std::string(section) + "]");
         InsertLine(lines_.size(), std::string(key) + "=" + std::string(value));
@@ -135,14 +135,14 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     }
     if (const auto index = FindKey(*range, key)) {
         Line& line = lines_[*index];
-        const std::string name(ParseKeyLine(line.text)->name);
-        line.text = name + "=" + std::string(value);
-        line.end = "\r\n";
+        const std::string name(ParseKeyLine(line.Text)->Name);
+        line.Text = name + "=" + std::string(value);
+        line.End = "\r\n";
         return;
     }
-    std::size_t at = range->first;
-    for (std::size_t i = range->first; i < range->last; ++i)
-        if (!Trim(lines_[i].text).empty())
+    std::size_t at = range->First;
+    for (std::size_t i = range->First; i < range->Last; ++i)
+        if (!Trim(lines_[i].Text).empty())
             at = i + 1;
     InsertLine(at, std::string(key) + "=" + std::string(value));
 }

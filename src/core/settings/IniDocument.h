@@ -40,14 +40,14 @@ public:
 
 private:
     struct Line {
-        std::string text; // without its line end
-        std::string end;  // "\r\n", "\n" or "" (the last line of a file without a final break)
+        std::string Text; // without its line end
+        std::string End;  // "\r\n", "\n" or "" (the last line of a file without a final break)
     };
     // [first, last) line range of the body of the first section named name; nullopt if absent.
     struct Range {
-        std::size_t header;
-        std::size_t first;
-        std::size_t last;
+        std::size_t Header;
+        std::size_t First;
+        std::size_t Last;
     };
     std::optional<Range> FindSection(std::string_view section) const;
     std::optional<std::size_t> FindKey(const Range& range, std::string_view key) const;

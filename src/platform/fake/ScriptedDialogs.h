@@ -39,14 +39,14 @@ public:
     int UnansweredCalls = 0;
 
     // Queues the answer for the next question box (WarningOkCancel, ConfirmYesNo) or input box.
-    void Answer(bool ok) { answers.push_back({ok, {}, false}); }
+    void Answer(bool ok) { answers_.push_back({ok, {}, false}); }
     // Queues the answer for the next input box: confirmed with value, or cancelled.
-    void AnswerInput(bool ok, const QString& value = {}) { answers.push_back({ok, value, true}); }
+    void AnswerInput(bool ok, const QString& value = {}) { answers_.push_back({ok, value, true}); }
     // Runs while the next ShowUntil box is open (once): a test emits there what should
     // close the box.
     std::function<void()> WhileOpen;
     // Answers still queued (a test usually expects none left).
-    std::size_t PendingAnswers() const { return answers.size(); }
+    std::size_t PendingAnswers() const { return answers_.size(); }
 
     void Information(const QString& text) override {
         Calls.push_back({TDialogKind::Information, text, {}, {}});
@@ -96,15 +96,15 @@ private:
         bool HasValue = false;
     };
     TAnswer Next() {
-        if (answers.empty()) {
+        if (answers_.empty()) {
             ++UnansweredCalls;
             return {};
         }
-        TAnswer answer = answers.front();
-        answers.pop_front();
+        TAnswer answer = answers_.front();
+        answers_.pop_front();
         return answer;
     }
-    std::deque<TAnswer> answers;
+    std::deque<TAnswer> answers_;
 };
 
 } // namespace snipcase

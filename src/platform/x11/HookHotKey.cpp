@@ -68,27 +68,27 @@ std::uint16_t ModifierMaskOf(xcb_connection_t* connection, xcb_key_symbols_t* sy
 
 class THookHotKey::TImpl final : public QAbstractNativeEventFilter {
 public:
-    explicit TImpl(THookHotKey& owner) : owner(owner) {
-        connection = x11::Connection();
-        root = x11::RootWindow(connection);
-        if (connection != nullptr && root != XCB_WINDOW_NONE)
+    explicit TImpl(THookHotKey& owner) : owner_(owner) {
+        connection_ = x11::Connection();
+        root_ = x11::RootWindow(connection_);
+        if (connection_ != nullptr && root_ != XCB_WINDOW_NONE)
             QCoreApplication::instance()->installNativeEventFilter(this);
         else
-            connection = nullptr;
+            connection_ = nullptr;
     }
 
     ~TImpl() override {
-        if (connection == nullptr)
+        if (connection_ == nullptr)
             return;
-        for (const auto& entry : hotKeys)
+        for (const auto& entry : hotKeys_)
             Ungrab(entry.second);
-        xcb_flush(connection);
+        xcb_flush(connection_);
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 
     bool Add(int id, std::uint16_t combination) {
-        if (connection == nullptr || hotKeys.count(id) != 0)
+        if (connection_ == nullptr || hotKeys_.count(id) != 0)
             return false;
         std::vector<TKeyGrab> grabs;
         if (!MakeGrabs(combination, grabs) || HeldByUs(grabs))
@@ -96,40 +96,40 @@ public:
         std::vector<std::uint16_t> locks = LockVariants();
         if (!GrabAll(grabs, locks))
             return false;
-        hotKeys[id] = THotKeyGrabs{std::move(grabs), std::move(locks)};
+        hotKeys_[id] = THotKeyGrabs{std::move(grabs), std::move(locks)};
         return true;
     }
 
     bool Remove(int id) {
-        const auto found = hotKeys.find(id);
-        if (found == hotKeys.end())
+        const auto found = hotKeys_.find(id);
+        if (found == hotKeys_.end())
             return false;
         Ungrab(found->second);
-        xcb_flush(connection);
-        hotKeys.erase(found);
+        xcb_flush(connection_);
+        hotKeys_.erase(found);
         return true;
     }
 
-    bool IsRegistered(int id) const { return hotKeys.count(id) != 0; }
+    bool IsRegistered(int id) const { return hotKeys_.count(id) != 0; }
 
-    std::uint32_t PressTime() const { return pressTime; }
+    std::uint32_t PressTime() const { return pressTime_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t" || hotKeys.empty())
+        if (eventType != "xcb_generic_event_t" || hotKeys_.empty())
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7F) != XCB_KEY_PRESS)
             return false;
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (press->event != root)
+        if (press->event != root_)
             return false;
         const std::uint16_t state = press->state & KeyStateModifiers & ~LockMasks();
-        for (const auto& [id, grabs] : hotKeys) {
+        for (const auto& [id, grabs] : hotKeys_) {
             for (const TKeyGrab& grab : grabs.Keys) {
                 if (grab.Keycode == press->detail && grab.Modifiers == state) {
-                    pressTime = press->time;
-                    owner.FireHotKey(id);
-                    pressTime = 0;
+                    pressTime_ = press->time;
+                    owner_.FireHotKey(id);
+                    pressTime_ = 0;
                     return true;
                 }
             }
@@ -138,7 +138,7 @@ public:
     }
 
 private:
-    std::uint16_t LockMasks() const { return numLockMask | XCB_MOD_MASK_LOCK; }
+    std::uint16_t LockMasks() const { return numLockMask_ | XCB_MOD_MASK_LOCK; }
 
     // The keycodes of the combination's key with its modifiers; false when it has no key.
     bool MakeGrabs(std::uint16_t combination, std::vector<TKeyGrab>& grabs) {
@@ -147,12 +147,12 @@ private:
         if (keysym == 0)
             return false;
         // The keyboard map may have changed since the last call: read it afresh.
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
         if (symbols == nullptr)
             return false;
-        numLockMask = ModifierMaskOf(connection, symbols, NumLockKeysym);
-        std::uint16_t altMask = ModifierMaskOf(connection, symbols, AltLeftKeysym);
-        if (altMask == 0 || altMask == numLockMask)
+        numLockMask_ = ModifierMaskOf(connection_, symbols, NumLockKeysym);
+        std::uint16_t altMask = ModifierMaskOf(connection_, symbols, AltLeftKeysym);
+        if (altMask == 0 || altMask == numLockMask_)
             altMask = XCB_MOD_MASK_1;
         const std::uint16_t modifiers = x11::CombinationToModifiers(combination, altMask);
         xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
@@ -169,7 +169,7 @@ private:
     // X lets one client grab the same key twice without an error; refuse it ourselves so that
     // two ids never share (and later release) one grab.
     bool HeldByUs(const std::vector<TKeyGrab>& grabs) const {
-        for (const auto& entry : hotKeys) {
+        for (const auto& entry : hotKeys_) {
             for (const TKeyGrab& held : entry.second.Keys) {
                 for (const TKeyGrab& grab : grabs) {
                     if (held.Keycode == grab.Keycode && held.Modifiers == grab.Modifiers)
@@ -182,9 +182,9 @@ private:
 
     std::vector<std::uint16_t> LockVariants() const {
         std::vector<std::uint16_t> variants = {0, XCB_MOD_MASK_LOCK};
-        if (numLockMask != 0) {
-            variants.push_back(numLockMask);
-            variants.push_back(static_cast<std::uint16_t>(numLockMask | XCB_MOD_MASK_LOCK));
+        if (numLockMask_ != 0) {
+            variants.push_back(numLockMask_);
+            variants.push_back(static_cast<std::uint16_t>(numLockMask_ | XCB_MOD_MASK_LOCK));
         }
         return variants;
     }
@@ -205,14 +205,14 @@ private:
                 // one of our own windows has the focus.
                 pending.push_back(
                     {grab.Keycode, modifiers,
-                     xcb_grab_key_checked(connection, 0, root, modifiers, grab.Keycode,
+                     xcb_grab_key_checked(connection_, 0, root_, modifiers, grab.Keycode,
                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
             }
         }
         bool allGranted = true;
         std::vector<const TPending*> granted;
         for (const TPending& p : pending) {
-            if (xcb_generic_error_t* error = xcb_request_check(connection, p.Cookie)) {
+            if (xcb_generic_error_t* error = xcb_request_check(connection_, p.Cookie)) {
                 std::free(error);
                 allGranted = false;
             } else {
@@ -221,37 +221,38 @@ private:
         }
         if (!allGranted) {
             for (const TPending* p : granted)
-                xcb_ungrab_key(connection, p->Keycode, root, p->Modifiers);
+                xcb_ungrab_key(connection_, p->Keycode, root_, p->Modifiers);
         }
-        xcb_flush(connection);
+        xcb_flush(connection_);
         return allGranted;
     }
 
     void Ungrab(const THotKeyGrabs& grabs) {
         for (const TKeyGrab& grab : grabs.Keys) {
             for (const std::uint16_t lock : grabs.Locks)
-                xcb_ungrab_key(connection, grab.Keycode, root, grab.Modifiers | lock);
+                xcb_ungrab_key(connection_, grab.Keycode, root_, grab.Modifiers | lock);
         }
     }
 
-    THookHotKey& owner;
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    std::uint16_t numLockMask = 0;
-    std::uint32_t pressTime = 0; // set while a press raises OnHotKey
-    std::map<int, THotKeyGrabs> hotKeys;
+    THookHotKey& owner_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    std::uint16_t numLockMask_ = 0;
+    std::uint32_t pressTime_ = 0; // set while a press raises OnHotKey
+    std::map<int, THotKeyGrabs> hotKeys_;
 };
 
-THookHotKey::THookHotKey(QObject* parent) : QObject(parent), impl(std::make_unique<TImpl>(*this)) {}
+THookHotKey::THookHotKey(QObject* parent)
+    : QObject(parent), impl_(std::make_unique<TImpl>(*this)) {}
 
 THookHotKey::~THookHotKey() = default;
 
 bool THookHotKey::AddHotKey(int id, std::uint16_t combination) {
-    return impl->Add(id, combination);
+    return impl_->Add(id, combination);
 }
 
 bool THookHotKey::RemoveHotKey(int id) {
-    return impl->Remove(id);
+    return impl_->Remove(id);
 }
 
 bool THookHotKey::ReplaceHotKey(int id, std::uint16_t combination) {
@@ -261,11 +262,11 @@ bool THookHotKey::ReplaceHotKey(int id, std::uint16_t combination) {
 }
 
 bool THookHotKey::IsRegistered(int id) const {
-    return impl->IsRegistered(id);
+    return impl_->IsRegistered(id);
 }
 
 std::uint32_t THookHotKey::PressTime() const {
-    return impl->PressTime();
+    return impl_->PressTime();
 }
 
 void THookHotKey::FireHotKey(int index) {

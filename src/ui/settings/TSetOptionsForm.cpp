@@ -60,7 +60,7 @@ QStringList HotKeyCharacters() {
 } // namespace
 
 TSetOptionsForm::TSetOptionsForm(TMyIniFile& settings, IDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), settings(settings), dialogs(dialogs) {
+    : QDialog(parent), settings_(settings), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SetOptionsForm"));
     setWindowTitle(QStringLiteral("[設定]"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -166,12 +166,12 @@ void TSetOptionsForm::showEvent(QShowEvent* event) {
 }
 
 void TSetOptionsForm::FormActivate() {
-    HotKeyEnabledCheck->setChecked(settings.HotKeyEnabled());
-    HotKeyCtrlCheck->setChecked(settings.UseHotKeyCtrl());
-    HotKeyShiftCheck->setChecked(settings.UseHotKeyShift());
-    HotKeyAltCheck->setChecked(settings.UseHotKeyAlt());
-    HotKeyCombo->setEditText(FromCp932(std::string(1, settings.HotKeyChar())));
-    if (settings.SingleClickMode())
+    HotKeyEnabledCheck->setChecked(settings_.HotKeyEnabled());
+    HotKeyCtrlCheck->setChecked(settings_.UseHotKeyCtrl());
+    HotKeyShiftCheck->setChecked(settings_.UseHotKeyShift());
+    HotKeyAltCheck->setChecked(settings_.UseHotKeyAlt());
+    HotKeyCombo->setEditText(FromCp932(std::string(1, settings_.HotKeyChar())));
+    if (settings_.SingleClickMode())
         MouseSingleRadio->setChecked(true);
     else
         MouseDoubleRadio->setChecked(true);
@@ -193,7 +193,7 @@ void TSetOptionsForm::OKBtnClick() {
     const bool shift = HotKeyShiftCheck->isChecked();
     const bool alt = HotKeyAltCheck->isChecked();
     if (enabled && !ctrl && !shift && !alt) {
-        dialogs.Information(
+        dialogs_.Information(
             QStringLiteral("HotKey設定では少なくともCtrl/Shift/Altのいずれか１つはCheckして"
                            "ください。"));
         return;
@@ -203,15 +203,15 @@ void TSetOptionsForm::OKBtnClick() {
     const std::string keyText = ToCp932(HotKeyCombo->currentText());
     const std::string_view key = TrimBytes(keyText);
     if (key.empty()) {
-        dialogs.Information(QStringLiteral("HotKey設定の文字を入力してください。"));
+        dialogs_.Information(QStringLiteral("HotKey設定の文字を入力してください。"));
         return;
     }
-    ThrowIfFailed(settings.SetHotKeyEnabled(enabled));
-    ThrowIfFailed(settings.SetUseHotKeyCtrl(ctrl));
-    ThrowIfFailed(settings.SetUseHotKeyShift(shift));
-    ThrowIfFailed(settings.SetUseHotKeyAlt(alt));
-    ThrowIfFailed(settings.SetHotKeyChar(key.front()));
-    ThrowIfFailed(settings.SetSingleClickMode(MouseSingleRadio->isChecked()));
+    ThrowIfFailed(settings_.SetHotKeyEnabled(enabled));
+    ThrowIfFailed(settings_.SetUseHotKeyCtrl(ctrl));
+    ThrowIfFailed(settings_.SetUseHotKeyShift(shift));
+    ThrowIfFailed(settings_.SetUseHotKeyAlt(alt));
+    ThrowIfFailed(settings_.SetHotKeyChar(key.front()));
+    ThrowIfFailed(settings_.SetSingleClickMode(MouseSingleRadio->isChecked()));
     accept();
 }
 

@@ -63,8 +63,8 @@ private:
     void CreateClickGroup(QWidget* page);
     void CreateButtons();
 
-    TMyIniFile& settings;
-    IDialogs& dialogs;
+    TMyIniFile& settings_;
+    IDialogs& dialogs_;
 };
 
 } // namespace snipcase

@@ -14,28 +14,28 @@ namespace {
 // The registration window as the maintenance commands see it.
 class TMainFormMaintenanceHost final : public IMaintenanceHost {
 public:
-    TMainFormMaintenanceHost(TMainForm& form, IDialogs& dialogs) : form(form), dialogs(dialogs) {}
+    TMainFormMaintenanceHost(TMainForm& form, IDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
 
-    QWidget* HostWindow() override { return &form; }
-    IDialogs& Dialogs() override { return dialogs; }
-    TMyIniFile& Settings() override { return form.Settings(); }
-    void SetTrayEnabled(bool enabled) override { form.SetTrayEnabled(enabled); }
-    const CategoryList& Categories() const override { return form.Categories(); }
-    void RescanCategories() override { form.RescanCategories(); }
-    void RebuildViewMenu() override { form.RebuildViewMenu(); }
-    QComboBox& FileCombo() override { return *form.FileCombo; }
-    void FileComboChange() override { form.FileComboChange(); }
+    QWidget* HostWindow() override { return &form_; }
+    IDialogs& Dialogs() override { return dialogs_; }
+    TMyIniFile& Settings() override { return form_.Settings(); }
+    void SetTrayEnabled(bool enabled) override { form_.SetTrayEnabled(enabled); }
+    const CategoryList& Categories() const override { return form_.Categories(); }
+    void RescanCategories() override { form_.RescanCategories(); }
+    void RebuildViewMenu() override { form_.RebuildViewMenu(); }
+    QComboBox& FileCombo() override { return *form_.FileCombo; }
+    void FileComboChange() override { form_.FileComboChange(); }
     // The results of the hot key calls are not examined: a refused key stays silent.
     void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) override {
         switch (change) {
         case HotKeyChange::Add:
-            form.HookHotKey1->AddHotKey(1, combination);
+            form_.HookHotKey1->AddHotKey(1, combination);
             break;
         case HotKeyChange::Remove:
-            form.HookHotKey1->RemoveHotKey(1);
+            form_.HookHotKey1->RemoveHotKey(1);
             break;
         case HotKeyChange::Replace:
-            form.HookHotKey1->ReplaceHotKey(1, combination);
+            form_.HookHotKey1->ReplaceHotKey(1, combination);
             break;
         case HotKeyChange::None:
             break;
@@ -43,8 +43,8 @@ public:
     }
 
 private:
-    TMainForm& form;
-    IDialogs& dialogs;
+    TMainForm& form_;
+    IDialogs& dialogs_;
 };
 
 // Owns the host and the commands for the window's lifetime, as a child object of the window,

@@ -34,33 +34,33 @@ HotKeyState CurrentHotKeyState(const TMyIniFile& settings) {
 
 TMaintenanceCommands::TMaintenanceCommands(IMaintenanceHost& host)
     : RunChooser([](TFileSelectForm& chooser) { chooser.exec(); }),
-      RunOptions([](TSetOptionsForm& options) { options.exec(); }), host(host) {}
+      RunOptions([](TSetOptionsForm& options) { options.exec(); }), host_(host) {}
 
 TSetOptionsForm& TMaintenanceCommands::OptionsForm() {
-    if (optionsForm == nullptr)
-        optionsForm = new TSetOptionsForm(host.Settings(), host.Dialogs(), host.HostWindow());
-    return *optionsForm;
+    if (optionsForm_ == nullptr)
+        optionsForm_ = new TSetOptionsForm(host_.Settings(), host_.Dialogs(), host_.HostWindow());
+    return *optionsForm_;
 }
 
 void TMaintenanceCommands::OptMenuBtnClick() {
-    const HotKeyState before = CurrentHotKeyState(host.Settings());
+    const HotKeyState before = CurrentHotKeyState(host_.Settings());
     {
-        TTrayBusy busy(host);
+        TTrayBusy busy(host_);
         RunOptions(OptionsForm());
     }
     // Confirmed or cancelled alike: unchanged settings decide on no call at all.
-    const HotKeyChange change = DecideHotKeyChange(before, CurrentHotKeyState(host.Settings()));
+    const HotKeyChange change = DecideHotKeyChange(before, CurrentHotKeyState(host_.Settings()));
     if (change != HotKeyChange::None)
-        host.ApplyHotKeyChange(change, host.Settings().HotKeyShortCut());
+        host_.ApplyHotKeyChange(change, host_.Settings().HotKeyShortCut());
 }
 
 std::optional<Category> TMaintenanceCommands::ChooseCategory(const QString& message) {
-    TFileSelectForm chooser(host.HostWindow());
+    TFileSelectForm chooser(host_.HostWindow());
     chooser.MessageLabel->setText(message);
     chooser.ListAllCategories = true;
-    chooser.SetCatalogue(host.Categories(), {});
+    chooser.SetCatalogue(host_.Categories(), {});
     {
-        TTrayBusy busy(host);
+        TTrayBusy busy(host_);
         RunChooser(chooser);
     }
     if (chooser.ChosenCategory().empty())
@@ -75,11 +75,11 @@ void TMaintenanceCommands::DeleteMenuBtnClick() {
         return;
     const QString question = QStringLiteral("分類名: ") + ShownName(chosen->Name) +
                              QStringLiteral(" を削除します。よろしいですか？");
-    if (!host.Dialogs().WarningOkCancel(question))
+    if (!host_.Dialogs().WarningOkCancel(question))
         return;
     const CategoryResult result = DeleteCategory(*chosen);
     if (!result.Ok) {
-        host.Dialogs().Error(FromUtf8(result.Message));
+        host_.Dialogs().Error(FromUtf8(result.Message));
         return;
     }
     RefreshCatalogue(std::nullopt);
@@ -91,18 +91,18 @@ void TMaintenanceCommands::RenameMenuBtnClick() {
     if (!chosen)
         return;
     QString value = ShownName(chosen->Name);
-    if (!host.Dialogs().InputBox(QStringLiteral("分類名の変更"),
-                                 QStringLiteral("新しい分類名を入力してください"), value))
+    if (!host_.Dialogs().InputBox(QStringLiteral("分類名の変更"),
+                                  QStringLiteral("新しい分類名を入力してください"), value))
         return;
     // Every refusal ends the command; the user starts it again from the menu.
-    const TypedCategoryName typed = CheckTypedCategoryName(value.toStdString(), host.Categories());
+    const TypedCategoryName typed = CheckTypedCategoryName(value.toStdString(), host_.Categories());
     if (typed.Check != NameCheck::Ok) {
-        host.Dialogs().Information(FromUtf8(RenameNameMessage(typed.Check)));
+        host_.Dialogs().Information(FromUtf8(RenameNameMessage(typed.Check)));
         return;
     }
     const CategoryResult result = RenameCategory(*chosen, typed.Name);
     if (!result.Ok) {
-        host.Dialogs().Error(FromUtf8(result.Message));
+        host_.Dialogs().Error(FromUtf8(result.Message));
         return;
     }
     RefreshCatalogue(CategoryRenaming{chosen->File, result.File});
@@ -119,15 +119,15 @@ void TMaintenanceCommands::PackMenuBtnClick() {
         result = CompactCategoryFile(chosen->File, CompactionWorkFile(chosen->File));
     }
     if (result.Status == CompactionStatus::Done)
-        host.Dialogs().Information(FromUtf8(result.Message));
+        host_.Dialogs().Information(FromUtf8(result.Message));
     else
-        host.Dialogs().Error(FromUtf8(result.Message));
+        host_.Dialogs().Error(FromUtf8(result.Message));
 }
 
 std::filesystem::path TMaintenanceCommands::SelectedFile() {
     // The box's rows stand for the catalogue's entries in order.
-    const int row = host.FileCombo().currentIndex();
-    const CategoryList& categories = host.Categories();
+    const int row = host_.FileCombo().currentIndex();
+    const CategoryList& categories = host_.Categories();
     if (row < 0 || static_cast<std::size_t>(row) >= categories.size())
         return {};
     return categories[static_cast<std::size_t>(row)].File;
@@ -135,12 +135,12 @@ std::filesystem::path TMaintenanceCommands::SelectedFile() {
 
 void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming>& renaming) {
     const std::filesystem::path selected = SelectedFile();
-    host.RescanCategories();
-    host.RebuildViewMenu();
-    const CategoryList& categories = host.Categories();
+    host_.RescanCategories();
+    host_.RebuildViewMenu();
+    const CategoryList& categories = host_.Categories();
     const std::optional<std::size_t> row =
         SelectAfterCategoryChange(categories, selected, renaming);
-    QComboBox& combo = host.FileCombo();
+    QComboBox& combo = host_.FileCombo();
     {
         // The change handler runs once, below, for the final selection only.
         const QSignalBlocker block(combo);
@@ -149,7 +149,7 @@ void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming
             combo.addItem(ShownName(category.Name));
         combo.setCurrentIndex(row ? static_cast<int>(*row) : -1);
     }
-    host.FileComboChange();
+    host_.FileComboChange();
 }
 
 } // namespace snipcase

@@ -81,8 +81,8 @@ private:
     // renaming, keeping the box's category (by its file) where it still exists.
     void RefreshCatalogue(const std::optional<CategoryRenaming>& renaming);
 
-    IMaintenanceHost& host;
-    TSetOptionsForm* optionsForm = nullptr; // owned by the host window
+    IMaintenanceHost& host_;
+    TSetOptionsForm* optionsForm_ = nullptr; // owned by the host window
 };
 
 } // namespace snipcase

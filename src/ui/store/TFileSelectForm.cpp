@@ -45,8 +45,8 @@ TFileSelectForm::TFileSelectForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TFileSelectForm::SetCatalogue(CategoryList list, std::filesystem::path shownFile) {
-    categories = std::move(list);
-    reportFile = std::move(shownFile);
+    categories_ = std::move(list);
+    reportFile_ = std::move(shownFile);
 }
 
 void TFileSelectForm::showEvent(QShowEvent* event) {
@@ -59,12 +59,12 @@ void TFileSelectForm::showEvent(QShowEvent* event) {
 
 void TFileSelectForm::FormActivate() {
     FileListBox->clear();
-    rowCategory.clear();
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        if (!ListAllCategories && categories[i].File == reportFile)
+    rowCategory_.clear();
+    for (std::size_t i = 0; i < categories_.size(); ++i) {
+        if (!ListAllCategories && categories_[i].File == reportFile_)
             continue;
-        FileListBox->addItem(QString::fromStdString(CategoryDisplayName(categories[i].Name)));
-        rowCategory.push_back(i);
+        FileListBox->addItem(QString::fromStdString(CategoryDisplayName(categories_[i].Name)));
+        rowCategory_.push_back(i);
     }
     if (FileListBox->count() > 0)
         FileListBox->setCurrentRow(0);
@@ -73,14 +73,14 @@ void TFileSelectForm::FormActivate() {
 
 void TFileSelectForm::OKBtnClick() {
     const int row = FileListBox->currentRow();
-    const bool selected = row >= 0 && static_cast<std::size_t>(row) < rowCategory.size() &&
+    const bool selected = row >= 0 && static_cast<std::size_t>(row) < rowCategory_.size() &&
                           FileListBox->item(row)->isSelected();
     if (selected) {
         // The name and file come from the catalogue, never back from the widget's text,
         // so names that do not survive the trip through Unicode stay exact.
-        const Category& category = categories[rowCategory[static_cast<std::size_t>(row)]];
-        chosenCategory = category.Name;
-        chosenCategoryPath = category.File;
+        const Category& category = categories_[rowCategory_[static_cast<std::size_t>(row)]];
+        chosenCategory_ = category.Name;
+        chosenCategoryPath_ = category.File;
     }
     accept();
 }
@@ -91,8 +91,8 @@ void TFileSelectForm::CancelBtnClick() {
 }
 
 void TFileSelectForm::ClearResults() {
-    chosenCategory.clear();
-    chosenCategoryPath.clear();
+    chosenCategory_.clear();
+    chosenCategoryPath_.clear();
 }
 
 } // namespace snipcase

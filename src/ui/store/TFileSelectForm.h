@@ -36,8 +36,8 @@ public:
 
     // The picked category's name (CP932) and file; both empty when nothing was picked. They are
     // emptied every time the dialog is shown and set only by OK with a selected row.
-    const std::string& ChosenCategory() const { return chosenCategory; }
-    const std::filesystem::path& ChosenCategoryPath() const { return chosenCategoryPath; }
+    const std::string& ChosenCategory() const { return chosenCategory_; }
+    const std::filesystem::path& ChosenCategoryPath() const { return chosenCategoryPath_; }
 
     QLabel* MessageLabel = nullptr;
     QListWidget* FileListBox = nullptr;
@@ -53,11 +53,11 @@ private:
     void CancelBtnClick();
     void ClearResults();
 
-    CategoryList categories;
-    std::filesystem::path reportFile;
-    std::vector<std::size_t> rowCategory; // list row -> index into categories
-    std::string chosenCategory;
-    std::filesystem::path chosenCategoryPath;
+    CategoryList categories_;
+    std::filesystem::path reportFile_;
+    std::vector<std::size_t> rowCategory_; // list row -> index into categories
+    std::string chosenCategory_;
+    std::filesystem::path chosenCategoryPath_;
 };
 
 } // namespace snipcase
