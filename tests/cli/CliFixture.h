@@ -3,6 +3,8 @@
 // The fixture of the snipcase-cli tests: a temporary data directory and the real program run
 // on it with given arguments and standard input, its status, output and error collected.
 
+#include "support/TestFiles.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,23 +20,12 @@ namespace snipcase::testing {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
+// What one run of the program did.
+struct CliRun {
     int status = -1;
     std::string out;
     std::string err;
 };
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-inline void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // One live record as the registration window writes it (CP932 bytes).
 inline std::string Record(char marker, const std::string& date, const std::string& time,
@@ -46,23 +37,16 @@ inline std::string Record(char marker, const std::string& date, const std::strin
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "snipcase-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        logs_ = root_ / "Logs";
-        fs::create_directory(logs_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directory(logs_); }
 
     // Runs snipcase-cli --dir logs_ args... with stdinBytes on standard input.
-    Outcome Run(std::vector<std::string> args, const std::string& stdinBytes = "",
-                const fs::path* dir = nullptr) {
+    CliRun Run(std::vector<std::string> args, const std::string& stdinBytes = "",
+               const fs::path* dir = nullptr) {
         args.insert(args.begin(), {"--dir", (dir ? *dir : logs_).string()});
         return RunRaw(args, stdinBytes);
     }
 
-    Outcome RunRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
+    CliRun RunRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
         return Finish(StartRaw(args, stdinBytes));
     }
 
@@ -73,6 +57,16 @@ protected:
     }
 
     pid_t StartRaw(const std::vector<std::string>& args, const std::string& stdinBytes) {
+        return StartProgram(SNIPCASE_CLI, args, stdinBytes);
+    }
+
+    // Runs program (a copy of snipcase-cli, say) with args... and nothing on standard input.
+    CliRun RunProgram(const fs::path& program, const std::vector<std::string>& args) {
+        return Finish(StartProgram(program, args, ""));
+    }
+
+    pid_t StartProgram(const fs::path& program, const std::vector<std::string>& args,
+                       const std::string& stdinBytes) {
         WriteFile(root_ / "stdin", stdinBytes);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -84,21 +78,21 @@ protected:
             ::dup2(fdIn, 0);
             ::dup2(fdOut, 1);
             ::dup2(fdErr, 2);
-            std::vector<char*> argv{const_cast<char*>(SNIPCASE_CLI)};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const auto& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            ::execv(SNIPCASE_CLI, argv.data());
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         return pid;
     }
 
     // Waits for a started run and collects what it did.
-    Outcome Finish(pid_t pid) {
+    CliRun Finish(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        Outcome outcome;
+        CliRun outcome;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         outcome.out = ReadFile(root_ / "stdout");
         outcome.err = ReadFile(root_ / "stderr");
@@ -107,16 +101,11 @@ protected:
         return outcome;
     }
 
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(logs_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Listing() const { return FileNames(logs_); }
 
-    fs::path root_;
-    fs::path logs_;
+    TempDir temp_;
+    fs::path root_ = temp_.Path();
+    fs::path logs_ = root_ / "Logs";
 };
 
 } // namespace snipcase::testing

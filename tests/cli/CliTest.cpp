@@ -77,7 +77,7 @@ TEST_F(CliTest, ReadCommands) {
         {{"list", "a", "b"}, 1, "", "usage: snipcase-cli [--dir DIR] list CATEGORY\n"},
     };
     for (const Case& c : cases) {
-        const Outcome o = Run(c.args);
+        const CliRun o = Run(c.args);
         const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(o.status, c.status) << what;
         EXPECT_EQ(o.out, c.out) << what;
@@ -133,7 +133,7 @@ TEST_F(CliTest, AddWritesTheRegistrationRecord) {
         WriteFile(file, before);
         std::vector<std::string> args{"add", "c"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const Outcome o = Run(args, c.input);
+        const CliRun o = Run(args, c.input);
         EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
         EXPECT_EQ(o.out + o.err, "") << c.name;
         const std::string bytes = ReadFile(file);
@@ -167,7 +167,7 @@ TEST_F(CliTest, AddRefusesAndFails) {
         {{"add", "none"}, 2, (logs_ / "none.Log").string() + "のI/Oエラー\n"},
     };
     for (const Case& c : cases) {
-        const Outcome o = Run(c.args, "text\n");
+        const CliRun o = Run(c.args, "text\n");
         EXPECT_EQ(o.status, c.status) << c.args.back();
         EXPECT_EQ(o.err, c.err) << c.args.back();
     }
@@ -224,7 +224,7 @@ TEST_F(CliTest, CatalogueCommands) {
          {" memo.Log", "renamed.log"}},
     };
     for (const Case& c : cases) {
-        const Outcome o = Run(c.args);
+        const CliRun o = Run(c.args);
         const std::string what = c.args[0] + (c.args.size() > 1 ? " '" + c.args[1] + "'" : "");
         EXPECT_EQ(o.status, c.status) << what;
         EXPECT_EQ(o.out, "") << what;
@@ -244,10 +244,10 @@ TEST_F(CliTest, ShiftJisFileNames) {
     WriteFile(logs_ / "表.Log", one);
     const std::vector<std::string> before = Listing();
 
-    const Outcome categories = Run({"categories"});
+    const CliRun categories = Run({"categories"});
     EXPECT_EQ(categories.status, 0);
     EXPECT_EQ(categories.out, MemoUtf8 + "\n表\n表\n");
-    const Outcome count = Run({"count", MemoUtf8});
+    const CliRun count = Run({"count", MemoUtf8});
     EXPECT_EQ(count.status, 0) << count.err;
     EXPECT_EQ(count.out, "1\n");
 
@@ -266,7 +266,7 @@ TEST_F(CliTest, ShiftJisFileNames) {
                                                             {"delete", "表"},
                                                             {"rename", "表", "x"}};
     for (const auto& args : commands) {
-        const Outcome o = Run(args, "text");
+        const CliRun o = Run(args, "text");
         EXPECT_EQ(o.status, 1) << args[0];
         EXPECT_EQ(o.out, "") << args[0];
         EXPECT_EQ(o.err, refusal) << args[0];
@@ -276,14 +276,14 @@ TEST_F(CliTest, ShiftJisFileNames) {
     EXPECT_EQ(ReadFile(logs_ / "表.Log"), one);
 
     // A renamed Shift_JIS file gets a UTF-8 name.
-    const Outcome renamed = Run({"rename", MemoUtf8, "新"});
+    const CliRun renamed = Run({"rename", MemoUtf8, "新"});
     EXPECT_EQ(renamed.status, 0) << renamed.err;
     EXPECT_EQ(ReadFile(logs_ / "新.log"), one);
     EXPECT_FALSE(fs::exists(logs_ / (MemoCp932 + ".log")));
     // With its twin gone, the Shift_JIS file is reached by the name it shows.
     ASSERT_EQ(Run({"delete", "表"}).status, 1);
     fs::remove(logs_ / "表.Log");
-    const Outcome added = Run({"add", "表"}, "two");
+    const CliRun added = Run({"add", "表"}, "two");
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(Run({"count", "表"}).out, "2\n");
 }
@@ -296,13 +296,13 @@ TEST_F(CliTest, CompactDropsDeletedRecords) {
     WriteFile(logs_ / "c.log", file);
     WriteFile(logs_ / "c.tmp", "stray work file");
     WriteFile(logs_ / "e.Log", "");
-    const Outcome o = Run({"compact", "c"});
+    const CliRun o = Run({"compact", "c"});
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string rate = std::to_string(dead.size() * 100 / file.size());
     EXPECT_EQ(o.out, "最適化が完了しました(圧縮率" + rate + "%)\n");
     EXPECT_EQ(ReadFile(logs_ / "c.log"), live1 + live2);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"c.log", "e.Log"}));
-    const Outcome empty = Run({"compact", "e"});
+    const CliRun empty = Run({"compact", "e"});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "最適化が完了しました\n");
 }
@@ -313,7 +313,7 @@ TEST_F(CliTest, MissingDirectoryAndLockedFile) {
         {"categories"},   {"count", "c"}, {"list", "c"},   {"show", "c", "1"},  {"add", "c"},
         {"compact", "c"}, {"new", "c"},   {"delete", "c"}, {"rename", "c", "d"}};
     for (const auto& args : commands) {
-        const Outcome o = Run(args, "", &missing);
+        const CliRun o = Run(args, "", &missing);
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.out, "") << args[0];
         EXPECT_EQ(o.err, missing.string() + "のI/Oエラー\n") << args[0];
@@ -329,12 +329,12 @@ TEST_F(CliTest, MissingDirectoryAndLockedFile) {
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"count", "c"}, {"list", "c"}, {"show", "c", "1"}, {"add", "c"}, {"compact", "c"}}) {
-        const Outcome o = Run(args, "new memo\n");
+        const CliRun o = Run(args, "new memo\n");
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.out, "") << args[0];
         EXPECT_EQ(o.err, file.string() + "のI/Oエラー\n") << args[0];
     }
-    const Outcome del = Run({"delete", "c"});
+    const CliRun del = Run({"delete", "c"});
     EXPECT_EQ(del.status, 2);
     EXPECT_EQ(del.err, "分類の削除に失敗しました\n");
     ::close(fd);
@@ -343,13 +343,13 @@ TEST_F(CliTest, MissingDirectoryAndLockedFile) {
 }
 
 TEST_F(CliTest, ProgramLevelUsage) {
-    const Outcome none = RunRaw({}, "");
+    const CliRun none = RunRaw({}, "");
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("usage: snipcase-cli [--dir DIR] COMMAND"), std::string::npos);
-    const Outcome unknown = RunRaw({"--dir", logs_.string(), "frobnicate"}, "");
+    const CliRun unknown = RunRaw({"--dir", logs_.string(), "frobnicate"}, "");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err.rfind("snipcase-cli: unknown command frobnicate\n", 0), 0u);
-    const Outcome help = RunRaw({"--help"}, "");
+    const CliRun help = RunRaw({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     for (const char* command :
          {"categories", "count CATEGORY", "list CATEGORY", "show CATEGORY NO", "add CATEGORY",
@@ -387,8 +387,8 @@ TEST_F(CliTest, CountAgreesWithTheRecordIndex) {
         for (unsigned i = 0; i < count; ++i)
             file += fragments[next() % std::size(fragments)];
         WriteFile(logs_ / "r.Log", file);
-        const Outcome counted = Run({"count", "r"});
-        const Outcome listed = Run({"list", "r"});
+        const CliRun counted = Run({"count", "r"});
+        const CliRun listed = Run({"list", "r"});
         ASSERT_EQ(counted.status, 0) << round;
         ASSERT_EQ(listed.status, 0) << round;
         const auto lines = std::count(listed.out.begin(), listed.out.end(), '\n');
@@ -402,24 +402,24 @@ TEST_F(CliTest, ControlBytesInCategoryNames) {
     const std::string one = Record('!', "03/01/01", "00:00:00", "s", "", "", "one\r\n");
     WriteFile(logs_ / "a\tb.Log", one);
     WriteFile(logs_ / "c\nd.log", "");
-    const Outcome listed = Run({"categories"});
+    const CliRun listed = Run({"categories"});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "a\xEF\xBF\xBD"
                           "b\nc\xEF\xBF\xBD"
                           "d\n");
     EXPECT_EQ(Run({"count", "a\tb"}).out, "1\n");
-    const Outcome added = Run({"add", "c\nd"}, "memo");
+    const CliRun added = Run({"add", "c\nd"}, "memo");
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(Run({"count", "c\nd"}).out, "1\n");
 
     const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません\n";
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"new", "x\ty"}, {"new", "x\ny"}, {"new", "x\x7Fy"}, {"rename", "a\tb", "p\rq"}}) {
-        const Outcome o = Run(args);
+        const CliRun o = Run(args);
         EXPECT_EQ(o.status, 1) << args[1];
         EXPECT_EQ(o.err, forbidden) << args[1];
     }
-    const Outcome renamed = Run({"rename", "a\tb", "ab"});
+    const CliRun renamed = Run({"rename", "a\tb", "ab"});
     EXPECT_EQ(renamed.status, 0) << renamed.err;
     EXPECT_EQ(ReadFile(logs_ / "ab.log"), one);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"ab.log", "c\nd.log"}));

@@ -57,7 +57,7 @@ TEST_F(RecordCli, RemoveCopyAndMoveActOnTheNumberedRecords) {
     };
     for (const Case& c : cases) {
         Reset();
-        const Outcome o = Run(c.args);
+        const CliRun o = Run(c.args);
         EXPECT_EQ(o.status, 0) << c.args[0] << ": " << o.err;
         EXPECT_EQ(o.out + o.err, "") << c.args[0];
         EXPECT_EQ(ReadFile(Src()), c.source) << c.args[0] << " " << c.args[2];
@@ -99,7 +99,7 @@ TEST_F(RecordCli, EditAppendsTheNewCopyWithTheOldDateAndTime) {
         Reset();
         std::vector<std::string> args{"edit", "src", "2"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const Outcome o = Run(args, c.input);
+        const CliRun o = Run(args, c.input);
         EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
         EXPECT_EQ(o.out + o.err, "") << c.name;
         EXPECT_EQ(ReadFile(Src()),
@@ -145,7 +145,7 @@ TEST_F(RecordCli, RefusalsAndFailuresChangeNothing) {
         {{"move", "src", "1", "src"}, 2, Src().string() + "のI/Oエラー\n"},
     };
     for (const Case& c : cases) {
-        const Outcome o = Run(c.args, "text\n");
+        const CliRun o = Run(c.args, "text\n");
         EXPECT_EQ(o.status, c.status) << c.args[0] << " " << c.args.back();
         EXPECT_EQ(o.out, "") << c.args[0] << " " << c.args.back();
         EXPECT_EQ(o.err, c.err) << c.args[0] << " " << c.args.back();
@@ -165,7 +165,7 @@ TEST_F(RecordCli, RefusalsAndFailuresChangeNothing) {
                                                    {"edit", "src", "1", "--subject", "s"}}) {
             if (held == Dst() && args.back() != "dst")
                 continue;
-            const Outcome o = Run(args);
+            const CliRun o = Run(args);
             EXPECT_EQ(o.status, 2) << args[0];
             EXPECT_EQ(o.err, held.string() + "のI/Oエラー\n") << args[0];
         }

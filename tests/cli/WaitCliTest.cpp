@@ -48,7 +48,7 @@ TEST_F(WaitCli, WithoutTimeLeftABusyFileIsTheIoErrorAndNothingIsWritten) {
     for (auto args : commands) {
         for (const char* wait : {"0", "0.2"}) {
             args.insert(args.end(), {"--wait", wait});
-            const Outcome o = Run(args, "memo\n");
+            const CliRun o = Run(args, "memo\n");
             EXPECT_EQ(o.status, 2) << args[0] << " " << wait;
             EXPECT_EQ(o.err, file.string() + "のI/Oエラー\n") << args[0] << " " << wait;
             args.resize(args.size() - 2);
@@ -56,7 +56,7 @@ TEST_F(WaitCli, WithoutTimeLeftABusyFileIsTheIoErrorAndNothingIsWritten) {
     }
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"delete", "c", "--wait", "0.1"}, {"rename", "c", "e", "--wait", "0"}}) {
-        const Outcome o = Run(args);
+        const CliRun o = Run(args);
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.err, args[0] == "delete" ? "分類の削除に失敗しました\n"
                                              : "分類の名称変更に失敗しました\n");
@@ -71,12 +71,12 @@ TEST_F(WaitCli, WithoutTimeLeftABusyFileIsTheIoErrorAndNothingIsWritten) {
          std::vector<std::vector<std::string>>{{"add", "none", "--wait", "600"},
                                                {"remove", "d", "1", "--wait", "600"},
                                                {"new", "a/b", "--wait", "600"}}) {
-        const Outcome o = Run(args);
+        const CliRun o = Run(args);
         EXPECT_NE(o.status, 0) << args[0];
         EXPECT_NE(o.err, "") << args[0];
     }
     for (const char* bad : {"-1", "x", "", "1e999", "nan"}) {
-        const Outcome o = Run({"add", "c", "--wait", bad});
+        const CliRun o = Run({"add", "c", "--wait", bad});
         EXPECT_EQ(o.status, 1) << bad;
         EXPECT_EQ(o.err.rfind("usage: snipcase-cli [--dir DIR] add CATEGORY", 0), 0u) << bad;
     }
@@ -110,7 +110,7 @@ TEST_F(WaitCli, EachTryOpensTheFileAgain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         WriteFile(logs_ / "c.new", One + Two);
         fs::rename(logs_ / "c.new", file);
-        const Outcome o = Finish(pid);
+        const CliRun o = Finish(pid);
         if (c.after.empty()) {
             EXPECT_EQ(o.status, 2) << c.args[0];
             EXPECT_EQ(ReadFile(file), One + Two);
@@ -129,7 +129,7 @@ TEST_F(WaitCli, EachTryOpensTheFileAgain) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     WriteFile(logs_ / "c.new", Two);
     fs::rename(logs_ / "c.new", file);
-    const Outcome o = Finish(pid);
+    const CliRun o = Finish(pid);
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string bytes = ReadFile(file);
     ASSERT_GT(bytes.size(), Two.size());

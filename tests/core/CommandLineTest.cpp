@@ -4,12 +4,12 @@
 #include "core/shell/Autostart.h"
 #include "core/shell/DataFolder.h"
 #include "core/store/Catalogue.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace snipcase {
@@ -92,30 +92,16 @@ TEST(Autostart, EntryRunsTheProgramByItsPath) {
               std::string::npos);
 }
 
-class FolderTest : public testing::Test {
+class FolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "snipcase-folder-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        fs::permissions(root_, fs::perms::owner_all);
-        fs::remove_all(root_);
-    }
     static std::vector<std::string> Names(const fs::path& dir) {
         std::vector<std::string> names;
         for (const Category& c : RescanCategories(dir))
             names.push_back(c.File.filename().string());
         return names;
     }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    fs::path root_;
+    snipcase::testing::TempDir temp_;
+    fs::path root_ = temp_.Path();
 };
 
 TEST_F(FolderTest, FirstStartMakesThePrivateFolderWithOneEmptyCategory) {
@@ -152,10 +138,10 @@ TEST_F(FolderTest, AutostartOnWritesAndOffRemoves) {
     const fs::path file = root_ / "config" / "autostart" / "snipcase.desktop";
     const Outcome on = EnableAutostart(file.string(), "/usr/bin/snipcase", "");
     ASSERT_TRUE(on.Ok) << on.Message;
-    EXPECT_EQ(Read(file), AutostartEntry("/usr/bin/snipcase", ""));
+    EXPECT_EQ(snipcase::testing::ReadFile(file), AutostartEntry("/usr/bin/snipcase", ""));
     // On again replaces the entry whole (a program that moved).
     ASSERT_TRUE(EnableAutostart(file.string(), "/opt/snipcase", "").Ok);
-    EXPECT_EQ(Read(file), AutostartEntry("/opt/snipcase", ""));
+    EXPECT_EQ(snipcase::testing::ReadFile(file), AutostartEntry("/opt/snipcase", ""));
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(file.parent_path()), {}).size(), 1u);
     EXPECT_TRUE(DisableAutostart(file.string()).Ok);
     EXPECT_FALSE(fs::exists(file));

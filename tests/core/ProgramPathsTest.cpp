@@ -1,4 +1,5 @@
 #include "core/shell/ProgramPaths.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ struct TPortableCase {
     const char* Settings;
 };
 
-class PortablePathsTest : public testing::TestWithParam<TPortableCase> {};
+class PortablePathsTest : public ::testing::TestWithParam<TPortableCase> {};
 
 TEST_P(PortablePathsTest, DerivesEveryPathBesideTheProgram) {
     const TPortableCase& c = GetParam();
@@ -37,20 +38,20 @@ TEST_P(PortablePathsTest, DerivesEveryPathBesideTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PortablePathsTest,
-    testing::Values(TPortableCase{"NoExtension", "/opt/snip/snipcase", "/opt/snip/", "snipcase",
-                                  "/opt/snip/snipcase.ini"},
-                    TPortableCase{"WithExtension", "/opt/snip/snipcase.bin", "/opt/snip/",
-                                  "snipcase.bin", "/opt/snip/snipcase.ini"},
-                    TPortableCase{"WindowsName", "/opt/x.y/Snipcase.exe", "/opt/x.y/",
-                                  "Snipcase.exe", "/opt/x.y/Snipcase.ini"},
-                    TPortableCase{"DotInDirectoryOnly", "/home/a.b/snipcase", "/home/a.b/",
-                                  "snipcase", "/home/a.b/snipcase.ini"},
-                    TPortableCase{"TwoDots", "/x/snip.case.run", "/x/", "snip.case.run",
-                                  "/x/snip.case.ini"},
-                    TPortableCase{"RootDirectory", "/snipcase", "/", "snipcase", "/snipcase.ini"},
-                    TPortableCase{"JapaneseDirectory", "/home/u/メモ/snipcase", "/home/u/メモ/",
-                                  "snipcase", "/home/u/メモ/snipcase.ini"}),
-    [](const testing::TestParamInfo<TPortableCase>& info) { return info.param.Name; });
+    ::testing::Values(TPortableCase{"NoExtension", "/opt/snip/snipcase", "/opt/snip/", "snipcase",
+                                    "/opt/snip/snipcase.ini"},
+                      TPortableCase{"WithExtension", "/opt/snip/snipcase.bin", "/opt/snip/",
+                                    "snipcase.bin", "/opt/snip/snipcase.ini"},
+                      TPortableCase{"WindowsName", "/opt/x.y/Snipcase.exe", "/opt/x.y/",
+                                    "Snipcase.exe", "/opt/x.y/Snipcase.ini"},
+                      TPortableCase{"DotInDirectoryOnly", "/home/a.b/snipcase", "/home/a.b/",
+                                    "snipcase", "/home/a.b/snipcase.ini"},
+                      TPortableCase{"TwoDots", "/x/snip.case.run", "/x/", "snip.case.run",
+                                    "/x/snip.case.ini"},
+                      TPortableCase{"RootDirectory", "/snipcase", "/", "snipcase", "/snipcase.ini"},
+                      TPortableCase{"JapaneseDirectory", "/home/u/メモ/snipcase", "/home/u/メモ/",
+                                    "snipcase", "/home/u/メモ/snipcase.ini"}),
+    [](const ::testing::TestParamInfo<TPortableCase>& info) { return info.param.Name; });
 
 // Where the files go by layout and by the XDG variables, for an install prefix of /usr.
 struct TLayoutCase {
@@ -69,7 +70,7 @@ struct TLayoutCase {
 
 const std::nullopt_t Unset = std::nullopt;
 
-class LayoutTest : public testing::TestWithParam<TLayoutCase> {};
+class LayoutTest : public ::testing::TestWithParam<TLayoutCase> {};
 
 TEST_P(LayoutTest, ChoosesTheFolders) {
     const TLayoutCase& c = GetParam();
@@ -95,7 +96,7 @@ constexpr TLayout Portable = TLayout::Portable;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LayoutTest,
-    testing::Values(
+    ::testing::Values(
         TLayoutCase{"InstalledDefaults", "/usr/bin/snipcase", false, Unset, Unset, "", Installed,
                     "/home/u/.local/share/snipcase/Logs/", "/home/u/.config/snipcase/snipcase.ini",
                     "/usr/share/snipcase/snipcase-help.html",
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLayoutCase{"OverridePortable", "/opt/s/snipcase", false, Unset, Unset, "/memos/", Portable,
                     "/memos/", "/opt/s/snipcase.ini", "/opt/s/snipcase-help.html",
                     "/home/u/.config/autostart/snipcase.desktop"}),
-    [](const testing::TestParamInfo<TLayoutCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TLayoutCase>& info) { return info.param.Name; });
 
 TEST(ProgramPaths, NoInstalledPlaceIsAlwaysPortable) {
     TPathContext context;
@@ -156,9 +157,8 @@ TEST(ProgramPaths, InstallFolderGivenWithATrailingSlash) {
 
 // The context of a real process: the environment as it is, Logs/ looked for on disk.
 TEST(ProgramPaths, CurrentContextReadsTheEnvironmentAndTheDisk) {
-    char pattern[] = "/tmp/snipcase-paths-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    const snipcase::testing::TempDir temp;
+    const std::string root = temp.Path().string();
     const std::string program = root + "/snipcase";
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved =
@@ -176,7 +176,6 @@ TEST(ProgramPaths, CurrentContextReadsTheEnvironmentAndTheDisk) {
         ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

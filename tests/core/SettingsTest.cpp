@@ -4,6 +4,7 @@
 #include "core/settings/IniDocument.h"
 #include "core/settings/IniValues.h"
 #include "core/settings/MyIniFile.h"
+#include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,11 @@
 using namespace snipcase;
 using snipcase::testing::AsUnprivileged;
 using snipcase::testing::BecomeNobody;
+using snipcase::testing::FileNames;
 using snipcase::testing::InChild;
 using snipcase::testing::NobodyId;
+using snipcase::testing::TempDir;
+using snipcase::testing::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,29 +36,12 @@ std::string ReadBytes(const fs::path& path) {
     return bytes;
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "snipcase-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ini_ = dir_ / "snipcase.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::vector<std::string> DirectoryNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path dir_;
-    fs::path ini_;
+    std::vector<std::string> DirectoryNames() const { return FileNames(dir_); }
+    TempDir temp_;
+    fs::path dir_ = temp_.Path();
+    fs::path ini_ = dir_ / "snipcase.ini";
 };
 
 } // namespace
@@ -270,7 +257,7 @@ TEST_F(SettingsFileTest, ModifierRuleAndStoredHotKeys) {
         {"usehotkeyctrl = 1\nhotkeychar = x\n", true, false, false, 'x', 0x4058},
     };
     for (const Case& c : cases) {
-        WriteBytes(ini_, std::string("[Options]\r\n") + c.options);
+        WriteFile(ini_, std::string("[Options]\r\n") + c.options);
         const TMyIniFile settings(ini_);
         EXPECT_EQ(settings.UseHotKeyCtrl(), c.ctrl) << c.options;
         EXPECT_EQ(settings.UseHotKeyShift(), c.shift) << c.options;
@@ -279,17 +266,17 @@ TEST_F(SettingsFileTest, ModifierRuleAndStoredHotKeys) {
         EXPECT_EQ(settings.HotKeyShortCut(), c.combination) << c.options;
     }
     // The rule changes memory only.
-    WriteBytes(ini_, "[Options]\r\nHotKeyChar=Z\r\n");
+    WriteFile(ini_, "[Options]\r\nHotKeyChar=Z\r\n");
     const TMyIniFile settings(ini_);
     EXPECT_EQ(ReadBytes(ini_), "[Options]\r\nHotKeyChar=Z\r\n");
 }
 
 TEST_F(SettingsFileTest, ReportValuesReadWithDefaultsForBadText) {
-    WriteBytes(ini_, "[Report]\nColWidth1=70\nColWidth2=0x20\nColWidth3=wide\nColWidth5= $40 \n"
-                     "Left=-30\nTop=\"12\"\nWidth=100\nHeight=3e2\nMemoHeight=99999999999\n"
-                     "SaveTextPath=/home/u/\x95\x5C/\n"
-                     "[Options]\nSingleClickMode=0\nHotKeyEnabled=-1\n"
-                     "[Files]\nLastName=\x83\x81\x83\x82\n");
+    WriteFile(ini_, "[Report]\nColWidth1=70\nColWidth2=0x20\nColWidth3=wide\nColWidth5= $40 \n"
+                    "Left=-30\nTop=\"12\"\nWidth=100\nHeight=3e2\nMemoHeight=99999999999\n"
+                    "SaveTextPath=/home/u/\x95\x5C/\n"
+                    "[Options]\nSingleClickMode=0\nHotKeyEnabled=-1\n"
+                    "[Files]\nLastName=\x83\x81\x83\x82\n");
     const TMyIniFile settings(ini_);
     EXPECT_EQ(settings.ColWidth(1), 70);
     EXPECT_EQ(settings.ColWidth(2), 32);
@@ -321,7 +308,7 @@ TEST_F(SettingsFileTest, WindowsFileKeepsEverythingItDoesNotTouch) {
                                     "[Report]\r\n"
                                     "ColWidth1=80\r\n"
                                     "Left=10\r\n";
-    WriteBytes(ini_, windowsFile);
+    WriteFile(ini_, windowsFile);
     TMyIniFile settings(ini_);
     EXPECT_TRUE(settings.HotKeyEnabled());
     EXPECT_EQ(settings.HotKeyShortCut(), 0x404D);
@@ -394,14 +381,14 @@ TEST_F(SettingsFileTest, EverySetterWritesThrough) {
 
 TEST_F(SettingsFileTest, WriteKeepsKeysAnotherProgramWroteMeanwhile) {
     TMyIniFile settings(ini_);
-    WriteBytes(ini_, "[Files]\nOther=kept\n");
+    WriteFile(ini_, "[Files]\nOther=kept\n");
     ASSERT_TRUE(settings.SetLastName("x").Ok);
     EXPECT_EQ(ReadBytes(ini_), "[Files]\nOther=kept\nLastName=x\r\n");
 }
 
 TEST_F(SettingsFileTest, LinkIsFollowedAndModeKept) {
     const fs::path real = dir_ / "real.ini";
-    WriteBytes(real, "[Files]\r\nLastName=a\r\n");
+    WriteFile(real, "[Files]\r\nLastName=a\r\n");
     ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
     fs::create_symlink("real.ini", ini_);
     TMyIniFile settings(ini_);
@@ -425,7 +412,7 @@ TEST_F(SettingsFileTest, FailedWriteNamesTheFileAndKeepsTheValueInMemory) {
     const Case cases[] = {
         {"parent is a regular file",
          [](const fs::path& dir) {
-             WriteBytes(dir / "plain", "x");
+             WriteFile(dir / "plain", "x");
              return dir / "plain" / "snipcase.ini";
          },
          setName, ENOTDIR},
@@ -471,7 +458,7 @@ TEST_F(SettingsFileTest, FailedWriteNamesTheFileAndKeepsTheValueInMemory) {
 // and its folder are left exactly as they were.
 TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
     const std::string original = "[Files]\r\nLastName=old\r\n";
-    WriteBytes(ini_, original);
+    WriteFile(ini_, original);
     ASSERT_EQ(::chmod(ini_.c_str(), 0444), 0);
     // Through a link too: the file it names decides.
     const fs::path link = dir_ / "link.ini";
@@ -498,7 +485,7 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
 TEST_F(SettingsFileTest, FileOfAnotherUserIsNotReplaced) {
     SNIPCASE_REQUIRE_OR_SKIP(::geteuid() == 0, "needs root to hand a fixture to user 65534");
     const std::string original = "[Files]\r\nLastName=old\r\n";
-    WriteBytes(ini_, original);
+    WriteFile(ini_, original);
     ASSERT_EQ(::chmod(ini_.c_str(), 0644), 0);
     ASSERT_EQ(::chown(dir_.c_str(), NobodyId, NobodyId), 0);
     // Exit codes: 0 refused as expected, others name what went wrong.
@@ -529,7 +516,7 @@ TEST_F(SettingsFileTest, FileOfAnotherUserIsNotReplaced) {
 TEST_F(SettingsFileTest, UnreadableFileGivesDefaultsAndIsNotReplaced) {
     const std::string original = "[Option]\r\nHotKeyChar=Q\r\nUseHotKeyShift=1\r\n"
                                  "[Files]\r\nLastName=old\r\n";
-    WriteBytes(ini_, original);
+    WriteFile(ini_, original);
     ASSERT_EQ(::chmod(ini_.c_str(), 0200), 0);
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(dir_.c_str(), NobodyId, NobodyId), 0);

@@ -10,6 +10,7 @@
 #include "core/text/Cp932.h"
 #include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QTemporaryDir>
@@ -25,15 +26,8 @@
 
 namespace snipcase::test {
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using snipcase::testing::ReadFile;
+using snipcase::testing::WriteFile;
 
 inline QString Utf(const std::string& cp932) {
     return QString::fromStdString(Cp932ToUtf8(cp932));
@@ -53,10 +47,10 @@ protected:
     void MakeCategories(const std::vector<std::string>& utf8Names) {
         std::filesystem::create_directories(LogDir());
         for (const std::string& name : utf8Names)
-            WriteBytes(LogDir() / (name + ".Log"), {});
+            WriteFile(LogDir() / (name + ".Log"), {});
     }
 
-    void WriteSettings(const std::string& text) { WriteBytes(paths.SettingsFile, text); }
+    void WriteSettings(const std::string& text) { WriteFile(paths.SettingsFile, text); }
 
     TMainForm& Form() {
         if (!form) {

@@ -85,7 +85,7 @@ TEST_F(MainFormTest, MissingLastNameSelectsTheFirstAndNoCategoriesLeaveItEmpty) 
 TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
     MakeCategories({"memo"});
     const std::string existing = "!HEaDER 01/02/03\t04:05:06\told\t\t\r\nold body\r\n\r\n";
-    WriteBytes(LogDir() / "memo.Log", existing);
+    WriteFile(LogDir() / "memo.Log", existing);
     TMainForm& form = Form();
     Copy("first\n\x95\x5C line\n", "Page - Netscape", "http://example.com/a");
     form.ShowRegistrationWindow();
@@ -99,7 +99,7 @@ TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
     form.OKBtnClick();
     const MemoStamp after = StampFor(std::time(nullptr));
 
-    const std::string bytes = ReadBytes(LogDir() / "memo.Log");
+    const std::string bytes = ReadFile(LogDir() / "memo.Log");
     ASSERT_EQ(bytes.substr(0, existing.size()), existing);
     ExpectRecord(bytes.substr(existing.size()), before, after,
                  " subject \tPage - Netscape\thttp://example.com/a\r\n"
@@ -119,7 +119,7 @@ TEST_F(MainFormTest, EmptyEditorStoresHeaderAndEmptyLineOnly) {
     const MemoStamp before = StampFor(std::time(nullptr));
     form.OKBtnClick();
     const MemoStamp after = StampFor(std::time(nullptr));
-    ExpectRecord(ReadBytes(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n\r\n");
+    ExpectRecord(ReadFile(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n\r\n");
 }
 
 TEST_F(MainFormTest, NulAndControlBytesInTheClipboardTextAreStoredUnchanged) {
@@ -131,7 +131,7 @@ TEST_F(MainFormTest, NulAndControlBytesInTheClipboardTextAreStoredUnchanged) {
     const MemoStamp before = StampFor(std::time(nullptr));
     form.OKBtnClick();
     const MemoStamp after = StampFor(std::time(nullptr));
-    ExpectRecord(ReadBytes(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n" + body + "\r\n");
+    ExpectRecord(ReadFile(LogDir() / "memo.Log"), before, after, "\tEditor\t\r\n" + body + "\r\n");
 }
 
 // A text of megabytes on one line (a minified file) and binary junk: OK stores exactly the
@@ -153,7 +153,7 @@ TEST_F(MainFormTest, HugeOneLineAndJunkTextsAreStoredExactly) {
     const std::string junkStored = junk.substr(0, cr) + "\r\n\r\n" + junk.substr(cr + 3) + "\r\n";
     for (const auto& [text, stored, lines] :
          {std::tuple{oneLine, oneLine + "\r\n", 1}, std::tuple{junk, junkStored, 3}}) {
-        WriteBytes(LogDir() / "memo.Log", {});
+        WriteFile(LogDir() / "memo.Log", {});
         Copy(text);
         form.ShowRegistrationWindow();
         EXPECT_EQ(form.Editor1->LineCount(), lines);
@@ -161,7 +161,7 @@ TEST_F(MainFormTest, HugeOneLineAndJunkTextsAreStoredExactly) {
             EXPECT_GT(form.Editor1->document()->blockCount(), 1000);
         }
         form.OKBtnClick();
-        const std::string bytes = ReadBytes(LogDir() / "memo.Log");
+        const std::string bytes = ReadFile(LogDir() / "memo.Log");
         EXPECT_EQ(bytes.substr(bytes.find("\r\n") + 2), stored + "\r\n");
         EXPECT_FALSE(form.isVisible());
     }
@@ -203,7 +203,7 @@ TEST_P(MissingCategoryTest, OkRefusesAndKeepsTheWindow) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.SubjectHistory().empty());
     for (const std::string& name : GetParam().categories)
-        EXPECT_EQ(ReadBytes(LogDir() / (name + ".Log")), "");
+        EXPECT_EQ(ReadFile(LogDir() / (name + ".Log")), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +332,7 @@ TEST_F(MainFormTest, CancelAndCloseHideWithoutStoring) {
     form.close(); // the close box
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.TrayEnabled());
-    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+    EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
 }
 
 TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
@@ -343,7 +343,7 @@ TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "beta.Log");
     form.ExitMenuBtnClick();
     this->form.reset();
-    EXPECT_NE(ReadBytes(paths.SettingsFile).find("LastName=beta"), std::string::npos);
+    EXPECT_NE(ReadFile(paths.SettingsFile).find("LastName=beta"), std::string::npos);
     EXPECT_EQ(Form().FileCombo->currentText(), "beta");
 }
 
@@ -352,8 +352,8 @@ TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
 // run the registration window stores into the file it selected.
 TEST_F(MainFormTest, TwoFilesShowingOneNameAreKeptApart) {
     MakeCategories({"alpha"});
-    WriteBytes(LogDir() / "\x95\x5C.log", {}); // 表 in Shift_JIS
-    WriteBytes(LogDir() / "表.Log", {});
+    WriteFile(LogDir() / "\x95\x5C.log", {}); // 表 in Shift_JIS
+    WriteFile(LogDir() / "表.Log", {});
     WriteSettings("[Files]\r\nLastName=\x95\x5C\r\n");
     TMainForm& form = Form();
     ASSERT_EQ(form.FileCombo->count(), 3);
@@ -367,12 +367,12 @@ TEST_F(MainFormTest, TwoFilesShowingOneNameAreKeptApart) {
     Copy("memo");
     form.ShowRegistrationWindow();
     form.OKBtnClick();
-    EXPECT_EQ(ReadBytes(LogDir() / "\x95\x5C.log"), "");
-    EXPECT_NE(ReadBytes(LogDir() / "表.Log").find("memo\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(LogDir() / "\x95\x5C.log"), "");
+    EXPECT_NE(ReadFile(LogDir() / "表.Log").find("memo\r\n"), std::string::npos);
 
     form.ExitMenuBtnClick();
     this->form.reset();
-    EXPECT_NE(ReadBytes(paths.SettingsFile).find("LastName=\x95\x5C\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(paths.SettingsFile).find("LastName=\x95\x5C\r\n"), std::string::npos);
     EXPECT_EQ(Form().FileCombo->currentIndex(), 1); // the first listed match wins
 }
 

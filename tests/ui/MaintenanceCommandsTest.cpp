@@ -120,11 +120,7 @@ protected:
     }
 
     std::vector<std::string> FilesOnDisk() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(host->logDir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return snipcase::testing::FileNames(host->logDir);
     }
 
     std::optional<snipcase::testing::TempDir> temp;

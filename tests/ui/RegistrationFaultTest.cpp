@@ -24,7 +24,7 @@ const std::string Existing = "!HEaDER 03/01/01\t12:00:00\told\tw\t\r\nkept memo\
 TEST_F(RegistrationFaultTest, FailedCallReportsAndKeepsTheWindowAndTheText) {
     MakeCategories({"memo"});
     const std::filesystem::path file = LogDir() / "memo.Log";
-    WriteBytes(file, Existing);
+    WriteFile(file, Existing);
     TMainForm& form = Form();
     const auto showMemo = [&] {
         Copy("first line\r\nsecond line");
@@ -43,12 +43,12 @@ TEST_F(RegistrationFaultTest, FailedCallReportsAndKeepsTheWindowAndTheText) {
     }
     ASSERT_FALSE(form.isVisible());
     ASSERT_GE(calls, 3); // open, the tail read, the write, the close
-    const std::string stored = ReadBytes(file).substr(Existing.size());
+    const std::string stored = ReadFile(file).substr(Existing.size());
     ASSERT_TRUE(stored.ends_with("\tsubject\tEditor\t\r\nfirst line\r\nsecond line\r\n\r\n"));
 
     for (long n = 1; n <= calls; ++n) {
         SCOPED_TRACE("call " + std::to_string(n));
-        WriteBytes(file, Existing);
+        WriteFile(file, Existing);
         showMemo();
         const std::string shown = form.Editor1->TextCp932();
         dialogs.Calls.clear();
@@ -63,7 +63,7 @@ TEST_F(RegistrationFaultTest, FailedCallReportsAndKeepsTheWindowAndTheText) {
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.Editor1->TextCp932(), shown);
         EXPECT_EQ(form.SubjectCombo->currentText(), "subject");
-        const std::string bytes = ReadBytes(file);
+        const std::string bytes = ReadFile(file);
         ASSERT_TRUE(bytes.starts_with(Existing));
         const std::string added = bytes.substr(Existing.size());
         EXPECT_TRUE(added.empty() || added.size() == stored.size()) << added;

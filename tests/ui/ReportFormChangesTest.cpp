@@ -104,7 +104,7 @@ TEST_F(ReportFormChangesTest, DeleteAsksThenDeletesEveryMarkedRecordAndRescans) 
 
     Host().dialogs.Answer(false); // Cancel: nothing, marks and level stay
     form.Action(ReportAction::Delete)->trigger();
-    EXPECT_EQ(ReadAll(source), Records(memos, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadFile(source), Records(memos, {1, 2, 3, 4, 5}));
     EXPECT_EQ(form.List().CurrentLevel(), 1);
     EXPECT_TRUE(form.List().AnyMarked());
 
@@ -115,7 +115,7 @@ TEST_F(ReportFormChangesTest, DeleteAsksThenDeletesEveryMarkedRecordAndRescans) 
         EXPECT_EQ(box.Kind, TDialogKind::WarningOkCancel);
         EXPECT_EQ(box.Text, QString::fromUtf8("Markされた行は全て削除されます。よろしいですか？"));
     }
-    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2, 5}));
+    EXPECT_EQ(ReadFile(source), WithDeleted(memos, {2, 5}));
     EXPECT_EQ(form.List().CurrentLevel(), 0);
     EXPECT_EQ(form.List().LastRow(), 3);
     EXPECT_FALSE(form.List().AnyMarked());
@@ -126,10 +126,10 @@ TEST_F(ReportFormChangesTest, DeleteStopsAtARecordDeletedMeanwhileAndShowsTheFil
     TReportForm& form = Open("memo");
     form.SelectRows(4, 3); // days 2 and 3
     form.Action(ReportAction::AddMark)->trigger();
-    WriteAll(source, WithDeleted(memos, {3})); // another copy of the program deleted day 3
+    WriteFile(source, WithDeleted(memos, {3})); // another copy of the program deleted day 3
     Host().dialogs.Answer(true);
     form.Action(ReportAction::Delete)->trigger();
-    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2, 3}));
+    EXPECT_EQ(ReadFile(source), WithDeleted(memos, {2, 3}));
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1].Kind, TDialogKind::Error);
     EXPECT_EQ(Boxes()[1].Text, QString::fromUtf8(ChangedDelete));
@@ -148,8 +148,8 @@ TEST_F(ReportFormChangesTest, CopyAppendsMarkedRecordsInFileOrderEachTimeWithout
         EXPECT_EQ(message, QString::fromUtf8("コピー先の分類を選択します"));
         EXPECT_FALSE(listAll);
     }
-    EXPECT_EQ(ReadAll(destination), Records(memos, {2, 5, 2, 5}));
-    EXPECT_EQ(ReadAll(source), Records(memos, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadFile(destination), Records(memos, {2, 5, 2, 5}));
+    EXPECT_EQ(ReadFile(source), Records(memos, {1, 2, 3, 4, 5}));
     EXPECT_EQ(form.List().CurrentLevel(), 1); // no rescan: the level and the marks stay
     EXPECT_TRUE(form.List().AnyMarked());
     EXPECT_TRUE(Boxes().empty());
@@ -166,8 +166,8 @@ TEST_F(ReportFormChangesTest, MoveCopiesThenDeletesAndRescans) {
     ASSERT_EQ(Host().chooserCalls.size(), 2u);
     EXPECT_EQ(Host().chooserCalls[1].first, QString::fromUtf8("移動先の分類を選択します"));
     EXPECT_FALSE(Host().chooserCalls[1].second);
-    EXPECT_EQ(ReadAll(destination), Records(memos, {2, 5}));
-    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2, 5}));
+    EXPECT_EQ(ReadFile(destination), Records(memos, {2, 5}));
+    EXPECT_EQ(ReadFile(source), WithDeleted(memos, {2, 5}));
     EXPECT_EQ(form.List().CurrentLevel(), 0);
     EXPECT_EQ(form.List().LastRow(), 3);
     EXPECT_TRUE(Boxes().empty());
@@ -183,7 +183,7 @@ TEST_F(ReportFormChangesTest, MoveToARemovedDestinationDeletesNothing) {
     EXPECT_EQ(Boxes()[0].Kind, TDialogKind::Error);
     EXPECT_EQ(Boxes()[0].Text,
               QString::fromStdString(destination.string()) + QString::fromUtf8("のI/Oエラー"));
-    EXPECT_EQ(ReadAll(source), Records(memos, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadFile(source), Records(memos, {1, 2, 3, 4, 5}));
     EXPECT_FALSE(std::filesystem::exists(destination));
     // Rescanned all the same: level 0, marks gone.
     EXPECT_EQ(form.List().CurrentLevel(), 0);
@@ -193,13 +193,13 @@ TEST_F(ReportFormChangesTest, MoveToARemovedDestinationDeletesNothing) {
 TEST_F(ReportFormChangesTest, MoveWhoseCopyStoppedDeletesNothingAndRescans) {
     TReportForm& form = Open("memo");
     MarkOneHiddenAndOneShown();
-    WriteAll(source, WithDeleted(memos, {5})); // the hidden marked memo went meanwhile
+    WriteFile(source, WithDeleted(memos, {5})); // the hidden marked memo went meanwhile
     Host().chooserAnswers = {Other()};
     form.Action(ReportAction::Move)->trigger();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Text, QString::fromUtf8(ChangedCopy));
-    EXPECT_EQ(ReadAll(destination), Records(memos, {2})); // appended before the stop
-    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {5}));
+    EXPECT_EQ(ReadFile(destination), Records(memos, {2})); // appended before the stop
+    EXPECT_EQ(ReadFile(source), WithDeleted(memos, {5}));
     EXPECT_EQ(form.List().LastRow(), 4);
 }
 
@@ -218,7 +218,7 @@ TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     // An unchanged body keeps its bytes: the editor's closing empty line is not doubled.
     const std::string firstSave =
         BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "", {"memo 2", "even"});
-    EXPECT_EQ(ReadAll(source), WithDeleted(memos, {2}) + firstSave);
+    EXPECT_EQ(ReadFile(source), WithDeleted(memos, {2}) + firstSave);
     EXPECT_FALSE(form.SubjectEdit->isModified());
     form.UpdateActions();
     EXPECT_FALSE(form.Action(ReportAction::UpdateRecord)->isEnabled());
@@ -232,7 +232,7 @@ TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     expected[expected.size() - firstSave.size()] = '~';
     expected +=
         BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "http://example.org/", {"new text"});
-    EXPECT_EQ(ReadAll(source), expected);
+    EXPECT_EQ(ReadFile(source), expected);
     EXPECT_TRUE(Boxes().empty());
     // The row keeps its place and number at the level shown and shows the new copy.
     EXPECT_EQ(form.List().CurrentLevel(), 1);
@@ -250,12 +250,12 @@ TEST_F(ReportFormChangesTest, SaveOfARecordDeletedMeanwhileWritesNothingAndKeeps
     form.SetCurrentRow(2); // day 4
     QTest::keyClicks(form.SubjectEdit, QStringLiteral("Y"));
     const std::string changed = WithDeleted(memos, {4});
-    WriteAll(source, changed);
+    WriteFile(source, changed);
     form.Action(ReportAction::UpdateRecord)->trigger();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TDialogKind::Error);
     EXPECT_EQ(Boxes()[0].Text, QString::fromUtf8(ChangedDelete));
-    EXPECT_EQ(ReadAll(source), changed);
+    EXPECT_EQ(ReadFile(source), changed);
     EXPECT_EQ(form.SubjectEdit->text(), QStringLiteral("s4Y"));
     EXPECT_TRUE(form.SubjectEdit->isModified());
 }

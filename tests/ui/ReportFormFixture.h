@@ -9,6 +9,7 @@
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportForm.h"
 #include "ui/report/TVersionForm.h"
@@ -83,15 +84,8 @@ private:
     Category category_;
 };
 
-inline std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using snipcase::testing::ReadFile;
+using snipcase::testing::WriteFile;
 
 inline QString Utf(const std::string& cp932) {
     return QString::fromStdString(Cp932ToUtf8(cp932));
@@ -135,11 +129,11 @@ protected:
                                  memo.Url, lines);
         }
         const std::filesystem::path file = logDir / (name + ".Log");
-        WriteAll(file, bytes);
+        WriteFile(file, bytes);
         return file;
     }
 
-    void WriteSettings(const std::string& text) { WriteAll(settingsFile, text); }
+    void WriteSettings(const std::string& text) { WriteFile(settingsFile, text); }
 
     THost& Host() {
         if (!host)

@@ -130,7 +130,7 @@ TEST_F(ReportFormExportTest, WritesTheEditedLinesWithCrLfAndRemembersTheFolder) 
     };
     form.Action(ReportAction::SaveToTextFile)->trigger();
     // The body's closing empty line makes the file end with two CR LF.
-    EXPECT_EQ(ReadAll(out), Utf8ToCp932("一行目") + "\r\ntwo\r\n\r\n");
+    EXPECT_EQ(ReadFile(out), Utf8ToCp932("一行目") + "\r\ntwo\r\n\r\n");
     EXPECT_EQ(Host().Reread().SaveTextPath(), out.parent_path().string() + "/");
     EXPECT_EQ(questions, QStringList({QString::fromUtf8("保存したファイルを開きますか？")}));
     ASSERT_EQ(Host().opened.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(ReportFormExportTest, WritesTheEditedLinesWithCrLfAndRemembersTheFolder) 
     form.Editor1->SetTextCp932("edited");
     form.AskOpenSavedFile = [](const QString&) { return false; };
     form.Action(ReportAction::SaveToTextFile)->trigger();
-    EXPECT_EQ(ReadAll(out), "edited\r\n");
+    EXPECT_EQ(ReadFile(out), "edited\r\n");
     ASSERT_EQ(startDirs.size(), 2);
     EXPECT_TRUE(startDirs[0].isEmpty());
     EXPECT_EQ(startDirs[1], QString::fromStdString(out.parent_path().string() + "/"));
@@ -155,7 +155,7 @@ TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothin
     const std::filesystem::path locked = root / "locked";
     std::filesystem::create_directories(locked);
     const std::filesystem::path out = locked / "old.txt";
-    WriteAll(out, "old\r\n");
+    WriteFile(out, "old\r\n");
     form.ChooseSaveFile = [&](const QString&) { return QString::fromStdString(out.string()); };
     bool asked = false;
     form.AskOpenSavedFile = [&](const QString&) { return asked = true; };
@@ -179,7 +179,7 @@ TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothin
         ++entries;
     EXPECT_EQ(entries, 1u);
     if (::geteuid() != 0) {
-        EXPECT_EQ(ReadAll(out), "old\r\n");
+        EXPECT_EQ(ReadFile(out), "old\r\n");
     }
 }
 

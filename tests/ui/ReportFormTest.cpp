@@ -179,7 +179,7 @@ TEST_F(ReportFormSettingsTest, ClosingWritesGeometryEveryTimeAndOnlyChangedColum
     Open("memo");
     form->ReportGrid->setColumnWidth(4, 90);
     Close();
-    const std::string afterFirst = ReadAll(settingsFile);
+    const std::string afterFirst = ReadFile(settingsFile);
     const TMyIniFile saved = Host().Reread();
     EXPECT_EQ(saved.Left(), 40);
     EXPECT_EQ(saved.Top(), 50);
@@ -196,7 +196,7 @@ TEST_F(ReportFormSettingsTest, ClosingWritesGeometryEveryTimeAndOnlyChangedColum
     ASSERT_NE(at, std::string::npos);
     host.reset();
     Open("memo");
-    WriteAll(settingsFile, edited.replace(at, 13, "ColWidth5=177"));
+    WriteFile(settingsFile, edited.replace(at, 13, "ColWidth5=177"));
     Close();
     EXPECT_EQ(Host().Reread().ColWidth(5), 177);
 }
@@ -279,9 +279,9 @@ TEST_F(ReportFormGridTest, LoadShowsNewestFirstWithTheFirstMemoAndFields) {
 TEST_F(ReportFormGridTest, RowWhoseFileShrankKeepsThePreviousMemoAndSaysSo) {
     const std::filesystem::path file = WriteCategory("memo", ThreeMemos());
     TReportForm& form = Open("memo");
-    const std::string bytes = ReadAll(file);
+    const std::string bytes = ReadFile(file);
     // The oldest memo (row 3) is the second record of the file; cut the file inside it.
-    WriteAll(file, bytes.substr(0, bytes.find("line two")));
+    WriteFile(file, bytes.substr(0, bytes.find("line two")));
     form.SetCurrentRow(3);
     EXPECT_EQ(form.Editor1->TextCp932(), "third\r\n\r\n");
     EXPECT_EQ(form.URLEdit->text(), "ftp://c.example/");
@@ -376,7 +376,7 @@ TEST_F(ReportFormGridTest, HeaderPressOfAnyButtonSortsAndDirectionButtonsReverse
 TEST_F(ReportFormGridTest, PickingACategoryUsesItsListedFile) {
     WriteCategory("memo", ThreeMemos());
     // A renamed category ends in ".log"; its name alone would lead to a missing ".Log".
-    WriteAll(logDir / "other.log", BuildRecord("26/05/05", "05:05:05", "o", "w", "", {"other"}));
+    WriteFile(logDir / "other.log", BuildRecord("26/05/05", "05:05:05", "o", "w", "", {"other"}));
     TReportForm& form = Open("memo");
     ASSERT_EQ(form.FileCombo->count(), 2);
     const int other = form.FileCombo->findText("other");
@@ -415,9 +415,9 @@ TEST_F(ReportFormGridTest, ComingBackFromAnotherProgramWindowReloadsButNotFromOw
     EXPECT_TRUE(form.List().AnyMarked());
 
     // The refill keeps the signals of the box quiet: no second load from FileComboChange.
-    WriteAll(logDir / "memo.Log",
-             ReadAll(logDir / "memo.Log") +
-                 BuildRecord("26/04/01", "07:00:00", "new", "w", "", {"added"}));
+    WriteFile(logDir / "memo.Log",
+              ReadFile(logDir / "memo.Log") +
+                  BuildRecord("26/04/01", "07:00:00", "new", "w", "", {"added"}));
     emit qApp->focusWindowChanged(registration.windowHandle());
     emit qApp->focusWindowChanged(list);
     EXPECT_FALSE(form.List().AnyMarked());

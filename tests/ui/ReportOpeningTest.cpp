@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ReportOpeningTest, ViewEntryOpensItsListedFileAndHoldsOffViewAndMaintenanceMeanwhile) {
     MakeCategories({"alpha"});
-    WriteBytes(LogDir() / "beta.log", {}); // a renamed file ends in ".log"
+    WriteFile(LogDir() / "beta.log", {}); // a renamed file ends in ".log"
     TMainForm& form = Form();
     RecordOpenings(form);
     Copy("clip");
@@ -131,7 +131,7 @@ TEST_F(ReportOpeningTest, ExitClosesTheListFirstSoItsSettingsAreWritten) {
     EXPECT_TRUE(list.isNull());
     EXPECT_FALSE(form.isVisible());
     this->form.reset();
-    const std::string written = ReadBytes(paths.SettingsFile);
+    const std::string written = ReadFile(paths.SettingsFile);
     EXPECT_NE(written.find("Left=77"), std::string::npos) << written;
     EXPECT_NE(written.find("LastName=alpha"), std::string::npos) << written;
 }

@@ -189,10 +189,10 @@ TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
 
     for (const char* text : {"A", "B", "A", "A", "A"})
         Copy(text, "Src");
-    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "second.Log")),
+    EXPECT_EQ(Bodies(ReadFile(LogDir() / "second.Log")),
               (std::vector<std::string>{"A\r\n\r\n", "B\r\n\r\n", "A\r\n\r\n"}));
-    EXPECT_EQ(ReadBytes(LogDir() / "first.Log"), "");
-    const std::string bytes = ReadBytes(LogDir() / "second.Log");
+    EXPECT_EQ(ReadFile(LogDir() / "first.Log"), "");
+    const std::string bytes = ReadFile(LogDir() / "second.Log");
     EXPECT_NE(bytes.find("\tauto\tSrc\t\r\nA\r\n"), std::string::npos);
     EXPECT_EQ(Picture(form), 3); // the repeat updated the picture and stored nothing
     Copy("C");
@@ -203,7 +203,7 @@ TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
     EXPECT_FALSE(form.ContinuousMode());
     EXPECT_EQ(Picture(form), 1);
     Copy("D");
-    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "second.Log")).size(), 4u);
+    EXPECT_EQ(Bodies(ReadFile(LogDir() / "second.Log")).size(), 4u);
 }
 
 TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
@@ -218,9 +218,9 @@ TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
     clipboard.ClipboardHasText = false;  // a picture: not stored, LastAutoText kept
     clipboard.EmitChanged();
     Copy("shown");
-    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+    EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
     Copy("new");
-    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "memo.Log")), std::vector<std::string>{"new\r\n\r\n"});
+    EXPECT_EQ(Bodies(ReadFile(LogDir() / "memo.Log")), std::vector<std::string>{"new\r\n\r\n"});
 }
 
 TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
@@ -252,9 +252,9 @@ TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreates
     EXPECT_TRUE(form.SubjectHistory().empty());
     EXPECT_FALSE(std::filesystem::exists(LogDir() / "memo.Log"));
     // The file back: the next new text is stored, the failed ones are not replayed.
-    WriteBytes(LogDir() / "memo.Log", {});
+    WriteFile(LogDir() / "memo.Log", {});
     Copy("three");
-    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "memo.Log")), std::vector<std::string>{"three\r\n\r\n"});
+    EXPECT_EQ(Bodies(ReadFile(LogDir() / "memo.Log")), std::vector<std::string>{"three\r\n\r\n"});
 }
 
 // A failed store leaves nothing behind that would make the same text a repeat: copying it
@@ -274,7 +274,7 @@ TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
         {"a deleted file",
          [](const std::filesystem::path& file) -> std::function<void()> {
              std::filesystem::remove(file);
-             return [file] { WriteBytes(file, {}); };
+             return [file] { WriteFile(file, {}); };
          }},
     };
     for (const auto& c : cases) {
@@ -282,7 +282,7 @@ TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
         dialogs.Calls.clear();
         MakeCategories({"memo"});
         const std::filesystem::path file = LogDir() / "memo.Log";
-        WriteBytes(file, {});
+        WriteFile(file, {});
         StartContinuousMode(Form(), 0, "s");
         const std::function<void()> mend = c.breakFile(file);
         Copy("retry me");
@@ -291,9 +291,9 @@ TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
             << c.what;
         mend();
         Copy("retry me");
-        EXPECT_EQ(Bodies(ReadBytes(file)), std::vector<std::string>{"retry me\r\n\r\n"}) << c.what;
+        EXPECT_EQ(Bodies(ReadFile(file)), std::vector<std::string>{"retry me\r\n\r\n"}) << c.what;
         Copy("retry me"); // stored now: a repeat again
-        EXPECT_EQ(Bodies(ReadBytes(file)).size(), 1u) << c.what;
+        EXPECT_EQ(Bodies(ReadFile(file)).size(), 1u) << c.what;
         EXPECT_EQ(dialogs.Calls.size(), 1u) << c.what;
     }
 }
@@ -330,9 +330,9 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
     EXPECT_EQ(form.FileCombo->currentText(), "c");
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "c.Log");
     Copy("memo");
-    EXPECT_EQ(Bodies(ReadBytes(LogDir() / "c.Log")), std::vector<std::string>{"memo\r\n\r\n"});
-    EXPECT_EQ(ReadBytes(LogDir() / "b.Log"), "");
-    EXPECT_EQ(ReadBytes(LogDir() / "a.Log"), "");
+    EXPECT_EQ(Bodies(ReadFile(LogDir() / "c.Log")), std::vector<std::string>{"memo\r\n\r\n"});
+    EXPECT_EQ(ReadFile(LogDir() / "b.Log"), "");
+    EXPECT_EQ(ReadFile(LogDir() / "a.Log"), "");
 }
 
 TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
@@ -342,7 +342,7 @@ TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
     form.AutoModeBtnClick();
     EXPECT_FALSE(form.ContinuousMode());
     Copy("x");
-    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+    EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
 }
 
 } // namespace

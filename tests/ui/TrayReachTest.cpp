@@ -53,7 +53,7 @@ TEST_F(TrayReachTest, NoticeOffersTheHotKeyAndYesSwitchesItOn) {
     EXPECT_EQ(dialogs.Calls[0].Kind, TDialogKind::ConfirmYesNo);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QString::fromUtf8("Ctrl+Alt+C を有効にしますか")));
     EXPECT_TRUE(form.Settings().HotKeyEnabled());
-    EXPECT_NE(ReadBytes(paths.SettingsFile).find("HotKeyEnabled=1"), std::string::npos);
+    EXPECT_NE(ReadFile(paths.SettingsFile).find("HotKeyEnabled=1"), std::string::npos);
     // No X11 here, so the key cannot be grabbed: the user is told, not left waiting.
     EXPECT_FALSE(form.HookHotKey1->IsRegistered(1));
     EXPECT_EQ(dialogs.Calls[1].Kind, TDialogKind::Information);

@@ -48,7 +48,7 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.TrayEnabled());
-    EXPECT_EQ(ReadBytes(LogDir() / "memo.Log"), "");
+    EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
 }
 
 // Every label of window shows its whole caption. A label that names a control (its buddy)
