@@ -10,6 +10,7 @@
 
 #include <iterator>
 #include <ostream>
+#include <vector>
 
 namespace snipcase::cli {
 namespace {
@@ -29,12 +30,23 @@ bool ParseNumbers(const std::vector<std::string>& positional, std::size_t destin
     return true;
 }
 
-// The grid row that shows record no in the freshly loaded list, if any.
-std::optional<int> RowOf(const MemoList& list, std::int32_t no) {
-    for (int row = 1; row <= list.LastRow(); ++row)
-        if (list.RecordAt(row)->No == no)
-            return row;
-    return std::nullopt;
+// The grid rows of a freshly loaded list by record number, made in one pass so that naming
+// many numbers costs no more than naming one: rows[no] shows record no (0: no such record).
+std::vector<int> RowsByNumber(const MemoList& list) {
+    std::vector<int> rows(static_cast<std::size_t>(list.LastRow()) + 1, 0);
+    for (int row = 1; row <= list.LastRow(); ++row) {
+        const std::int32_t no = list.RecordAt(row)->No;
+        if (no >= 1 && static_cast<std::size_t>(no) < rows.size())
+            rows[static_cast<std::size_t>(no)] = row;
+    }
+    return rows;
+}
+
+std::optional<int> RowOf(const std::vector<int>& rows, std::int32_t no) {
+    if (no < 1 || static_cast<std::size_t>(no) >= rows.size() ||
+        rows[static_cast<std::size_t>(no)] == 0)
+        return std::nullopt;
+    return rows[static_cast<std::size_t>(no)];
 }
 
 // Loads the category into list and marks the records numbered numbers. On failure prints the
@@ -50,8 +62,9 @@ int LoadAndMark(CliContext& ctx, const std::string& nameUtf8,
     const LoadResult loaded = list.Load(category->Name, category->File);
     if (loaded.Outcome == LoadOutcome::OpenFailed || loaded.Outcome == LoadOutcome::ReadFailed)
         return Fail(ctx, loaded.Message, ExitIoError);
+    const std::vector<int> rows = RowsByNumber(list);
     for (const std::int32_t no : numbers) {
-        const std::optional<int> row = RowOf(list, no);
+        const std::optional<int> row = RowOf(rows, no);
         if (!row)
             return NoSuchRecord(ctx, nameUtf8, no);
         list.Mark(*row, *row);
@@ -125,7 +138,7 @@ int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
     MemoList list;
     if (const int rc = LoadAndMark(ctx, parsed.positional[0], {}, list); rc != ExitOk)
         return rc;
-    const std::optional<int> row = RowOf(list, no);
+    const std::optional<int> row = RowOf(RowsByNumber(list), no);
     if (!row)
         return NoSuchRecord(ctx, parsed.positional[0], no);
     const bool modified =
