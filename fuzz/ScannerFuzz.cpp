@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reader.Position() == static_cast<std::int64_t>(size));
 
     const ScanResult scan = ScanCategoryFile(path);
-    const std::vector<TReportRecord> model = model::Scan(expected, static_cast<std::int64_t>(size));
+    std::vector<TReportRecord> model = model::Scan(expected, static_cast<std::int64_t>(size));
+    model::SetDigests(model, std::string_view(reinterpret_cast<const char*>(data), size));
     Check(scan.Opened && scan.Records.size() == model.size());
     std::vector<bool> seen(model.size(), false);
     for (std::size_t k = 0; k < model.size(); ++k) {
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TReportRecord& want = model[k];
         Check(got.HeaderPos == want.HeaderPos && got.BodyPos == want.BodyPos &&
               got.EndPos == want.EndPos && got.Date == want.Date && got.Time == want.Time &&
-              got.Subject == want.Subject && got.Window == want.Window && got.URL == want.URL);
+              got.Subject == want.Subject && got.Window == want.Window && got.URL == want.URL &&
+              got.Digest == want.Digest);
         Check(got.HeaderPos < got.BodyPos && got.BodyPos <= got.EndPos);
         Check(k + 1 == model.size() || got.EndPos <= scan.Records[k + 1].HeaderPos);
         const std::size_t pos = scan.Level0.size() > k ? scan.Level0[k] : model.size();

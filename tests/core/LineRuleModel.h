@@ -5,11 +5,13 @@
 // buffering or cleverness. The production code must give the same results.
 
 #include "core/store/CategoryScanner.h"
+#include "core/store/RecordDigest.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -99,6 +101,15 @@ inline std::vector<TReportRecord> Scan(const std::vector<Line>& lines, std::int6
     if (!list.empty() && list.back().EndPos == -1)
         list.back().EndPos = fileLength;
     return list;
+}
+
+// The digest each record of Scan should carry: taken over the record's bytes after the marker
+// in one piece, straight from the file's bytes, whatever lines the scan saw.
+inline void SetDigests(std::vector<TReportRecord>& records, std::string_view fileBytes) {
+    for (TReportRecord& r : records) {
+        const auto from = static_cast<std::size_t>(r.HeaderPos) + 1;
+        r.Digest = DigestOf(fileBytes.substr(from, static_cast<std::size_t>(r.EndPos) - from));
+    }
 }
 
 // The compaction output: every line and piece except those of deleted records.

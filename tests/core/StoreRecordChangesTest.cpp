@@ -2,8 +2,10 @@
 
 #include "StoreTestSupport.h"
 #include "core/store/CategoryScanner.h"
+#include "core/store/Compaction.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordChanges.h"
+#include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
 #include "support/Unprivileged.h"
 
@@ -264,4 +266,99 @@ TEST(StoreLargeFile, OffsetsBeyondTwoGibibytes) {
     list.SetMarked(1, true);
     ASSERT_TRUE(DeleteMarkedRecords(file, list).Ok);
     EXPECT_EQ(ReadRecordRange(file, gap, gap + 8).Bytes, "~HEaDER ");
+}
+
+// A compaction from outside (another copy of the program, snipcase-cli, a sync tool bringing
+// another machine's file) can leave another live record exactly where a marked one was read.
+// Its marker is live, so only the record's own bytes tell that it is not the one read.
+TEST(StoreRecordCheck, AnotherRecordAtTheReadOffsetIsRefused) {
+    struct Case {
+        const char* Name;
+        std::function<ChangeResult(const std::filesystem::path& dir, const TReportList& list)> Run;
+        const std::string& Message;
+    };
+    const Case cases[] = {
+        {"delete",
+         [](const std::filesystem::path& dir, const TReportList& list) {
+             return DeleteMarkedRecords(dir / "c.Log", list);
+         },
+         ChangedDelete},
+        {"copy",
+         [](const std::filesystem::path& dir, const TReportList& list) {
+             return CopyMarkedRecords(dir / "c.Log", dir / "d.Log", list);
+         },
+         ChangedCopy},
+        {"save",
+         [](const std::filesystem::path& dir, const TReportList& list) {
+             TReportRecord entry = list[0].ToRecord();
+             const SaveResult saved =
+                 SaveEditedRecord(dir / "c.Log", entry, "edited", "w", "u", {"new"});
+             return ChangeResult{saved.Ok, saved.Message};
+         },
+         ChangedDelete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        // Three records of one length: the deleted first one goes at the compaction, "two"
+        // moves to offset 0 and "tri" to the place where "two" was read.
+        std::string gone = Rec("03/01/01", "one");
+        gone[0] = '~';
+        WriteFile(dir / "c.Log", gone + Rec("03/01/02", "two") + Rec("03/01/03", "tri"));
+        WriteFile(dir / "d.Log", "");
+        TReportList list = ScanCategoryFile(dir / "c.Log").Records;
+        ASSERT_EQ(list.size(), 2u);
+        ASSERT_EQ(list[0].Subject, "two");
+        list.SetMarked(0, true);
+        ASSERT_EQ(CompactCategoryFile(dir / "c.Log", CompactionWorkFile(dir / "c.Log")).Status,
+                  CompactionStatus::Done);
+        const std::string compacted = ReadFile(dir / "c.Log");
+        ASSERT_EQ(compacted.compare(static_cast<std::size_t>(list[0].HeaderPos), 8, "!HEaDER "), 0);
+
+        const ChangeResult result = c.Run(dir.Path(), list);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.Message, c.Message);
+        EXPECT_EQ(ReadFile(dir / "c.Log"), compacted);
+        EXPECT_EQ(ReadFile(dir / "d.Log"), "");
+    }
+}
+
+TEST(StoreRecordCheck, ARecordWithOtherBytesOfTheSameLengthIsRefused) {
+    // The same header and length, one byte of the text changed (an edit brought from another
+    // machine): the marker and the length agree, the bytes do not.
+    TempDir dir;
+    WriteFile(dir / "c.Log", Rec("03/01/01", "one") + Rec("03/01/02", "two"));
+    TReportList list = ScanCategoryFile(dir / "c.Log").Records;
+    list.SetMarked(1, true);
+    std::string changed = ReadFile(dir / "c.Log");
+    changed[static_cast<std::size_t>(list[1].BodyPos)] = 'T';
+    WriteFile(dir / "c.Log", changed);
+    EXPECT_EQ(DeleteMarkedRecords(dir / "c.Log", list).Message, ChangedDelete);
+    EXPECT_EQ(ReadFile(dir / "c.Log"), changed);
+}
+
+TEST(StoreRecordCheck, DigestIsCrc32cWhateverThePieces) {
+    // The standard check value of CRC-32C, by the instruction and by the table.
+    EXPECT_EQ(DigestOf("123456789"), 0xE3069283u);
+    EXPECT_EQ(DigestOfByTable("123456789"), 0xE3069283u);
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>((i * 37) ^ (i >> 3));
+    const std::uint32_t whole = DigestOf(bytes);
+    EXPECT_EQ(DigestOfByTable(bytes), whole);
+    // Every split into two pieces and a few into many: line ends fall anywhere in a word.
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        RecordDigest digest;
+        digest.Update(std::string_view(bytes).substr(0, cut));
+        digest.Update(std::string_view(bytes).substr(cut));
+        ASSERT_EQ(digest.Finish(), whole) << cut;
+    }
+    for (std::size_t step : {1u, 3u, 7u, 13u}) {
+        RecordDigest digest;
+        for (std::size_t at = 0; at < bytes.size(); at += step)
+            digest.Update(std::string_view(bytes).substr(at, step));
+        EXPECT_EQ(digest.Finish(), whole) << step;
+    }
+    bytes[150] ^= 0x01;
+    EXPECT_NE(DigestOf(bytes), whole);
 }

@@ -166,16 +166,17 @@ TEST(StoreScanner, MatchesLiteralModelOnGeneratedFiles) {
         const ScanResult scan = ScanBytes(dir, bytes);
         std::optional<LockedFile> file = LockedFile::Open(dir / "c.Log", OpenMode::Read);
         ASSERT_TRUE(file);
-        const std::vector<TReportRecord> expected = model::Scan(
-            model::ReadLines(file->Descriptor()), static_cast<std::int64_t>(bytes.size()));
+        std::vector<TReportRecord> expected = model::Scan(model::ReadLines(file->Descriptor()),
+                                                          static_cast<std::int64_t>(bytes.size()));
+        model::SetDigests(expected, bytes);
         ASSERT_EQ(scan.Records.size(), expected.size()) << "seed " << seed;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const ReportRecordView got = scan.Records[i];
             const TReportRecord& want = expected[i];
             ASSERT_EQ(std::tie(got.HeaderPos, got.BodyPos, got.EndPos, got.Date, got.Time,
-                               got.Subject, got.Window, got.URL),
+                               got.Subject, got.Window, got.URL, got.Digest),
                       std::tie(want.HeaderPos, want.BodyPos, want.EndPos, want.Date, want.Time,
-                               want.Subject, want.Window, want.URL))
+                               want.Subject, want.Window, want.URL, want.Digest))
                 << "seed " << seed << " record " << i;
         }
     }

@@ -34,7 +34,10 @@ std::int64_t ModelOpenLine(const std::filesystem::path& path) {
 
 TReportList ModelScan(const std::filesystem::path& path) {
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
-    return TReportList(model::Scan(model::ReadLines(file->Descriptor()), file->Size()));
+    std::vector<TReportRecord> records =
+        model::Scan(model::ReadLines(file->Descriptor()), file->Size());
+    model::SetDigests(records, ReadFile(path));
+    return TReportList(records);
 }
 
 // Appends a record with subject "new" and checks, with the model: the old bytes are intact,

@@ -2,7 +2,8 @@
 // environment asks.
 //   SNIPCASE_FAULT_DIR     the folder whose files are counted (absolute)
 //   SNIPCASE_FAULT_AT      the call to act on, 1-based (unset or 0: count only)
-//   SNIPCASE_FAULT_ACTION  ENOSPC, EIO or EDQUOT (fail the call) or KILL (SIGKILL before it)
+//   SNIPCASE_FAULT_ACTION  ENOSPC, EIO or EDQUOT (fail the call), KILL (SIGKILL before it) or
+//                          RUN (run SNIPCASE_FAULT_RUN with /bin/sh before it, then go on)
 //   SNIPCASE_FAULT_LOG     a file that gets one line per counted call, and "calls N" at exit
 //   SNIPCASE_FAULT_UNSUPPORTED  a call name (renameat2) that always fails with EINVAL, uncounted
 #include "FaultEnvironment.h"
@@ -34,8 +35,10 @@ public:
         plan.Error = ErrorByName(action);
         plan.Action = plan.At <= 0       ? FaultAction::Count
                       : action == "KILL" ? FaultAction::Kill
+                      : action == "RUN"  ? FaultAction::Run
                       : plan.Error != 0  ? FaultAction::Fail
                                          : FaultAction::Count;
+        plan.Command = Environment("SNIPCASE_FAULT_RUN");
         plan.Unsupported = Environment("SNIPCASE_FAULT_UNSUPPORTED");
         const std::string log = Environment("SNIPCASE_FAULT_LOG");
         if (!log.empty())

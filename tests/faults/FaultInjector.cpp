@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace snipcase::faults {
@@ -26,6 +29,28 @@ void WriteLog(int fd, long n, const sys::FileCallInfo& info, const std::string& 
     line += "\n";
     // The log is the driver's only view of a killed run: written at once, not buffered.
     (void)!::write(fd, line.data(), line.size());
+}
+
+// Runs command with /bin/sh and waits for it. The command gets the environment without the
+// hook's settings, so that a fault-injection build it starts only counts nothing.
+void RunCommand(const std::string& command) {
+    std::vector<std::string> kept;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).rfind("SNIPCASE_FAULT_", 0) != 0)
+            kept.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : kept)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), envp.data()) !=
+        0)
+        std::abort(); // the test cannot go on without the change it asked for
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace
@@ -106,6 +131,8 @@ int FaultInjector::Before(const sys::FileCallInfo& info) {
         return 0;
     if (plan_.Action == FaultAction::Kill)
         ::kill(::getpid(), SIGKILL);
+    if (plan_.Action == FaultAction::Run)
+        RunCommand(plan_.Command);
     if (plan_.Action == FaultAction::Fail) {
         failedCall_ = sys::FileCallName(info.Call);
         return plan_.Error;

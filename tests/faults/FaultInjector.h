@@ -2,7 +2,8 @@
 
 // The test hook on the core's file-system seam: counts the calls on files under one folder
 // (paths for open, rename, link and unlink; descriptors opened under the folder for the rest),
-// and makes the Nth of them fail with a chosen errno or kills the process right before it.
+// and makes the Nth of them fail with a chosen errno, kills the process right before it, or
+// runs a command before it (another program changing the files between two calls).
 // Calls on other files (standard input and output, the C library's own loading) are not seen.
 
 #include "core/io/SysFile.h"
@@ -15,13 +16,14 @@
 
 namespace snipcase::faults {
 
-enum class FaultAction { Count, Fail, Kill };
+enum class FaultAction { Count, Fail, Kill, Run };
 
 struct FaultPlan {
     std::string Folder; // absolute; calls on files under it are counted
     long At = 0;        // the call (1-based) to fail or to kill before; 0 counts only
     FaultAction Action = FaultAction::Count;
-    int Error = 0; // the errno for Fail
+    int Error = 0;       // the errno for Fail
+    std::string Command; // for Run: a /bin/sh command, run to its end before the call
     // Every call of this name (under the folder) fails with EINVAL, uncounted, as on a file
     // system that lacks it; empty for none.
     std::string Unsupported;

@@ -365,6 +365,48 @@ OPERATIONS = [
 ]
 
 
+# Three records of one length: compacting away the deleted first one puts "tri" exactly where
+# "two" was read. Listed from the newest, equal dates in reverse file order: "tri" is 1, "two" 2.
+SAME_LENGTH = (record(b"one", [b"memo 1"], DELETED) + record(b"two", [b"memo 2"]) +
+               record(b"tri", [b"memo 3"]))
+CHANGED_UNDERNEATH = [
+    ("remove", cli("remove", "Memo", "2"), b""),
+    ("move", cli("move", "Memo", "2", "Other"), b""),
+    ("edit", cli("edit", "Memo", "2", "--subject", "edited", "--body", "-"), b"new body\n"),
+]
+
+
+def check_changed_underneath(driver):
+    """Another program compacts the category after the command read it and before it changes
+    it: another live record now starts where the named one was read. The command must refuse
+    with the changed-file message and leave every record as the compaction left it."""
+    problems = []
+    for name, argv, stdin in CHANGED_UNDERNEATH:
+        op = Operation(f"{name} after a compaction from outside",
+                       {"Logs/Memo.Log": SAME_LENGTH, **OTHER}, argv, stdin)
+        root = driver.prepare(op)
+        opens = [n for n, call in enumerate(driver.run(op, root).calls, 1)
+                 if call[:2] == ("open", "Logs/Memo.Log")]
+        shutil.rmtree(root)
+        if len(opens) < 2:
+            problems.append(f"{op.name}: the category was not opened again after it was read")
+            continue
+        root = driver.prepare(op)
+        compact = " ".join([driver.cli, "--dir", os.path.join(root, "Logs"), "compact", "Memo"])
+        op.env = {"SNIPCASE_FAULT_RUN": compact}
+        run = driver.run(op, root, opens[1], "RUN")
+        after = snapshot(root)
+        expected = dict(op.files, **{"Logs/Memo.Log": SAME_LENGTH[len(records_of(SAME_LENGTH)[0]):]})
+        if run.status != 2 or "読み込み時と変化している".encode() not in run.stderr:
+            problems.append(f"{op.name}: status {run.status}, stderr {run.stderr!r}")
+        if after != expected:
+            problems.append(f"{op.name}: files changed:\n    after {describe(after)}")
+        shutil.rmtree(root)
+    print(f"changed underneath: {len(CHANGED_UNDERNEATH)} commands, {len(problems)} problems",
+          flush=True)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -382,6 +424,8 @@ def main():
             found, calls = check_operation(driver, op)
             print(f"{op.name}: {calls} calls, {len(found)} problems", flush=True)
             problems += found
+        if not args.only or args.only in "changed underneath":
+            problems += check_changed_underneath(driver)
     finally:
         shutil.rmtree(base, ignore_errors=True)
     print(f"{driver.runs} runs in {time.monotonic() - started:.1f} s")

@@ -3,6 +3,7 @@
 
 #include "ReportFormFixture.h"
 
+#include "core/store/Compaction.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/TReportModel.h"
 #include "ui/search/TGrepDataForm.h"
@@ -135,6 +136,44 @@ TEST_F(ReportFormChangesTest, DeleteStopsAtARecordDeletedMeanwhileAndShowsTheFil
     EXPECT_EQ(Boxes()[1].Text, QString::fromUtf8(ChangedDelete));
     EXPECT_EQ(form.List().LastRow(), 3);
     EXPECT_EQ(form.CurrentRow(), 1);
+}
+
+// A compaction from outside (snipcase-cli, another copy of the program) after the list was
+// read: with day 1 deleted beforehand, day 4 lands exactly where day 3 was read (days 2 and 4
+// are one line longer than the others). Its marker is live, so only its bytes tell it from day
+// 3: a change aimed at day 3 must write nothing.
+TEST_F(ReportFormChangesTest, ChangesAfterACompactionFromOutsideWriteNothing) {
+    const std::string compacted = Records(memos, {2, 3, 4, 5});
+    const struct {
+        const char* Name;
+        ReportAction Action;
+        const char* Message;
+    } cases[] = {
+        {"delete", ReportAction::Delete, ChangedDelete},
+        {"move", ReportAction::Move, ChangedCopy},
+        {"save", ReportAction::UpdateRecord, ChangedDelete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(source, WithDeleted(memos, {1}));
+        TReportForm& form = Open("memo");
+        form.SetCurrentRow(3); // day 3
+        form.Action(ReportAction::AddMark)->trigger();
+        QTest::keyClicks(form.SubjectEdit, QStringLiteral("Z"));
+        ASSERT_EQ(CompactCategoryFile(source, CompactionWorkFile(source)).Status,
+                  CompactionStatus::Done);
+        ASSERT_EQ(ReadFile(source), compacted);
+        Host().dialogs.Calls.clear();
+        Host().dialogs.Answer(true);
+        Host().chooserAnswers = {Other()};
+        form.Action(c.Action)->trigger();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back().Kind, TDialogKind::Error);
+        EXPECT_EQ(Boxes().back().Text, QString::fromUtf8(c.Message));
+        EXPECT_EQ(ReadFile(source), compacted);
+        EXPECT_EQ(ReadFile(destination), "");
+        Close();
+    }
 }
 
 TEST_F(ReportFormChangesTest, CopyAppendsMarkedRecordsInFileOrderEachTimeWithoutRescan) {

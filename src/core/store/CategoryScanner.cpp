@@ -2,6 +2,7 @@
 
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
+#include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
 
 #include <algorithm>
@@ -33,22 +34,40 @@ std::string_view CutAtNul(std::string_view text) {
     return nul == nullptr ? text : text.substr(0, static_cast<std::size_t>(nul - text.data()));
 }
 
-// Handles one line of the line rule for the full index.
-void ScanLine(const RuleLine& line, TReportList& records) {
-    if (line.IsPiece)
-        return;
-    const MarkerKind kind = AcceptedHeader(line.Text);
-    if (kind == MarkerKind::None)
-        return;
-    if (!records.empty() && records.back().EndPos == -1)
-        records.SetEndPos(records.size() - 1, line.Start);
-    if (kind == MarkerKind::Deleted)
-        return;
-    const std::string_view text = CutAtNul(line.Text);
-    records.Append(line.Start, line.Start + line.Length, -1,
-                   TabFieldView(text, 1).substr(LiveMarker.size(), 8), TabFieldView(text, 2),
-                   TabFieldView(text, 3), TabFieldView(text, 4), TabFieldView(text, 5));
-}
+// The full index as the lines of the line rule pass: the records, and the digest of the live
+// record still open (its bytes after the marker, up to the next accepted header).
+struct IndexBuilder {
+    TReportList& Records;
+    RecordDigest Open;
+    bool Digesting = false;
+
+    void CloseOpenRecord(std::int64_t endPos) {
+        if (!Digesting)
+            return;
+        Records.SetEndPos(Records.size() - 1, endPos);
+        Records.SetDigest(Records.size() - 1, Open.Finish());
+        Digesting = false;
+    }
+
+    void Line(const RuleLine& line) {
+        const MarkerKind kind = line.IsPiece ? MarkerKind::None : AcceptedHeader(line.Text);
+        if (kind == MarkerKind::None) {
+            if (Digesting)
+                Open.Update(line.Bytes());
+            return;
+        }
+        CloseOpenRecord(line.Start);
+        if (kind == MarkerKind::Deleted)
+            return;
+        const std::string_view text = CutAtNul(line.Text);
+        Records.Append(line.Start, line.Start + line.Length, -1,
+                       TabFieldView(text, 1).substr(LiveMarker.size(), 8), TabFieldView(text, 2),
+                       TabFieldView(text, 3), TabFieldView(text, 4), TabFieldView(text, 5));
+        Open = RecordDigest{};
+        Open.Update(line.Bytes().substr(1));
+        Digesting = true;
+    }
+};
 
 // Handles one line of the line rule for the offsets alone.
 void ScanSpanLine(const RuleLine& line, std::vector<RecordSpan>& spans) {
@@ -167,16 +186,15 @@ MarkerKind AcceptedHeader(std::string_view lineText) {
 
 ScanResult ScanCategoryFile(const std::filesystem::path& path) {
     ScanResult result;
-    const std::optional<std::int64_t> end =
-        ForEachLine(path, result.Message, result.Opened,
-                    [&](const RuleLine& line) { ScanLine(line, result.Records); });
+    IndexBuilder builder{result.Records, RecordDigest{}, false};
+    const std::optional<std::int64_t> end = ForEachLine(
+        path, result.Message, result.Opened, [&](const RuleLine& line) { builder.Line(line); });
     if (!end) {
         result.ReadError = result.Opened;
         result.Records.clear();
         return result;
     }
-    if (!result.Records.empty() && result.Records.back().EndPos == -1)
-        result.Records.SetEndPos(result.Records.size() - 1, *end);
+    builder.CloseOpenRecord(*end);
     NumberAndSort(result);
     return result;
 }

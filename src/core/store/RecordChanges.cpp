@@ -1,10 +1,12 @@
 #include "core/store/RecordChanges.h"
 
 #include "core/store/LineTail.h"
+#include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
+#include <span>
 
 namespace snipcase {
 namespace {
@@ -14,12 +16,41 @@ constexpr std::string_view ChangedDeleteMessage =
 constexpr std::string_view ChangedCopyMessage =
     "ファイルの内容が読み込み時と変化しているためコピーできませんでした";
 
-// The offsets of the index are trusted only while the live marker still stands there.
-bool MarkerStillLive(const LockedFile& file, std::int64_t headerPos) {
-    std::array<char, 8> marker{};
-    if (headerPos < 0 || file.ReadAt(headerPos, marker) != 8)
-        return false;
-    return std::string_view(marker.data(), marker.size()) == LiveMarker;
+// What a change finds at a record's indexed offsets.
+enum class RecordCheck {
+    AsRead,  // the live marker and then exactly the bytes the index was built from
+    Changed, // something else: the file changed since it was read
+    ReadFailed,
+};
+
+// The offsets of the index are trusted only while the record they were read from is still
+// there, byte for byte: a compaction or a file brought by a sync tool can put another live
+// record at the same offset, and the marker alone would not tell them apart.
+RecordCheck CheckRecord(const LockedFile& file, const ReportRecordView& entry) {
+    const std::int64_t length = entry.EndPos - entry.HeaderPos;
+    if (entry.HeaderPos < 0 || length < static_cast<std::int64_t>(LiveMarker.size()))
+        return RecordCheck::Changed;
+    constexpr std::int64_t PieceBytes = std::int64_t{1} << 20;
+    std::string piece(static_cast<std::size_t>(std::min(length, PieceBytes)), '\0');
+    RecordDigest digest;
+    for (std::int64_t done = 0; done < length;) {
+        const auto want = static_cast<std::size_t>(std::min(length - done, PieceBytes));
+        const std::int64_t got =
+            file.ReadAt(entry.HeaderPos + done, std::span<char>(piece.data(), want));
+        if (got < 0)
+            return RecordCheck::ReadFailed;
+        if (got != static_cast<std::int64_t>(want))
+            return RecordCheck::Changed; // the file is shorter now
+        std::string_view bytes(piece.data(), want);
+        if (done == 0) {
+            if (!bytes.starts_with(LiveMarker))
+                return RecordCheck::Changed;
+            bytes.remove_prefix(1);
+        }
+        digest.Update(bytes);
+        done += static_cast<std::int64_t>(want);
+    }
+    return digest.Finish() == entry.Digest ? RecordCheck::AsRead : RecordCheck::Changed;
 }
 
 ChangeResult Failure(std::string_view message) {
@@ -72,7 +103,10 @@ ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TRepor
     for (const ReportRecordView entry : list) {
         if (!entry.Marked)
             continue;
-        if (!MarkerStillLive(*file, entry.HeaderPos))
+        const RecordCheck check = CheckRecord(*file, entry);
+        if (check == RecordCheck::ReadFailed)
+            return Failure(IoErrorMessage(path));
+        if (check == RecordCheck::Changed)
             return Failure(ChangedDeleteMessage);
         if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1)))
             return Failure(IoErrorMessage(path));
@@ -93,7 +127,10 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
     for (const ReportRecordView entry : list) {
         if (!entry.Marked)
             continue;
-        if (!MarkerStillLive(*from, entry.HeaderPos))
+        const RecordCheck check = CheckRecord(*from, entry);
+        if (check == RecordCheck::ReadFailed)
+            return Failure(IoErrorMessage(source));
+        if (check == RecordCheck::Changed)
             return Failure(ChangedCopyMessage);
         if (!CopyRange(*from, *to, entry))
             return Failure(IoErrorMessage(destination));
@@ -119,8 +156,10 @@ SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& en
         result.Message = IoErrorMessage(path);
         return result;
     }
-    if (!MarkerStillLive(*file, entry.HeaderPos)) {
-        result.Message = std::string(ChangedDeleteMessage);
+    const RecordCheck check = CheckRecord(*file, entry);
+    if (check != RecordCheck::AsRead) {
+        result.Message = check == RecordCheck::ReadFailed ? IoErrorMessage(path)
+                                                          : std::string(ChangedDeleteMessage);
         return result;
     }
     const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
@@ -139,6 +178,7 @@ SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& en
     entry.Subject = std::string(subject);
     entry.Window = std::string(window);
     entry.URL = std::string(url);
+    entry.Digest = DigestOf(std::string_view(record).substr(1));
     if (!file->WriteAt(oldHeader, std::string_view(&DeletedMarkerByte, 1)) || !file->Close()) {
         // Both copies are live now; the memo is shown twice at the next scan but not lost.
         result.Message = OldCopyLiveMessage(path);

@@ -2,8 +2,10 @@
 
 // Changes to category files made in place: appending a record, deleting marked records by
 // overwriting their marker, copying marked records to another category, and saving an edited
-// record. Every change trusts an indexed offset only after the 8 bytes there still read as
-// the live marker.
+// record. Every change trusts an indexed offset only while the record read there is still
+// there: the live marker, then the very bytes the index was built from (its length and
+// digest, ReportList.h). Another record at the same offset, as a compaction or a file brought
+// from another machine may leave, counts as a changed file.
 
 #include "core/Outcome.h"
 #include "core/store/CategoryScanner.h"
@@ -33,14 +35,14 @@ using ChangeResult = Outcome;
 // "のI/Oエラー".
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes);
 
-// Marks every entry with Marked set as deleted, in list order. Stops at the first entry whose
-// marker is no longer live: "ファイルの内容が読み込み時と変化しているため削除できませんでした"
+// Marks every entry with Marked set as deleted, in list order. Stops at the first entry that is no
+// longer as read: "ファイルの内容が読み込み時と変化しているため削除できませんでした"
 // (entries handled before stay deleted). The caller scans the file again afterwards.
 ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list);
 
 // Appends the whole range (HeaderPos..EndPos) of every marked entry, in list order, to the
 // existing file destination. Ok is the "went through" flag that a move needs before it deletes.
-// Changed marker: "ファイルの内容が読み込み時と変化しているためコピーできませんでした".
+// A record no longer as read: "ファイルの内容が読み込み時と変化しているためコピーできませんでした".
 ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
                                const std::filesystem::path& destination, const TReportList& list);
 
@@ -51,13 +53,14 @@ struct [[nodiscard]] SaveResult final : Outcome {
     bool Appended = false; // the entry now describes the new copy
 };
 
-// Saves an edited record: checks the old marker, appends a new live record with the entry's
-// Date and Time and the given fields and lines, then marks the old record deleted. A failed
+// Saves an edited record: checks that the old record is as read, appends a new live record with the
+// entry's Date and Time and the given fields and lines, then marks the old record deleted. A failed
 // check or append changes nothing (the file is cut back). If the old copy cannot be marked
 // deleted after the append, the entry points at the new copy and Message says that the old
 // copy is still live: both copies stand in the file, nothing is lost. On success the entry's
 // offsets point at the new record and its Subject, Window and URL are the new ones; No, Date,
-// Time and Marked stay. Changed marker: the deletion message above.
+// Time and Marked stay, its Digest is the new copy's. A record no longer as read: the
+// deletion message above.
 SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
                             std::string_view subject, std::string_view window, std::string_view url,
                             const std::vector<std::string>& lines);

@@ -18,6 +18,7 @@ TReportRecord ReportRecordView::ToRecord() const {
     r.URL = std::string(URL);
     r.Date = std::string(Date);
     r.Time = std::string(Time);
+    r.Digest = Digest;
     return r;
 }
 
@@ -68,7 +69,8 @@ ReportRecordView TReportList::operator[](std::size_t index) const noexcept {
     v.HeaderPos = e.HeaderPos;
     v.BodyPos = e.HeaderPos + e.BodyOffset;
     v.EndPos = e.EndPos;
-    v.Marked = e.Marked;
+    v.Marked = e.Marked != 0;
+    v.Digest = e.Digest;
     v.Date = std::string_view(text, e.DateLength);
     text += e.DateLength;
     v.Time = std::string_view(text, e.TimeLength);
@@ -101,14 +103,14 @@ void TReportList::SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t 
 void TReportList::StoreTexts(Entry& entry, std::string_view date, std::string_view time,
                              std::string_view subject, std::string_view window,
                              std::string_view url) {
-    constexpr std::size_t maxStamp = std::numeric_limits<std::uint8_t>::max();
     constexpr std::size_t maxText = std::numeric_limits<std::uint32_t>::max();
-    if (date.size() > maxStamp || time.size() > maxStamp || subject.size() > maxText ||
+    if (date.size() > MaxStamp || time.size() > MaxStamp || subject.size() > maxText ||
         window.size() > maxText || url.size() > maxText)
         throw std::length_error("record header text too long for the index");
     const std::size_t need =
         date.size() + time.size() + subject.size() + window.size() + url.size();
-    if (chunks_.empty() || chunks_.back().Capacity - chunks_.back().Used < need) {
+    if (chunks_.empty() || chunks_.back().Capacity - chunks_.back().Used < need ||
+        chunks_.back().Used >= ChunkBytes) {
         if (chunks_.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("record index too large");
         // A text larger than a chunk gets a chunk of its own; the rest of the last chunk
@@ -126,9 +128,9 @@ void TReportList::StoreTexts(Entry& entry, std::string_view date, std::string_vi
         out += text.size();
     }
     entry.Chunk = static_cast<std::uint32_t>(chunks_.size() - 1);
-    entry.Offset = static_cast<std::uint32_t>(chunk.Used);
-    entry.DateLength = static_cast<std::uint8_t>(date.size());
-    entry.TimeLength = static_cast<std::uint8_t>(time.size());
+    entry.Offset = static_cast<std::uint32_t>(chunk.Used) & (ChunkBytes - 1);
+    entry.DateLength = static_cast<std::uint32_t>(date.size()) & MaxStamp;
+    entry.TimeLength = static_cast<std::uint32_t>(time.size()) & MaxStamp;
     entry.SubjectLength = static_cast<std::uint32_t>(subject.size());
     entry.WindowLength = static_cast<std::uint32_t>(window.size());
     entry.UrlLength = static_cast<std::uint32_t>(url.size());
@@ -152,7 +154,8 @@ std::size_t TReportList::push_back(const TReportRecord& r) {
     const std::size_t index =
         Append(r.HeaderPos, r.BodyPos, r.EndPos, r.Date, r.Time, r.Subject, r.Window, r.URL);
     At(index).No = r.No;
-    At(index).Marked = r.Marked;
+    At(index).Marked = r.Marked ? 1 : 0;
+    At(index).Digest = r.Digest;
     return index;
 }
 
@@ -164,11 +167,15 @@ void TReportList::SetEndPos(std::size_t index, std::int64_t endPos) noexcept {
     At(index).EndPos = endPos;
 }
 
+void TReportList::SetDigest(std::size_t index, std::uint32_t digest) noexcept {
+    At(index).Digest = digest;
+}
+
 bool TReportList::SetMarked(std::size_t index, bool marked) noexcept {
     Entry& e = At(index);
-    if (e.Marked == marked)
+    if ((e.Marked != 0) == marked)
         return false;
-    e.Marked = marked;
+    e.Marked = marked ? 1 : 0;
     return true;
 }
 
@@ -177,7 +184,8 @@ void TReportList::Replace(std::size_t index, const TReportRecord& r) {
     SetOffsets(entry, r.HeaderPos, r.BodyPos, r.EndPos);
     StoreTexts(entry, r.Date, r.Time, r.Subject, r.Window, r.URL);
     entry.No = r.No;
-    entry.Marked = r.Marked;
+    entry.Marked = r.Marked ? 1 : 0;
+    entry.Digest = r.Digest;
     At(index) = entry;
 }
 

@@ -29,6 +29,9 @@ struct TReportRecord {
     std::string URL;     // header field 5
     std::string Date;    // up to 8 bytes after the marker in field 1
     std::string Time;    // field 2, at most 8 bytes
+    // RecordDigest of the bytes after the marker up to EndPos, as read when the index was
+    // built: a change writes to the offsets only while those bytes are still there.
+    std::uint32_t Digest = 0;
 };
 
 // One record of a TReportList as the readers see it, with the field names of TReportRecord.
@@ -45,13 +48,15 @@ struct ReportRecordView {
     std::string_view URL;
     std::string_view Date;
     std::string_view Time;
+    std::uint32_t Digest = 0;
 
     ReportRecordView() = default;
     // A view of a record held by value (which must outlive the view).
     // Implicit, as std::string converts to std::string_view.
     ReportRecordView(const TReportRecord& r) // NOLINT(google-explicit-constructor)
         : No(r.No), HeaderPos(r.HeaderPos), BodyPos(r.BodyPos), EndPos(r.EndPos), Marked(r.Marked),
-          Subject(r.Subject), Window(r.Window), URL(r.URL), Date(r.Date), Time(r.Time) {}
+          Subject(r.Subject), Window(r.Window), URL(r.URL), Date(r.Date), Time(r.Time),
+          Digest(r.Digest) {}
 
     TReportRecord ToRecord() const;
 };
@@ -84,6 +89,7 @@ public:
 
     void SetNo(std::size_t index, std::int32_t no) noexcept;
     void SetEndPos(std::size_t index, std::int64_t endPos) noexcept;
+    void SetDigest(std::size_t index, std::uint32_t digest) noexcept;
     // Returns whether the mark changed.
     bool SetMarked(std::size_t index, bool marked) noexcept;
     // Puts record in place of the entry (after a save moved it to a new copy in the file).
@@ -145,16 +151,19 @@ private:
     struct Entry {
         std::int64_t HeaderPos;
         std::int64_t EndPos;
-        std::uint32_t Chunk;  // text chunk holding Date, Time, Subject, Window, URL in a row
-        std::uint32_t Offset; // where Date starts in that chunk
+        std::uint32_t Chunk; // text chunk holding Date, Time, Subject, Window, URL in a row
         std::uint32_t SubjectLength;
         std::uint32_t WindowLength;
         std::uint32_t UrlLength;
         std::int32_t No;
         std::int32_t BodyOffset; // BodyPos - HeaderPos: the header line's length
-        std::uint8_t DateLength;
-        std::uint8_t TimeLength;
-        bool Marked;
+        std::uint32_t Digest;
+        // Where Date starts in the chunk (below ChunkBytes: a text larger than a chunk has a
+        // chunk of its own and starts at 0); Date and Time hold at most 8 bytes each.
+        std::uint32_t Offset : 20;
+        std::uint32_t DateLength : 4;
+        std::uint32_t TimeLength : 4;
+        std::uint32_t Marked : 1;
     };
     static_assert(sizeof(Entry) == 48);
 
@@ -166,6 +175,7 @@ private:
 
     static constexpr std::size_t EntriesPerBlock = 4096;
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t MaxStamp = 15; // what DateLength and TimeLength can hold
 
     Entry& At(std::size_t index) noexcept {
         return blocks_[index / EntriesPerBlock][index % EntriesPerBlock];
