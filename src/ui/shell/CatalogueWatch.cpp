@@ -34,8 +34,9 @@ void TCatalogueWatch::Settled() {
         timer_.start();
         return;
     }
+    static const CategoryList none;
     CategoryList scanned = RescanCategories(path_);
-    const CategoryList& current = Current ? Current() : CategoryList{};
+    const CategoryList& current = Current ? Current() : none;
     if (!secondLook_ && LosesAFile(current, scanned)) {
         secondLook_ = true;
         timer_.start();
