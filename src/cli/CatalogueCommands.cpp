@@ -34,10 +34,9 @@ int DeleteOnce(CliContext& ctx, const std::string& nameUtf8) {
     const CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
     if (!lookup.Sharing.empty())
         return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
-    // A category that is not there cannot be deleted: the same failure as a file already gone.
-    const CategoryResult deleted =
-        lookup.Found ? DeleteCategory(*lookup.Found)
-                     : CategoryResult{{false, std::string(DeleteCategoryFailedMessage)}, {}};
+    if (!lookup.Found)
+        return RefuseMissingCategory(ctx, nameUtf8);
+    const CategoryResult deleted = DeleteCategory(*lookup.Found);
     return deleted.Ok ? ExitOk : Fail(ctx, deleted.Message, ExitIoError);
 }
 
@@ -48,7 +47,7 @@ int RenameOnce(CliContext& ctx, const std::string& nameUtf8, const std::string& 
     if (!lookup.Sharing.empty())
         return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     if (!lookup.Found)
-        return Fail(ctx, std::string(RenameCategoryFailedMessage), ExitIoError);
+        return RefuseMissingCategory(ctx, nameUtf8);
     const TypedCategoryName newName =
         CheckTypedCategoryName(newNameUtf8, RescanCategories(ctx.dataDir));
     if (newName.Check != NameCheck::Ok)

@@ -20,6 +20,17 @@ const std::vector<CommandEntry>& Commands() {
     return Registry();
 }
 
+void PrintMessage(std::ostream& err, std::string_view message) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = message.find('\n', start);
+        err << MessagePrefix << message.substr(start, end - start) << '\n';
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
+    }
+}
+
 const std::string* ParsedArgs::Option(const std::string& name) const {
     for (const auto& [key, value] : options)
         if (key == name)
@@ -49,12 +60,12 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
             parsed.flags.push_back(name);
         } else if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
             if (i + 1 >= args.size()) {
-                err << "snipcase-cli: " << arg << " needs a value\n";
+                PrintMessage(err, arg + " needs a value");
                 return false;
             }
             parsed.options.emplace_back(name, args[++i]);
         } else {
-            err << "snipcase-cli: unknown option " << arg << "\n";
+            PrintMessage(err, "unknown option " + arg);
             return false;
         }
     }

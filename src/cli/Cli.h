@@ -7,12 +7,21 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace snipcase::cli {
 
 // Exit statuses shared by every command.
 enum ExitCode : int { ExitOk = 0, ExitRefused = 1, ExitIoError = 2 };
+
+// Every message on standard error has this form, whatever its language: each of its lines
+// starts with "snipcase-cli: " (a failure's system reason is a second line of its own). Only
+// the usage lines that may follow a message start with "usage: snipcase-cli" instead.
+inline constexpr const char* MessagePrefix = "snipcase-cli: ";
+
+// Writes message (UTF-8, one or more lines) to err in that form, with a final line break.
+void PrintMessage(std::ostream& err, std::string_view message);
 
 struct CliContext {
     std::filesystem::path dataDir; // the category directory (--dir, else core/shell/ProgramPaths)
@@ -49,5 +58,9 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
 
 // Prints "usage: snipcase-cli [--dir DIR] <usage>" for a command and returns ExitRefused.
 int UsageError(CliContext& ctx, const std::string& commandName);
+
+// The --help text: the usage, every command with what it does, every option of the commands
+// and the precision levels, a line each (Help.cpp).
+std::string HelpText();
 
 } // namespace snipcase::cli

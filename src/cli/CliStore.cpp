@@ -18,10 +18,6 @@ bool CheckDataDirectory(CliContext& ctx) {
     return false;
 }
 
-std::filesystem::path DefaultCategoryFile(const CliContext& ctx, std::string_view nameUtf8) {
-    return ctx.dataDir / (std::string(nameUtf8) + ".Log");
-}
-
 CategoryLookup LookUpCategory(const CliContext& ctx, std::string_view nameUtf8) {
     const std::string name = Utf8ToCp932(nameUtf8);
     CategoryLookup lookup;
@@ -46,18 +42,26 @@ int RefuseSharedName(CliContext& ctx, std::string_view nameUtf8, const CategoryL
                 ExitRefused);
 }
 
+std::string NoSuchCategoryMessage(std::string_view nameUtf8) {
+    return "分類名: " + std::string(nameUtf8) + " の分類は存在しません";
+}
+
+int RefuseMissingCategory(CliContext& ctx, std::string_view nameUtf8) {
+    return Fail(ctx, NoSuchCategoryMessage(nameUtf8), ExitRefused);
+}
+
 std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8, int& failure) {
     CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
     if (!lookup.Sharing.empty()) {
         failure = RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     } else if (!lookup.Found) {
-        failure = Fail(ctx, IoErrorMessage(DefaultCategoryFile(ctx, nameUtf8)), ExitIoError);
+        failure = RefuseMissingCategory(ctx, nameUtf8);
     }
     return std::move(lookup.Found);
 }
 
 int Fail(CliContext& ctx, const std::string& message, int code) {
-    ctx.err << message << "\n";
+    PrintMessage(ctx.err, message);
     return code;
 }
 
@@ -106,7 +110,7 @@ bool FieldsAreOneLine(CliContext& ctx, const ParsedArgs& parsed) {
     for (const char* name : {"subject", "window", "url"}) {
         const std::string* value = parsed.Option(name);
         if (value != nullptr && value->find_first_of("\r\n") != std::string::npos) {
-            Fail(ctx, std::string("snipcase-cli: --") + name + " must be one line", ExitRefused);
+            Fail(ctx, std::string("--") + name + " must be one line", ExitRefused);
             return false;
         }
     }
@@ -122,9 +126,8 @@ std::optional<std::int32_t> ParseRecordNumber(const std::string& text) {
 }
 
 int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no) {
-    return Fail(
-        ctx, "snipcase-cli: no record " + std::to_string(no) + " in " + std::string(categoryUtf8),
-        ExitRefused);
+    return Fail(ctx, "no record " + std::to_string(no) + " in " + std::string(categoryUtf8),
+                ExitRefused);
 }
 
 namespace {

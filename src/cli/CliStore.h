@@ -17,10 +17,6 @@ namespace snipcase::cli {
 // Prints "DIRのI/Oエラー" and returns false when the data directory is not a directory.
 bool CheckDataDirectory(CliContext& ctx);
 
-// The path a category of that name has in the data directory when the listing does not
-// know it: DIR/<name>.Log, the name that creating and registering use.
-std::filesystem::path DefaultCategoryFile(const CliContext& ctx, std::string_view nameUtf8);
-
 // How a category name given on the command line meets the catalogue.
 struct CategoryLookup {
     std::optional<Category> Found; // the one listed category of that name
@@ -34,12 +30,16 @@ CategoryLookup LookUpCategory(const CliContext& ctx, std::string_view nameUtf8);
 // returns ExitRefused: acting on one of them would be a guess.
 int RefuseSharedName(CliContext& ctx, std::string_view nameUtf8, const CategoryList& sharing);
 
-// Looks the category up for a command that opens its file: when it is not listed, prints the
-// I/O error of the file it would have (failure = ExitIoError); when several files share the
-// name, prints the refusal (failure = ExitRefused). Returns nothing in both cases.
+// "分類名: NAME の分類は存在しません": no category of that name is listed. Returns ExitRefused.
+std::string NoSuchCategoryMessage(std::string_view nameUtf8);
+int RefuseMissingCategory(CliContext& ctx, std::string_view nameUtf8);
+
+// Looks the category up for a command that works on it: when it is not listed, or several
+// files share the name, prints the refusal (failure = ExitRefused) and returns nothing.
 std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8, int& failure);
 
-// Prints a core message (UTF-8 already) as one line on standard error and returns code.
+// Prints a core message (UTF-8 already, one line or two with the system's reason) on standard
+// error in the form of every message (PrintMessage) and returns code.
 int Fail(CliContext& ctx, const std::string& message, int code);
 
 std::string ToUtf8(std::string_view cp932);
@@ -61,13 +61,13 @@ std::string PathForMessage(const std::filesystem::path& path);
 
 // The --subject, --window and --url values of add and edit must be one line each: a CR would
 // end the header line early and break the record apart, an LF the one-line listing. Prints
-// "snipcase-cli: --NAME must be one line" for the first that is not.
+// "--NAME must be one line" for the first that is not.
 bool FieldsAreOneLine(CliContext& ctx, const ParsedArgs& parsed);
 
 // A record number as list and show print it: a decimal number from 1.
 std::optional<std::int32_t> ParseRecordNumber(const std::string& text);
 
-// Prints "snipcase-cli: no record NO in CATEGORY" and returns ExitRefused.
+// Prints "no record NO in CATEGORY" and returns ExitRefused.
 int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no);
 
 // One record as a listing line: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,

@@ -41,7 +41,9 @@ int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     if (!ParseArgs(args, {"precision"}, {"count"}, parsed, ctx.err))
         return UsageError(ctx, "grep");
     const std::optional<int> precision = PrecisionOption(parsed);
-    if (!precision || parsed.positional.size() != 2)
+    if (!precision)
+        return RefusePrecision(ctx, parsed, "grep");
+    if (parsed.positional.size() != 2)
         return UsageError(ctx, "grep");
     const std::vector<std::string> keywords = SearchKeywords(Utf8ToCp932(parsed.positional[1]));
     const PreparedSearch search(keywords, SwitchesForPrecision(*precision));

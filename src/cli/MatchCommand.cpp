@@ -14,7 +14,9 @@ int Match(CliContext& ctx, const std::vector<std::string>& args) {
     if (!ParseArgs(args, {"precision"}, {}, parsed, ctx.err))
         return UsageError(ctx, "match");
     const std::optional<int> precision = PrecisionOption(parsed);
-    if (!precision || parsed.positional.size() != 2)
+    if (!precision)
+        return RefusePrecision(ctx, parsed, "match");
+    if (parsed.positional.size() != 2)
         return UsageError(ctx, "match");
     const MatchResult result =
         MatchText(Utf8ToCp932(parsed.positional[0]), Utf8ToCp932(parsed.positional[1]),

@@ -13,4 +13,14 @@ std::optional<int> PrecisionOption(const ParsedArgs& parsed) {
     return (*value)[0] - '0';
 }
 
+int RefusePrecision(CliContext& ctx, const ParsedArgs& parsed, const std::string& command) {
+    const std::string* value = parsed.Option("precision");
+    PrintMessage(ctx.err, "--precision takes " + std::to_string(MinPrecision) + " to " +
+                              std::to_string(MaxPrecision) +
+                              " (0 exact ... 4 also across blanks; snipcase-cli --help explains "
+                              "each), not " +
+                              (value ? *value : std::string()));
+    return UsageError(ctx, command);
+}
+
 } // namespace snipcase::cli

@@ -12,4 +12,8 @@ namespace snipcase::cli {
 // value is not one of 0..4.
 std::optional<int> PrecisionOption(const ParsedArgs& parsed);
 
+// Prints "--precision takes 0 to 4 (0 exact ... 4 also across blanks), not VALUE" and the
+// command's usage line; returns ExitRefused.
+int RefusePrecision(CliContext& ctx, const ParsedArgs& parsed, const std::string& command);
+
 } // namespace snipcase::cli

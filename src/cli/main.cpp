@@ -4,24 +4,16 @@
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramPaths.h"
 
+#include <clocale>
 #include <iostream>
 #include <optional>
 
 namespace {
 
-int PrintHelp(std::ostream& os) {
-    os << "usage: snipcase-cli [--dir DIR] COMMAND ...\n"
-          "       snipcase-cli --help | --version\n\n"
-          "DIR is the category folder; without it, the folder Snipcase uses.\n\ncommands:\n";
-    for (const auto& c : snipcase::cli::Commands())
-        os << "  " << c.usage << "\n";
-    return snipcase::cli::ExitOk;
-}
-
 // What was wrong, then the one-line usage hint.
 int UsageHint(const std::string& problem) {
     if (!problem.empty())
-        std::cerr << "snipcase-cli: " << problem << "\n";
+        snipcase::cli::PrintMessage(std::cerr, problem);
     std::cerr << "usage: snipcase-cli [--dir DIR] COMMAND ... (snipcase-cli --help lists the "
                  "commands)\n";
     return snipcase::cli::ExitRefused;
@@ -31,6 +23,10 @@ int UsageHint(const std::string& problem) {
 
 int main(int argc, char** argv) {
     using namespace snipcase::cli;
+    // The system's reasons for failed calls in the user's language. Only these two categories:
+    // numbers (--wait) are read as the C locale writes them.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::filesystem::path> namedDir;
     std::size_t next = 0;
@@ -39,7 +35,8 @@ int main(int argc, char** argv) {
             namedDir = args[next + 1];
             next += 2;
         } else if (args[next] == "--help") {
-            return PrintHelp(std::cout);
+            std::cout << HelpText();
+            return ExitOk;
         } else if (args[next] == "--version") {
             std::cout << "snipcase-cli " << snipcase::ProgramVersion() << "\n";
             return ExitOk;

@@ -64,6 +64,11 @@ QFont ProportionalGothicFont(int pointSize = 9);
 // "ＭＳ ゴシック" at pointSize, fixed pitch (the memo editor's font).
 QFont FixedGothicFont(int pointSize = 10);
 
+// Whether a box shown now reaches a user: a display to show it on (DISPLAY or
+// WAYLAND_DISPLAY) and no QT_QPA_PLATFORM that draws for nobody (offscreen, minimal). A box
+// that nobody sees would wait for its answer forever; without a display Qt cannot start.
+bool BoxesReachAUser();
+
 // Asks Qt for the xcb platform plugin when a DISPLAY is set and QT_QPA_PLATFORM is not,
 // also in a Wayland session (the desktop services here are X11 ones). Call before the
 // QApplication is created. Leaves an explicit QT_QPA_PLATFORM (e.g. offscreen) alone.

@@ -16,6 +16,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,25 @@ int AnswerCommandLine(const TResidentCommand& command) {
     return -1;
 }
 
+// A data folder named on the command line that is not there: said on standard error, and in
+// a box where a user can see one, then the program ends with status 2.
+int RefuseDataFolder(const std::string& problem, char* programName) {
+    std::string shown = problem;
+    for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1))
+        shown.insert(at + 1, "snipcase: ");
+    std::cerr << "snipcase: " << shown << "\n";
+    if (BoxesReachAUser()) {
+        PreferXcbPlatform();
+        int qtArgc = 1;
+        char* qtArgv[] = {programName, nullptr};
+        TApplication app(qtArgc, qtArgv);
+        InstallFontSubstitutes();
+        TQtDialogs dialogs;
+        dialogs.Error(QString::fromStdString(problem));
+    }
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +79,10 @@ int main(int argc, char** argv) {
         return answered;
 
     const TProgramPaths paths = RunningProgramPaths(command.DataDir);
+    // A folder named on the command line must exist (a typing error should not make folders,
+    // nor start a program whose every category change then fails).
+    if (const std::string problem = NamedDataFolderProblem(paths); !problem.empty())
+        return RefuseDataFolder(problem, argv[0]);
     TInstanceGuard guard = TInstanceGuard::Acquire(paths.ProgramName, paths.LogDir);
     if (!guard.Held()) {
         // A copy runs already: a start is how a user without a tray (or who lost the icon)
@@ -67,8 +91,7 @@ int main(int argc, char** argv) {
             TInstanceGuard::OwnGuardName(paths.ProgramName, paths.LogDir), SecondStartWait);
         return 0;
     }
-    // The first start makes the data folder with one category to file into; a folder named
-    // on the command line must exist (a typing error should not make folders).
+    // The first start makes the data folder with one category to file into.
     if (!paths.LogDirNamed)
         (void)MakeDataFolder(paths.LogDir, true);
     if (paths.Layout == TLayout::Installed)

@@ -6,10 +6,14 @@
 #include "support/TestFiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -26,6 +30,22 @@ struct CliRun {
     std::string out;
     std::string err;
 };
+
+// A message line as snipcase-cli prints it on standard error: "snipcase-cli: TEXT\n".
+inline std::string Message(const std::string& text) {
+    return "snipcase-cli: " + text + "\n";
+}
+
+// The system's reason for errorNumber as the line under a failure's message, in the language
+// the program finds in this environment (LC_ALL, LC_MESSAGES, LANG), as it words it.
+inline std::string ReasonLine(int errorNumber) {
+    locale_t locale = ::newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "", locale_t{});
+    if (locale == locale_t{})
+        locale = ::newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "C", locale_t{});
+    const std::string reason = ::strerror_l(errorNumber, locale);
+    ::freelocale(locale);
+    return Message(reason);
+}
 
 // One live record as the registration window writes it (CP932 bytes).
 inline std::string Record(char marker, const std::string& date, const std::string& time,

@@ -1,6 +1,7 @@
 // snipcase-cli as a user runs it: arguments, standard input, standard output and error, the
 // exit status and the exact bytes left in the data directory.
 #include "CliFixture.h"
+#include "core/RequireOrSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,12 @@ TEST_F(CliTest, ReadCommands) {
         {{"show", MemoUtf8, "3"}, 0, "one\r\n\r\n", ""},
         {{"show", MemoUtf8, "2"}, 0, MemoUtf8 + "\r\n\r\n\r\n", ""},
         {{"show", MemoUtf8, "1"}, 0, "\r\n", ""},
-        {{"show", MemoUtf8, "4"}, 1, "", "snipcase-cli: no record 4 in " + MemoUtf8 + "\n"},
+        {{"show", MemoUtf8, "4"}, 1, "", Message("no record 4 in " + MemoUtf8)},
         {{"show", MemoUtf8, "x"}, 1, "", "usage: snipcase-cli [--dir DIR] show CATEGORY NO\n"},
         {{"show", MemoUtf8, "0"}, 1, "", "usage: snipcase-cli [--dir DIR] show CATEGORY NO\n"},
-        {{"count", "missing"}, 2, "", (logs_ / "missing.Log").string() + "のI/Oエラー\n"},
-        {{"count", "a"}, 2, "", (logs_ / "a.Log").string() + "のI/Oエラー\n"}, // exact name
-        {{"count", "dir"}, 2, "", (logs_ / "dir.Log").string() + "のI/Oエラー\n"},
+        {{"count", "missing"}, 1, "", Message("分類名: missing の分類は存在しません")},
+        {{"count", "a"}, 1, "", Message("分類名: a の分類は存在しません")}, // exact name
+        {{"count", "dir"}, 1, "", Message("分類名: dir の分類は存在しません")},
         {{"count"}, 1, "", "usage: snipcase-cli [--dir DIR] count CATEGORY\n"},
         {{"list", "a", "b"}, 1, "", "usage: snipcase-cli [--dir DIR] list CATEGORY\n"},
     };
@@ -159,12 +160,12 @@ TEST_F(CliTest, AddRefusesAndFails) {
     const std::string usage = "usage: snipcase-cli [--dir DIR] add CATEGORY [--subject S] "
                               "[--window W] [--url U] [--wait SECONDS] < TEXT\n";
     const Case cases[] = {
-        {{"add", "c", "--subject", "a\rb"}, 1, "snipcase-cli: --subject must be one line\n"},
-        {{"add", "c", "--url", "a\nb"}, 1, "snipcase-cli: --url must be one line\n"},
-        {{"add", "c", "--colour", "x"}, 1, "snipcase-cli: unknown option --colour\n" + usage},
-        {{"add", "c", "--subject"}, 1, "snipcase-cli: --subject needs a value\n" + usage},
+        {{"add", "c", "--subject", "a\rb"}, 1, Message("--subject must be one line")},
+        {{"add", "c", "--url", "a\nb"}, 1, Message("--url must be one line")},
+        {{"add", "c", "--colour", "x"}, 1, Message("unknown option --colour") + usage},
+        {{"add", "c", "--subject"}, 1, Message("--subject needs a value") + usage},
         {{"add"}, 1, usage},
-        {{"add", "none"}, 2, (logs_ / "none.Log").string() + "のI/Oエラー\n"},
+        {{"add", "none"}, 1, Message("分類名: none の分類は存在しません")},
     };
     for (const Case& c : cases) {
         const CliRun o = Run(c.args, "text\n");
@@ -183,39 +184,39 @@ TEST_F(CliTest, CatalogueCommands) {
         std::string err;
         std::vector<std::string> after; // the data directory afterwards
     };
-    const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません\n";
+    const std::string forbidden = Message("\\/:*?\"<>|.の文字は分類名に使用出来ません");
     const Case cases[] = {
-        {{"new", "  "}, 1, "分類名を指定してください\n", {"memo.Log"}},
-        {{"new", "MEMO"}, 1, "その分類名は既に使用されています\n", {"memo.Log"}},
+        {{"new", "  "}, 1, Message("分類名を指定してください"), {"memo.Log"}},
+        {{"new", "MEMO"}, 1, Message("その分類名は既に使用されています"), {"memo.Log"}},
         {{"new", "a/b"}, 1, forbidden, {"memo.Log"}},
         {{"new", "a.b"}, 1, forbidden, {"memo.Log"}},
         {{"new", "emoji😀"},
          1,
-         "分類名にShift_JISで表せない文字が含まれています\n",
+         Message("分類名にShift_JISで表せない文字が含まれています"),
          {"memo.Log"}}, // not the forbidden "?" it would turn into
         {{"new", "表"}, 0, "", {"memo.Log", "表.Log"}},
         {{"new", " memo"}, 0, "", {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", " "},
          1,
-         "分類名が指定されなかったので処理を中止しました\n",
+         Message("分類名が指定されなかったので処理を中止しました"),
          {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", "Memo"},
          1,
-         "その分類名は既に使用されているため処理を中止しました\n",
+         Message("その分類名は既に使用されているため処理を中止しました"),
          {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", "x|y"}, 1, forbidden, {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", "한"},
          1,
-         "分類名にShift_JISで表せない文字が含まれています\n",
+         Message("分類名にShift_JISで表せない文字が含まれています"),
          {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "nothing", "y"},
-         2,
-         "分類の名称変更に失敗しました\n",
+         1,
+         Message("分類名: nothing の分類は存在しません"),
          {" memo.Log", "memo.Log", "表.Log"}},
         {{"rename", "memo", "renamed"}, 0, "", {" memo.Log", "renamed.log", "表.Log"}},
         {{"delete", "memo"},
-         2,
-         "分類の削除に失敗しました\n",
+         1,
+         Message("分類名: memo の分類は存在しません"),
          {" memo.Log", "renamed.log", "表.Log"}},
         {{"delete", "表"}, 0, "", {" memo.Log", "renamed.log"}},
         {{"new"},
@@ -233,6 +234,40 @@ TEST_F(CliTest, CatalogueCommands) {
     }
     EXPECT_EQ(ReadFile(logs_ / "renamed.log"), "x");
     EXPECT_EQ(fs::file_size(logs_ / " memo.Log"), 0u); // a new category is an empty file
+}
+
+// The catalogue's failures keep their text and say why on a second line: the system's reason
+// for the call that failed, in the language of the user's locale.
+TEST_F(CliTest, CatalogueFailuresGiveTheSystemsReason) {
+    WriteFile(logs_ / "memo.Log", "x");
+    fs::create_directory(logs_ / "taken.Log"); // no category, yet its file name is taken
+    fs::create_directory(logs_ / "dir.log");
+    const std::vector<std::string> before = Listing();
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"new", "taken"}, Message("新規の分類作成に失敗しました") + ReasonLine(EEXIST)},
+        {{"rename", "memo", "dir"}, Message("分類の名称変更に失敗しました") + ReasonLine(EEXIST)},
+    };
+    for (const auto& c : cases) {
+        const CliRun o = Run(c.args);
+        EXPECT_EQ(o.status, 2) << c.args[0];
+        EXPECT_EQ(o.out, "") << c.args[0];
+        EXPECT_EQ(o.err, c.err) << c.args[0];
+    }
+    EXPECT_EQ(Listing(), before);
+
+    locale_t japanese = ::newlocale(LC_ALL_MASK, "ja_JP.UTF-8", locale_t{});
+    SNIPCASE_REQUIRE_OR_SKIP(japanese != locale_t{},
+                             "ja_JP.UTF-8 is not installed (scripts/deps.sh generates it)");
+    ::freelocale(japanese);
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    const CliRun o = Run({"new", "taken"});
+    saved ? ::setenv("LC_ALL", savedValue.c_str(), 1) : ::unsetenv("LC_ALL");
+    EXPECT_EQ(o.err, Message("新規の分類作成に失敗しました") + Message("ファイルが存在します"));
 }
 
 // A folder brought from Windows: file names in Shift_JIS, one of them shared with a UTF-8 file.
@@ -254,8 +289,8 @@ TEST_F(CliTest, ShiftJisFileNames) {
     // Every command refuses the shared name and names both files (bytes that are not UTF-8
     // written as \xHH), without touching either.
     const std::string refusal =
-        "分類名: 表 は複数のファイルで使われているため処理を中止しました (" + logs_.string() +
-        "/\\x95\\x5C.log, " + logs_.string() + "/表.Log)\n";
+        Message("分類名: 表 は複数のファイルで使われているため処理を中止しました (" +
+                logs_.string() + "/\\x95\\x5C.log, " + logs_.string() + "/表.Log)");
     const std::vector<std::vector<std::string>> commands = {{"count", "表"},
                                                             {"list", "表"},
                                                             {"show", "表", "1"},
@@ -316,7 +351,7 @@ TEST_F(CliTest, MissingDirectoryAndLockedFile) {
         const CliRun o = Run(args, "", &missing);
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.out, "") << args[0];
-        EXPECT_EQ(o.err, missing.string() + "のI/Oエラー\n") << args[0];
+        EXPECT_EQ(o.err, Message(missing.string() + "のI/Oエラー")) << args[0];
     }
     EXPECT_FALSE(fs::exists(missing));
 
@@ -332,11 +367,12 @@ TEST_F(CliTest, MissingDirectoryAndLockedFile) {
         const CliRun o = Run(args, "new memo\n");
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.out, "") << args[0];
-        EXPECT_EQ(o.err, file.string() + "のI/Oエラー\n") << args[0];
+        EXPECT_EQ(o.err, Message(file.string() + "のI/Oエラー")) << args[0];
     }
+    // The catalogue's changes say why on a second line: the lock.
     const CliRun del = Run({"delete", "c"});
     EXPECT_EQ(del.status, 2);
-    EXPECT_EQ(del.err, "分類の削除に失敗しました\n");
+    EXPECT_EQ(del.err, Message("分類の削除に失敗しました") + ReasonLine(EWOULDBLOCK));
     ::close(fd);
     EXPECT_EQ(ReadFile(file), bytes);
     EXPECT_EQ(Listing(), std::vector<std::string>{"c.Log"});
@@ -351,12 +387,25 @@ TEST_F(CliTest, ProgramLevelUsage) {
     EXPECT_EQ(unknown.err.rfind("snipcase-cli: unknown command frobnicate\n", 0), 0u);
     const CliRun help = RunRaw({"--help"}, "");
     EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    // Every command's usage, then a line that says what it does.
     for (const char* command :
          {"categories", "count CATEGORY", "list CATEGORY", "show CATEGORY NO", "add CATEGORY",
           "compact CATEGORY", "new NAME", "delete NAME", "rename NAME NEWNAME",
           "remove CATEGORY NO...", "copy CATEGORY NO... DEST", "move CATEGORY NO... DEST",
-          "edit CATEGORY NO"})
-        EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
+          "edit CATEGORY NO", "grep CATEGORY", "match [--precision P]"}) {
+        const std::size_t at = help.out.find(std::string("\n  ") + command);
+        ASSERT_NE(at, std::string::npos) << command;
+        const std::size_t next = help.out.find('\n', at + 1);
+        EXPECT_EQ(help.out.compare(next, 7, "\n      "), 0) << command;
+        EXPECT_GT(help.out.find('\n', next + 1) - next, 20u) << command;
+    }
+    // Every option of the commands and every precision level on a line of its own.
+    for (const char* line : {"\n  --subject S ", "\n  --window W ", "\n  --url U ", "\n  --body - ",
+                             "\n  --precision P ", "\n  --count ", "\n  --wait SECONDS ",
+                             "\n  0  exact", "\n  1  case-blind", "\n  2  also width-blind",
+                             "\n  3  also across line breaks", "\n  4  also across blanks"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
 }
 
 // count reads the file without the record index; it must count exactly the records that the
@@ -412,7 +461,7 @@ TEST_F(CliTest, ControlBytesInCategoryNames) {
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(Run({"count", "c\nd"}).out, "1\n");
 
-    const std::string forbidden = "\\/:*?\"<>|.の文字は分類名に使用出来ません\n";
+    const std::string forbidden = Message("\\/:*?\"<>|.の文字は分類名に使用出来ません");
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"new", "x\ty"}, {"new", "x\ny"}, {"new", "x\x7Fy"}, {"rename", "a\tb", "p\rq"}}) {
         const CliRun o = Run(args);

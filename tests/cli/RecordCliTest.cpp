@@ -134,15 +134,15 @@ TEST_F(RecordCli, RefusalsAndFailuresChangeNothing) {
         {{"edit", "src", "1", "2", "--subject", "s"}, 1, editUsage},
         {{"edit", "src", "1"}, 1, editUsage}, // nothing to change: the window's save is off too
         {{"edit", "src", "1", "--body", "file.txt"}, 1, editUsage},
-        {{"edit", "src", "1", "--window", "a\nb"}, 1, "snipcase-cli: --window must be one line\n"},
-        {{"remove", "src", "2", "5"}, 1, "snipcase-cli: no record 5 in src\n"},
-        {{"move", "src", "9", "dst"}, 1, "snipcase-cli: no record 9 in src\n"},
-        {{"edit", "src", "5", "--subject", "s"}, 1, "snipcase-cli: no record 5 in src\n"},
-        {{"remove", "none", "1"}, 2, (logs_ / "none.Log").string() + "のI/Oエラー\n"},
-        {{"copy", "src", "1", "none"}, 2, (logs_ / "none.Log").string() + "のI/Oエラー\n"},
+        {{"edit", "src", "1", "--window", "a\nb"}, 1, Message("--window must be one line")},
+        {{"remove", "src", "2", "5"}, 1, Message("no record 5 in src")},
+        {{"move", "src", "9", "dst"}, 1, Message("no record 9 in src")},
+        {{"edit", "src", "5", "--subject", "s"}, 1, Message("no record 5 in src")},
+        {{"remove", "none", "1"}, 1, Message("分類名: none の分類は存在しません")},
+        {{"copy", "src", "1", "none"}, 1, Message("分類名: none の分類は存在しません")},
         // The source holds its shared lock while the destination is opened for changing.
-        {{"copy", "src", "1", "src"}, 2, Src().string() + "のI/Oエラー\n"},
-        {{"move", "src", "1", "src"}, 2, Src().string() + "のI/Oエラー\n"},
+        {{"copy", "src", "1", "src"}, 2, Message(Src().string() + "のI/Oエラー")},
+        {{"move", "src", "1", "src"}, 2, Message(Src().string() + "のI/Oエラー")},
     };
     for (const Case& c : cases) {
         const CliRun o = Run(c.args, "text\n");
@@ -167,7 +167,7 @@ TEST_F(RecordCli, RefusalsAndFailuresChangeNothing) {
                 continue;
             const CliRun o = Run(args);
             EXPECT_EQ(o.status, 2) << args[0];
-            EXPECT_EQ(o.err, held.string() + "のI/Oエラー\n") << args[0];
+            EXPECT_EQ(o.err, Message(held.string() + "のI/Oエラー")) << args[0];
         }
         ::close(fd);
     }

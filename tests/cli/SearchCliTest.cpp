@@ -66,13 +66,38 @@ TEST_F(SearchCli, GrepPrintsListLinesCountsAndExitStatus) {
     const CliRun none = Cli(Dir() + "grep memo nothing");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(Cli(Dir() + "grep memo --precision 5 x").status, 1); // usage
 }
 
-TEST_F(SearchCli, GrepReportsAMissingCategoryAsAnIoError) {
-    const CliRun missing = Cli(Dir() + "grep nosuch x");
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.out, (dir / "nosuch.Log").string() + "のI/Oエラー\n");
+// A precision out of range says which are allowed, then the command's usage.
+TEST_F(SearchCli, PrecisionOutOfRangeNamesTheRange) {
+    const std::string range = "snipcase-cli: --precision takes 0 to 4 (0 exact ... 4 also across "
+                              "blanks; snipcase-cli --help explains each), not ";
+    const struct {
+        std::string args;
+        std::string out;
+    } cases[] = {
+        {Dir() + "grep memo --precision 5 x",
+         range + "5\nusage: snipcase-cli [--dir DIR] grep CATEGORY [--precision P] [--count] "
+                 "TEXT\n"},
+        {Dir() + "grep memo --count --precision -1 x",
+         range + "-1\nusage: snipcase-cli [--dir DIR] grep CATEGORY [--precision P] [--count] "
+                 "TEXT\n"},
+        {"match --precision 10 text t",
+         range + "10\nusage: snipcase-cli [--dir DIR] match [--precision P] TEXT KEYWORD\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 1) << c.args;
+        EXPECT_EQ(run.out, c.out) << c.args;
+    }
+}
+
+TEST_F(SearchCli, GrepRefusesAMissingCategory) {
+    for (const char* count : {"", "--count "}) {
+        const CliRun missing = Cli(Dir() + "grep " + count + "nosuch x");
+        EXPECT_EQ(missing.status, 1) << count;
+        EXPECT_EQ(missing.out, "snipcase-cli: 分類名: nosuch の分類は存在しません\n") << count;
+    }
 }
 
 TEST_F(SearchCli, MatchPrintsCp932Offsets) {

@@ -50,7 +50,7 @@ TEST_F(WaitCli, WithoutTimeLeftABusyFileIsTheIoErrorAndNothingIsWritten) {
             args.insert(args.end(), {"--wait", wait});
             const CliRun o = Run(args, "memo\n");
             EXPECT_EQ(o.status, 2) << args[0] << " " << wait;
-            EXPECT_EQ(o.err, file.string() + "のI/Oエラー\n") << args[0] << " " << wait;
+            EXPECT_EQ(o.err, Message(file.string() + "のI/Oエラー")) << args[0] << " " << wait;
             args.resize(args.size() - 2);
         }
     }
@@ -58,8 +58,9 @@ TEST_F(WaitCli, WithoutTimeLeftABusyFileIsTheIoErrorAndNothingIsWritten) {
              {"delete", "c", "--wait", "0.1"}, {"rename", "c", "e", "--wait", "0"}}) {
         const CliRun o = Run(args);
         EXPECT_EQ(o.status, 2) << args[0];
-        EXPECT_EQ(o.err, args[0] == "delete" ? "分類の削除に失敗しました\n"
-                                             : "分類の名称変更に失敗しました\n");
+        EXPECT_EQ(o.err, Message(args[0] == "delete" ? "分類の削除に失敗しました"
+                                                     : "分類の名称変更に失敗しました") +
+                             ReasonLine(EWOULDBLOCK));
     }
     EXPECT_EQ(ReadFile(file), One + Two);
     EXPECT_EQ(ReadFile(logs_ / "d.Log"), "");

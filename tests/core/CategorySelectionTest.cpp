@@ -101,3 +101,48 @@ TEST(CategorySelection, RefillKeepsThePickByItsFile) {
         EXPECT_EQ(SelectAfterRefill(c.categories, F(c.picked), F(c.registration)), c.expected)
             << c.what;
 }
+
+TEST(CategorySelection, AfterARescanTheSelectedFileIsKeptOrFallsBack) {
+    struct Case {
+        const char* what;
+        List categories; // as rescanned
+        std::string selected;
+        bool continuous;
+        std::optional<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"a file added before it: kept by its file", {"a", "b", "memo"}, "memo.log", false, 2},
+        {"a replaced file is listed again: kept", {"memo", "z"}, "memo.log", false, 0},
+        {"gone: the first, as after a deletion", {"a", "z"}, "memo.log", false, 0},
+        {"gone, nothing left", {}, "memo.log", false, None},
+        {"a first category appears", {"new"}, "", false, 0},
+        {"continuous mode: kept by its file", {"a", "memo"}, "memo.log", true, 1},
+        {"continuous mode: gone selects nothing", {"a", "z"}, "memo.log", true, None},
+        {"continuous mode without a category: still none", {"a"}, "", true, None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectAfterRescan(c.categories, F(c.selected), c.continuous), c.expected)
+            << c.what;
+}
+
+TEST(CategorySelection, ARescanThatLosesAFileIsLookedAtAgain) {
+    struct Case {
+        const char* what;
+        List before;
+        List after;
+        bool loses;
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing changed", {"a", "b"}, {"a", "b"}, false, true},
+        {"a file added", {"a", "b"}, {"a", "b", "c"}, false, false},
+        {"a file gone", {"a", "b"}, {"a"}, true, false},
+        {"renamed: the old file is gone", {"a", "b"}, {"a", "c"}, true, false},
+        {"the same name in another file", {"a=a1.log"}, {"a=a2.log"}, true, false},
+        {"an empty catalogue", {}, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LosesAFile(c.before, c.after), c.loses) << c.what;
+        EXPECT_EQ(SameCatalogue(c.before, c.after), c.same) << c.what;
+    }
+}

@@ -1,4 +1,5 @@
 #include "core/shell/ProgramPaths.h"
+#include "core/io/SystemReason.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,36 @@ TEST(ProgramPaths, CurrentContextReadsTheEnvironmentAndTheDisk) {
         ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
+}
+
+// A data folder named on the command line must be there: the resident program refuses to
+// start on anything else, naming it.
+TEST(ProgramPaths, NamedDataFolderMustBeAFolder) {
+    const snipcase::testing::TempDir temp;
+    const std::string root = temp.Path().string();
+    std::filesystem::create_directory(root + "/memos");
+    snipcase::testing::WriteFile(root + "/file", "");
+    const auto named = [&](const std::string& dir) {
+        TPathContext context;
+        context.DataDirOverride = dir;
+        return DeriveProgramPaths(root + "/bin/snipcase", context);
+    };
+    const struct {
+        const char* what;
+        TProgramPaths paths;
+        std::string problem;
+    } cases[] = {
+        {"not named", DeriveProgramPaths(root + "/bin/snipcase"), ""},
+        {"a folder", named(root + "/memos"), ""},
+        {"nothing there", named(root + "/memoz"),
+         "データフォルダ「" + root + "/memoz/」が見つかりません"},
+        {"below nothing", named(root + "/memoz/deeper"),
+         "データフォルダ「" + root + "/memoz/deeper/」が見つかりません"},
+        {"a file", named(root + "/file"),
+         "データフォルダ「" + root + "/file/」を開けません\n" + SystemReason(ENOTDIR)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NamedDataFolderProblem(c.paths), c.problem) << c.what;
 }
 
 } // namespace

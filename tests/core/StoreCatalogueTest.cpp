@@ -1,6 +1,7 @@
 // The catalogue on a real directory: what is listed, in which order, and the name rules.
 
 #include "StoreTestSupport.h"
+#include "core/io/SystemReason.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategoryScanner.h"
 #include "core/store/Compaction.h"
@@ -9,8 +10,11 @@
 #include "core/text/Cp932.h"
 #include "support/Unprivileged.h"
 
+#include <cerrno>
+#include <clocale>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +36,14 @@ std::vector<std::string> Names(const CategoryList& list) {
 }
 
 const std::string Hyo = "\x95\x5c"; // 表: its trail byte is a backslash
+
+// A failed change: the fixed text, the system's reason below it, and the errno it came from.
+void ExpectFailure(const CategoryResult& result, std::string_view text, int errorNumber,
+                   const char* what) {
+    EXPECT_FALSE(result.Ok) << what;
+    EXPECT_EQ(result.Errno, errorNumber) << what;
+    EXPECT_EQ(result.Message, std::string(text) + "\n" + SystemReason(errorNumber)) << what;
+}
 
 } // namespace
 
@@ -159,8 +171,7 @@ TEST(StoreCatalogue, CreateDeleteRename) {
     WriteFile(list[0].File, "kept");
 
     const CategoryResult again = CreateCategory(dir.Path(), "new" + Hyo);
-    EXPECT_FALSE(again.Ok);
-    EXPECT_EQ(again.Message, "新規の分類作成に失敗しました");
+    ExpectFailure(again, "新規の分類作成に失敗しました", EEXIST, "created again");
     EXPECT_EQ(snipcase::testing::ReadFile(list[0].File), "kept"); // never truncated
 
     const CategoryResult renamed = RenameCategory(list[0], "other");
@@ -174,34 +185,60 @@ TEST(StoreCatalogue, CreateDeleteRename) {
     EXPECT_TRUE(deleted.Ok) << deleted.Message;
     EXPECT_TRUE(RescanCategories(dir.Path()).empty());
     const CategoryResult deletedAgain = DeleteCategory(list[0]);
-    EXPECT_EQ(deletedAgain.Message, "分類の削除に失敗しました");
+    ExpectFailure(deletedAgain, "分類の削除に失敗しました", ENOENT, "deleted again");
 }
 
-TEST(StoreCatalogue, FailuresChangeNothing) {
+// Each failure keeps its fixed text and says why on a second line.
+TEST(StoreCatalogue, FailuresChangeNothingAndSayWhy) {
     TempDir dir;
-    EXPECT_EQ(CreateCategory(dir / "missing", "x").Message, "新規の分類作成に失敗しました");
     WriteFile(dir / "a.Log", "A");
     WriteFile(dir / "b.log", "B");
     const CategoryList list = RescanCategories(dir.Path());
     ASSERT_EQ(list.size(), 2u);
-
-    // Renaming never replaces an existing file, even when the catalogue is stale.
-    const CategoryResult clash = RenameCategory(list[0], "b");
-    EXPECT_FALSE(clash.Ok);
-    EXPECT_EQ(clash.Message, "分類の名称変更に失敗しました");
-    EXPECT_EQ(snipcase::testing::ReadFile(dir / "b.log"), "B");
-    EXPECT_EQ(snipcase::testing::ReadFile(dir / "a.Log"), "A");
-
+    const Category gone{"gone", dir / "gone.Log"};
     // A file held by another reader or writer is neither deleted nor renamed.
-    const int fd = ::open((dir / "a.Log").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open((dir / "b.log").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_SH), 0);
-    EXPECT_EQ(DeleteCategory(list[0]).Message, "分類の削除に失敗しました");
-    EXPECT_EQ(RenameCategory(list[0], "c").Message, "分類の名称変更に失敗しました");
+    const struct {
+        const char* what;
+        CategoryResult result;
+        std::string_view text;
+        int errorNumber;
+    } cases[] = {
+        {"create in a missing folder", CreateCategory(dir / "missing", "x"),
+         CreateCategoryFailedMessage, ENOENT},
+        // Renaming never replaces an existing file, even when the catalogue is stale.
+        {"rename onto an existing file", RenameCategory(list[0], "b"), RenameCategoryFailedMessage,
+         EEXIST},
+        {"rename a file that is gone", RenameCategory(gone, "c"), RenameCategoryFailedMessage,
+         ENOENT},
+        {"delete a file that is gone", DeleteCategory(gone), DeleteCategoryFailedMessage, ENOENT},
+        {"delete a locked file", DeleteCategory(list[1]), DeleteCategoryFailedMessage, EWOULDBLOCK},
+        {"rename a locked file", RenameCategory(list[1], "c"), RenameCategoryFailedMessage,
+         EWOULDBLOCK},
+    };
+    for (const auto& c : cases)
+        ExpectFailure(c.result, c.text, c.errorNumber, c.what);
     ::close(fd);
-    EXPECT_TRUE(std::filesystem::exists(dir / "a.Log"));
+    EXPECT_EQ(snipcase::testing::ReadFile(dir / "b.log"), "B");
+    EXPECT_EQ(snipcase::testing::ReadFile(dir / "a.Log"), "A");
     EXPECT_FALSE(std::filesystem::exists(dir / "c.log"));
-    EXPECT_TRUE(RenameCategory(list[0], "c").Ok);
+    EXPECT_TRUE(RenameCategory(list[1], "c").Ok);
+    EXPECT_TRUE(std::filesystem::exists(dir / "c.log"));
+}
+
+TEST(StoreCatalogue, ReasonsAreInTheLanguageOfTheLocale) {
+    EXPECT_EQ(WithSystemReason("text", 0), "text");
+    EXPECT_EQ(WithSystemReason("text", EEXIST), "text\n" + SystemReason(EEXIST));
+    locale_t japanese = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "ja_JP.UTF-8", locale_t{});
+    if (japanese == locale_t{})
+        GTEST_SKIP() << "ja_JP.UTF-8 is not installed (scripts/deps.sh generates it)";
+    const locale_t before = ::uselocale(japanese);
+    const std::string reason = SystemReason(EEXIST);
+    ::uselocale(before);
+    ::freelocale(japanese);
+    EXPECT_EQ(reason, "ファイルが存在します");
 }
 
 // A folder the user may not write (a copy on read-only media, a folder of another user):
@@ -221,11 +258,14 @@ TEST(StoreCatalogue, ReadOnlyFolderRefusesNewNamesAndKeepsEveryFile) {
     const std::string added = BuildRecord("03/01/03", "12:00:00", "added", "w", "u", {"more"});
     // Exit codes: 0 as expected, others name the step that went wrong.
     const int code = AsUnprivileged([&] {
-        if (CreateCategory(dir.Path(), "new").Message != CreateCategoryFailedMessage)
+        if (CreateCategory(dir.Path(), "new").Message !=
+            WithSystemReason(CreateCategoryFailedMessage, EACCES))
             return 1;
-        if (RenameCategory(list[0], "b").Message != RenameCategoryFailedMessage)
+        if (RenameCategory(list[0], "b").Message !=
+            WithSystemReason(RenameCategoryFailedMessage, EACCES))
             return 2;
-        if (DeleteCategory(list[0]).Message != DeleteCategoryFailedMessage)
+        if (DeleteCategory(list[0]).Message !=
+            WithSystemReason(DeleteCategoryFailedMessage, EACCES))
             return 3;
         const std::filesystem::path work = CompactionWorkFile(list[0].File);
         const CompactionResult compacted = CompactCategoryFile(list[0].File, work);

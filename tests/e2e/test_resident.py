@@ -8,6 +8,7 @@ Exit 0 pass, 1 fail, 77 skipped (a desktop tool is missing).
 """
 import os
 import re
+import subprocess
 import sys
 
 from Xlib import X, display
@@ -369,7 +370,33 @@ def test_exit_lastname(desk, program):
         inst.remove()
 
 
+def test_missing_data_dir(desk, program):
+    """A data folder named on the command line that is not there: a box on the display names
+    it (so does standard error), and the program ends with status 2 once the box is closed,
+    making no folder."""
+    inst = installation(program, ["memo"])
+    try:
+        missing = os.path.join(inst.dir, "no such folder")
+        proc = subprocess.Popen([inst.program, "--data-dir", missing], env=desk.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        desk.procs.append((inst.name, proc))
+        box = desk.wait_for(lambda: desk.find_windows(name="^Snipcase$"), "the box")[0]
+        desk.wait_for(lambda: desk.active_window() == box, "the box to have the focus")
+        expect(proc.poll() is None, "the program ended before the box was answered")
+        desk.press_key("Return")
+        expect(proc.wait(timeout=20) == 2, "exit code %s" % proc.returncode)
+        said = proc.stderr.read()
+        expect(said == "snipcase: データフォルダ「%s/」が見つかりません\n" % missing,
+               "standard error %r" % said)
+        expect(not os.path.exists(missing), "the folder was made")
+        expect(not desk.find_windows(name="^" + REGISTRATION + "$"), "a window came up")
+    finally:
+        inst.remove()
+
+
 TESTS = {
+    "missing_data_dir": test_missing_data_dir,
     "hotkey_record": test_hotkey_record,
     "tray_click": test_tray_click,
     "second_start": test_second_start,

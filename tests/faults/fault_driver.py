@@ -7,6 +7,7 @@ the rule its outcome must meet. A clean run with the hook counting gives the num
 (and which call is which, from the hook's log) and the operation's new state."""
 
 import argparse
+import errno
 import os
 import re
 import shutil
@@ -69,6 +70,9 @@ class Operation:
     work_files: tuple = (r"Logs/[^/]*\.tmp$",)   # what a killed run may leave behind
     category: str = "Memo"            # the category compacted after a kill
     env: dict = field(default_factory=dict)       # more settings for the hook
+    # A catalogue change: its fixed failure message, which a failed call must give with the
+    # system's reason for the injected errno on the line below it.
+    failure: str = ""
 
 
 class Driver:
@@ -89,8 +93,9 @@ class Driver:
     def run(self, op, root, at=0, action=""):
         argv = op.argv(root)
         log = root + ".log"
+        # The C locale: the system's reasons in the words os.strerror has for them.
         env = dict(os.environ, SNIPCASE_FAULT_DIR=root, SNIPCASE_FAULT_LOG=log,
-                   SNIPCASE_FAULT_AT=str(at), SNIPCASE_FAULT_ACTION=action, **op.env)
+                   SNIPCASE_FAULT_AT=str(at), SNIPCASE_FAULT_ACTION=action, LC_ALL="C", **op.env)
         program = self.writer if argv[0] == "settings" else self.cli
         done = subprocess.run([program] + argv[1:], input=op.stdin, env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -266,6 +271,8 @@ def check_operation(driver, op):
             else:
                 if run.status == 0 and not harmless(clean.calls, n):
                     found.append("a failed call was not reported")
+                if run.status != 0 and op.failure:
+                    found += check_reason(op, run, action)
                 stray = [k for k in after if k not in old and k not in new]
                 if stray:
                     found.append(f"work files left: {stray}")
@@ -277,6 +284,16 @@ def check_operation(driver, op):
                                 f"    after {describe(after)}\n    stderr {run.stderr!r}")
             shutil.rmtree(root)
     return problems, total
+
+
+def check_reason(op, run, action):
+    """A failed catalogue change gives its fixed message and, on the line below, the reason of
+    the call that failed: the injected errno's."""
+    expected = (f"snipcase-cli: {op.failure}\n"
+                f"snipcase-cli: {os.strerror(getattr(errno, action))}\n").encode()
+    if run.stderr != expected:
+        return [f"said {run.stderr!r}, not {expected!r}"]
+    return []
 
 
 def check_leftovers(driver, op, root, after):
@@ -338,13 +355,16 @@ OPERATIONS = [
     Operation("compact over a killed compaction's work file",
               {"Logs/Memo.Log": MIXED, "Logs/Memo.tmp": A + b"!HEaDER 99/01", **OTHER},
               cli("compact", "Memo"), rule=without_work_files),
-    Operation("create a category", dict(OTHER), cli("new", "Fresh")),
+    Operation("create a category", dict(OTHER), cli("new", "Fresh"),
+              failure="新規の分類作成に失敗しました"),
     Operation("rename a category", {"Logs/Memo.Log": MIXED, **OTHER},
-              cli("rename", "Memo", "Renamed")),
+              cli("rename", "Memo", "Renamed"), failure="分類の名称変更に失敗しました"),
     Operation("rename a category where renameat2 is missing", {"Logs/Memo.Log": MIXED, **OTHER},
               cli("rename", "Memo", "Renamed"), rule=old_new_or_both_names,
-              env={"SNIPCASE_FAULT_UNSUPPORTED": "renameat2"}),
-    Operation("delete a category", {"Logs/Memo.Log": MIXED, **OTHER}, cli("delete", "Memo")),
+              env={"SNIPCASE_FAULT_UNSUPPORTED": "renameat2"},
+              failure="分類の名称変更に失敗しました"),
+    Operation("delete a category", {"Logs/Memo.Log": MIXED, **OTHER}, cli("delete", "Memo"),
+              failure="分類の削除に失敗しました"),
     # The records list numbers MIXED's live records from the newest: "one" is 3, "three" 2,
     # "five" 1 (equal dates list in reverse file order).
     Operation("remove records", {"Logs/Memo.Log": MIXED, **OTHER}, cli("remove", "Memo", "1", "3"),

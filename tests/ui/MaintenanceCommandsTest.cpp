@@ -1,5 +1,6 @@
 #include "ui/shell/MaintenanceCommands.h"
 
+#include "core/io/SystemReason.h"
 #include "core/settings/MyIniFile.h"
 #include "core/text/Cp932.h"
 #include "platform/fake/ScriptedDialogs.h"
@@ -216,7 +217,8 @@ TEST_F(MaintenanceCommandsTest, DeleteOfAVanishedFileReportsTheFailureAndChanges
     host->dialogs.Answer(true);
     commands->DeleteMenuBtnClick();
     ASSERT_EQ(host->dialogs.Calls.size(), 2u);
-    EXPECT_EQ(host->dialogs.Calls[1].Text, QStringLiteral("分類の削除に失敗しました"));
+    EXPECT_EQ(host->dialogs.Calls[1].Text,
+              QString::fromStdString(WithSystemReason("分類の削除に失敗しました", ENOENT)));
     EXPECT_EQ(host->rescans, 0);
     EXPECT_EQ(host->ComboItems(), (QStringList{"a", "b"}));
 }
@@ -320,7 +322,8 @@ TEST_F(MaintenanceCommandsTest, RenameOntoAFileTheCatalogueDoesNotKnowFails) {
     host->dialogs.AnswerInput(true, "new");
     commands->RenameMenuBtnClick();
     ASSERT_EQ(host->dialogs.Calls.size(), 2u);
-    EXPECT_EQ(host->dialogs.Calls[1].Text, QStringLiteral("分類の名称変更に失敗しました"));
+    EXPECT_EQ(host->dialogs.Calls[1].Text,
+              QString::fromStdString(WithSystemReason("分類の名称変更に失敗しました", EEXIST)));
     EXPECT_EQ(ReadFile(host->logDir / "new.log"), "other program's file");
     EXPECT_TRUE(std::filesystem::exists(host->logDir / "memo.log"));
     EXPECT_EQ(host->rescans, 0);

@@ -45,6 +45,7 @@ public:
     const CategoryList& Categories() const override { return categories_; }
     void RescanCategories() override { categories_ = snipcase::RescanCategories(logDir_); }
     void RebuildViewMenu() override {}
+    void CatalogueMayHaveChanged() override { ++catalogueLooks; }
     const std::string& ReportCategory() const override { return category_.Name; }
     const std::filesystem::path& ReportFilePath() const override { return category_.File; }
     void SetReportCategory(const Category& category) override { category_ = category; }
@@ -63,7 +64,7 @@ public:
     TVersionForm& VersionForm() override { return versionForm_; }
     bool OpenUrl(const QUrl& url) override {
         opened.push_back(url);
-        return true;
+        return desktopOpens;
     }
 
     // Re-reads the settings file, as the next opening of the program would.
@@ -73,6 +74,8 @@ public:
     std::vector<std::pair<QString, bool>> chooserCalls; // message line, listAll
     std::deque<std::optional<Category>> chooserAnswers;
     std::vector<QUrl> opened;
+    bool desktopOpens = true; // false: no program is associated with what is opened
+    int catalogueLooks = 0;   // CatalogueMayHaveChanged calls
     bool trayEnabled = true;
 
 private:

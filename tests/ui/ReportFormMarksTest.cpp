@@ -208,6 +208,25 @@ TEST_F(ReportFormExportTest, OpenQuestionTakesTheCloseBoxAsYesAndEscapeAsNo) {
     EXPECT_TRUE(answer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }));
 }
 
+// Yes when the desktop has no program for the file: the list says so and names the file.
+TEST_F(ReportFormExportTest, ASavedFileTheDesktopCannotOpenIsReported) {
+    WriteCategory("memo", {{"26/01/01", "10:00:00", "s", "", {"body"}}});
+    TReportForm& form = Open("memo");
+    const std::filesystem::path out = root / "memo.txt";
+    form.ChooseSaveFile = [&](const QString&) { return QString::fromStdString(out.string()); };
+    form.AskOpenSavedFile = [](const QString&) { return true; };
+    Host().desktopOpens = false;
+    form.Action(ReportAction::SaveToTextFile)->trigger();
+    EXPECT_EQ(ReadFile(out), "body\r\n\r\n");
+    ASSERT_EQ(Host().opened.size(), 1u);
+    ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
+    EXPECT_EQ(Host().dialogs.Calls[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(Host().dialogs.Calls[0].Text,
+              QString::fromUtf8("保存したファイル %1 を開けませんでした。\n"
+                                "このファイルを開くプログラムが登録されていません。")
+                  .arg(QString::fromStdString(out.string())));
+}
+
 using ReportFormBrowserTest = ReportFormFixture;
 
 TEST_F(ReportFormBrowserTest, OpensTheStoredWebAddressAndRefusesOtherSchemes) {

@@ -287,12 +287,16 @@ TEST_F(ReportFormGridTest, RowWhoseFileShrankKeepsThePreviousMemoAndSaysSo) {
     EXPECT_EQ(form.URLEdit->text(), "ftp://c.example/");
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_TRUE(Host().dialogs.Calls[0].Text.contains(QString::fromStdString(file.string())));
+    // The file gone altogether: no I/O error at each row move (the host, asked to look at the
+    // folder again, tells the window when it is gone for good), and no other row's memo left
+    // standing under this row.
     std::filesystem::remove(file);
     form.SetCurrentRow(2);
-    ASSERT_EQ(Host().dialogs.Calls.size(), 2u);
-    EXPECT_EQ(Host().dialogs.Calls[1].Text,
-              QString::fromStdString(file.string()) + QString::fromUtf8("のI/Oエラー"));
-    EXPECT_EQ(form.Editor1->TextCp932(), "third\r\n\r\n");
+    form.SetCurrentRow(1);
+    EXPECT_EQ(Host().dialogs.Calls.size(), 1u);
+    EXPECT_EQ(form.Editor1->TextCp932(), "");
+    EXPECT_TRUE(form.URLEdit->text().isEmpty());
+    EXPECT_EQ(Host().catalogueLooks, 2);
 }
 
 TEST_F(ReportFormGridTest, EmptyCategoryShowsOneBlankRowAndEmptiesTheMemo) {

@@ -3,6 +3,7 @@
 
 #include "MainFormFixture.h"
 
+#include "core/io/SystemReason.h"
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
 #include "ui/editor/TEditor.h"
@@ -172,7 +173,9 @@ TEST_F(ShellFlowTest, NewCategoryCancelledOrFailingChangesNothing) {
     dialogs.AnswerInput(true, "fresh");
     form.NewBtnClick();
     ASSERT_EQ(dialogs.Calls.size(), 3u);
-    EXPECT_EQ(dialogs.Calls[2].Text, QString::fromUtf8("新規の分類作成に失敗しました"));
+    // The fixed text, and the system's reason on a second line.
+    EXPECT_EQ(dialogs.Calls[2].Text,
+              QString::fromStdString(WithSystemReason("新規の分類作成に失敗しました", ENOENT)));
     EXPECT_EQ(form.FileCombo->count(), 0);
     EXPECT_FALSE(std::filesystem::exists(LogDir()));
 }

@@ -227,4 +227,14 @@ SaveResult MemoList::SaveEdited(int row, std::string_view subject, std::string_v
     return result;
 }
 
+void MemoList::Clear() {
+    category_.clear();
+    file_.clear();
+    records_.clear();
+    levels_.Reset({});
+    markedCount_ = 0;
+    sortColumn_ = DateColumn;
+    sortDirection_ = -1;
+}
+
 } // namespace snipcase

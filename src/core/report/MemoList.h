@@ -85,6 +85,8 @@ public:
 
     const std::string& Category() const noexcept { return category_; }
     const std::filesystem::path& File() const noexcept { return file_; }
+    // Shows nothing: no category, no file, no records (the shown file is gone). Reads nothing.
+    void Clear();
 
     bool ListEmpty() const noexcept { return records_.empty(); }
     // Grid rows with the header: 2 while the list is empty (header and one blank row).

@@ -1,5 +1,7 @@
 #include "core/shell/ProgramPaths.h"
 
+#include "core/io/SystemReason.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -146,6 +148,20 @@ TPathContext CurrentPathContext(std::string_view programFile, std::string_view d
 TProgramPaths RunningProgramPaths(std::string_view dataDirOverride) {
     const std::string programFile = RunningProgramFile();
     return DeriveProgramPaths(programFile, CurrentPathContext(programFile, dataDirOverride));
+}
+
+std::string NamedDataFolderProblem(const TProgramPaths& paths) {
+    if (!paths.LogDirNamed)
+        return {};
+    struct stat info {};
+    const int error =
+        ::stat(paths.LogDir.c_str(), &info) == 0 ? (S_ISDIR(info.st_mode) ? 0 : ENOTDIR) : errno;
+    if (error == 0)
+        return {};
+    const std::string folder = "データフォルダ「" + paths.LogDir + "」";
+    if (error == ENOENT)
+        return folder + "が見つかりません";
+    return WithSystemReason(folder + "を開けません", error);
 }
 
 } // namespace snipcase

@@ -81,4 +81,11 @@ TPathContext CurrentPathContext(std::string_view programFile, std::string_view d
 // DeriveProgramPaths for the running program in this process's context.
 TProgramPaths RunningProgramPaths(std::string_view dataDirOverride = {});
 
+// Why the resident program cannot start on a data folder named on the command line, which is
+// never made for it (a typing error should not make folders): "データフォルダ「DIR」が見つかりま
+// せん" when nothing is there, else "データフォルダ「DIR」を開けません" with the system's reason
+// on a second line (a file in its place, no permission). Empty when the folder was not named
+// or is a folder.
+std::string NamedDataFolderProblem(const TProgramPaths& paths);
+
 } // namespace snipcase

@@ -1,6 +1,7 @@
 #include "core/store/Catalogue.h"
 
 #include "core/io/SysFile.h"
+#include "core/io/SystemReason.h"
 #include "core/store/LockedFile.h"
 #include "core/text/Cp932.h"
 
@@ -40,27 +41,31 @@ std::filesystem::path OnDisk(const std::filesystem::path& dir, std::string_view 
     return dir / (Cp932ToUtf8(name) + std::string(extension));
 }
 
-CategoryResult Failure(std::string message) {
+// The fixed text, and the reason of the call that failed on a second line.
+CategoryResult Failure(std::string_view text, int errorNumber) {
     CategoryResult result;
-    result.Message = std::move(message);
+    result.Message = WithSystemReason(text, errorNumber);
+    result.Errno = errorNumber;
     return result;
 }
 
 // Renames without ever replacing an existing file. renameat2 needs file system support; where
-// it is missing, a hard link plus unlink gives the same guarantee.
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+// it is missing, a hard link plus unlink gives the same guarantee. 0 when renamed, else the
+// errno of the call that failed.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (sys::Renameat2(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+        return 0;
     if (errno != EINVAL && errno != ENOSYS)
-        return false;
+        return errno;
     if (sys::Link(from.c_str(), to.c_str()) != 0)
-        return false;
+        return errno;
     if (sys::Unlink(from.c_str()) != 0) {
+        const int error = errno;
         // Best effort: failing too, it leaves the file under both names, and nothing is lost.
         (void)sys::Unlink(to.c_str());
-        return false;
+        return error;
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -194,24 +199,30 @@ CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_v
     // or a script) is never truncated.
     const int fd = sys::Open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Failure(std::string(CreateCategoryFailedMessage));
+        return Failure(CreateCategoryFailedMessage, errno);
     (void)sys::Close(fd); // nothing was written through it
     return CategoryResult{{true, {}}, file};
 }
 
 CategoryResult DeleteCategory(const Category& category) {
     // A file that a reader or writer holds cannot be deleted, as the share rules promise.
-    std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
-    if (!held || sys::Unlink(category.File.c_str()) != 0)
-        return Failure(std::string(DeleteCategoryFailedMessage));
+    int error = 0;
+    std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change, &error);
+    if (!held)
+        return Failure(DeleteCategoryFailedMessage, error);
+    if (sys::Unlink(category.File.c_str()) != 0)
+        return Failure(DeleteCategoryFailedMessage, errno);
     return CategoryResult{{true, {}}, category.File};
 }
 
 CategoryResult RenameCategory(const Category& category, std::string_view newName) {
     const std::filesystem::path target = OnDisk(category.File.parent_path(), newName, ".log");
-    std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change);
-    if (!held || !RenameNoReplace(category.File, target))
-        return Failure(std::string(RenameCategoryFailedMessage));
+    int error = 0;
+    std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change, &error);
+    if (!held)
+        return Failure(RenameCategoryFailedMessage, error);
+    if (const int renameError = RenameNoReplace(category.File, target); renameError != 0)
+        return Failure(RenameCategoryFailedMessage, renameError);
     return CategoryResult{{true, {}}, target};
 }
 

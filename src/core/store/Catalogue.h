@@ -73,21 +73,23 @@ std::string NewNameMessage(NameCheck check);
 // The message for a refused name when renaming a category (the command ends), or empty.
 std::string RenameNameMessage(NameCheck check);
 
-// The failure messages of the three catalogue changes.
+// The failure messages of the three catalogue changes. A failed change's Message is one of
+// them, then on a second line the system's reason for the call that failed (SystemReason).
 inline constexpr std::string_view CreateCategoryFailedMessage = "新規の分類作成に失敗しました";
 inline constexpr std::string_view DeleteCategoryFailedMessage = "分類の削除に失敗しました";
 inline constexpr std::string_view RenameCategoryFailedMessage = "分類の名称変更に失敗しました";
 
 struct [[nodiscard]] CategoryResult final : Outcome {
     std::filesystem::path File; // the category file after the operation
+    int Errno = 0;              // the errno of the call that failed; 0 on success
 };
 
 // Creates logDir/<name>.Log empty. The name should have passed CheckCategoryName. Fails with
-// "新規の分類作成に失敗しました" (also when the file exists: it is never truncated).
+// "新規の分類作成に失敗しました" (also when the file exists: it is never truncated, EEXIST).
 CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_view name);
 
 // Deletes the category's file; fails with "分類の削除に失敗しました" when it is gone, cannot
-// be removed or is locked by a reader or writer.
+// be removed or is locked by a reader or writer (EWOULDBLOCK).
 CategoryResult DeleteCategory(const Category& category);
 
 // Renames the category's file to <newName>.log in the same directory, never replacing an

@@ -30,6 +30,26 @@ SelectAfterCategoryChange(const CategoryList& categories, const std::filesystem:
     return 0;
 }
 
+std::optional<std::size_t> SelectAfterRescan(const CategoryList& categories,
+                                             const std::filesystem::path& selectedFile,
+                                             bool continuousMode) {
+    if (continuousMode)
+        return FindCategoryFile(categories, selectedFile);
+    return SelectAfterCategoryChange(categories, selectedFile);
+}
+
+bool LosesAFile(const CategoryList& before, const CategoryList& after) {
+    return std::any_of(before.begin(), before.end(), [&](const Category& c) {
+        return !FindCategoryFile(after, c.File).has_value();
+    });
+}
+
+bool SameCatalogue(const CategoryList& a, const CategoryList& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const Category& x, const Category& y) { return x.Name == y.Name && x.File == y.File; });
+}
+
 std::optional<std::size_t> SelectAfterRefill(const CategoryList& categories,
                                              const std::filesystem::path& pickedFile,
                                              const std::filesystem::path& registrationFile) {

@@ -35,6 +35,26 @@ std::optional<std::size_t>
 SelectAfterCategoryChange(const CategoryList& categories, const std::filesystem::path& selectedFile,
                           const std::optional<CategoryRenaming>& renaming = std::nullopt);
 
+// The registration window's box after the catalogue was rescanned because the data folder
+// changed under the program (a file copied in, made by a script, deleted or replaced by a sync
+// tool). selectedFile: the file of the box's category before (empty when none); in continuous
+// memo mode the file the memos go to.
+//
+// The selected file is kept while it is listed. One that is gone falls back as after a
+// deletion (SelectAfterCategoryChange), except in continuous memo mode: there nothing is
+// selected, so that every store reports the missing category instead of writing into another
+// one, until the file is listed again.
+std::optional<std::size_t> SelectAfterRescan(const CategoryList& categories,
+                                             const std::filesystem::path& selectedFile,
+                                             bool continuousMode);
+
+// True when a file of before is not listed in after: a category that may be gone for good,
+// or only for the moment a sync tool takes to rename its new copy into place.
+bool LosesAFile(const CategoryList& before, const CategoryList& after);
+
+// The same entries (names and files) in the same order.
+bool SameCatalogue(const CategoryList& a, const CategoryList& b);
+
 // The continuous memo dialog's box when it is refilled: its own pick while that file is still
 // listed, otherwise the registration window's category, otherwise nothing.
 std::optional<std::size_t> SelectAfterRefill(const CategoryList& categories,

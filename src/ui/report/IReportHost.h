@@ -38,6 +38,10 @@ public:
     // Rebuild CategoryList from the data directory, and the tray menu's View submenu from it.
     virtual void RescanCategories() = 0;
     virtual void RebuildViewMenu() = 0;
+    // A file the window reads was found missing: the host looks at the data folder again once
+    // a sync tool would have renamed its new copy into place, and tells the window (through
+    // IReportWindow) whether the file is gone.
+    virtual void CatalogueMayHaveChanged() {}
 
     // The category the memo list shows: its name (CP932) and its listed file, set together
     // from one catalogue entry.
@@ -68,6 +72,17 @@ public:
     // The help document the Help command shows: a file (installed with the program, or put
     // beside it); when it is missing or empty the copy compiled into the program is shown.
     virtual std::filesystem::path HelpFile() const { return {}; }
+};
+
+// What the resident program tells the memo list window; the window the factory builds
+// implements it.
+class IReportWindow {
+public:
+    virtual ~IReportWindow() = default;
+    // The catalogue (IReportHost::Categories) changed under the window, because the data folder
+    // changed: the category box follows it, and a shown file that is gone for good is said once
+    // and the list emptied.
+    virtual void CatalogueChanged() = 0;
 };
 
 } // namespace snipcase

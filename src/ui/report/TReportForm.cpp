@@ -450,6 +450,10 @@ void TReportForm::ReportGridSelectCell(int row) {
     std::string body;
     if (record->EndPos > record->BodyPos) {
         const RangeResult read = ReadRecordRange(list_.File(), record->BodyPos, record->EndPos);
+        if (!read.Ok && ShownFileMissing()) {
+            ShowMemoOfMissingFile(); // no I/O error at every row: the catalogue tells
+            return;
+        }
         if (!read.Ok) {
             dialogs_.Error(QString::fromStdString(read.Message));
             return;

@@ -9,7 +9,8 @@
 // grid), TReportFormActions.cpp (actions, menus, toolbar, the idle update, the editor's
 // popup and wrap), TReportFormMarks.cpp (marks and the mouse in the grid),
 // TReportFormSearch.cpp (search, narrowing, undo and redo), TReportFormChanges.cpp (delete,
-// copy, move and save of records), TReportFormExport.cpp (export, browser, help, version).
+// copy, move and save of records), TReportFormExport.cpp (export, browser, help, version),
+// TReportFormCatalogue.cpp (the catalogue changing under the window, the shown file gone).
 //
 // The window is built without a Qt parent and is not modal itself: the tray keeps its View
 // entries closed while it exists, and the registration window that the hot key brings up
@@ -19,6 +20,7 @@
 #include "core/report/ReportCommands.h"
 #include "core/report/ReportGeometry.h"
 #include "core/store/Catalogue.h"
+#include "ui/report/IReportHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,18 +43,22 @@ class QWindow;
 
 namespace snipcase {
 
-class IReportHost;
 class IDialogs;
 class TEditor;
 class THelpWindow;
 class TReportModel;
 
-class TReportForm final : public QMainWindow {
+class TReportForm final : public QMainWindow, public IReportWindow {
     Q_OBJECT
 
 public:
     explicit TReportForm(IReportHost& host);
     ~TReportForm() override;
+
+    // IReportWindow: the category box follows the catalogue; when the shown category's file is
+    // gone for good, the window says so once ("分類「NAME」のファイルが見つかりません") and
+    // shows an empty list, writing nothing.
+    void CatalogueChanged() override;
 
     TReportForm(const TReportForm&) = delete;
     TReportForm& operator=(const TReportForm&) = delete;
@@ -193,6 +199,15 @@ private:
     void ShowReloadingChange(const ReloadingChange& result);
     // Sets the status text to the loading text, painted before the work blocks the loop.
     void ShowLoading();
+
+    // TReportFormCatalogue.cpp
+    // Whether the shown category's file is missing on disk now.
+    bool ShownFileMissing() const;
+    // A row whose memo cannot be read because the file is missing: the memo fields empty, and
+    // the host asked to look again (it tells CatalogueChanged whether the file is gone).
+    void ShowMemoOfMissingFile();
+    // The shown file is gone: said once, then the list shows nothing.
+    void ShowFileGone();
 
     // TReportFormExport.cpp
     QString DefaultChooseSaveFile(const QString& startDir);

@@ -104,9 +104,13 @@ void TReportForm::ActSaveToTextFileExecute() {
         return;
     }
     ThrowIfFailed(host_.Settings().SetSaveTextPath(DirectoryWithSeparator(file)));
-    // Yes, or closing the box, opens the file; only No leaves it.
-    if (AskOpenSavedFile(QString::fromUtf8("保存したファイルを開きますか？")))
-        host_.OpenUrl(QUrl::fromLocalFile(file));
+    // Yes, or closing the box, opens the file; only No leaves it. A desktop that knows no
+    // program for the file would otherwise do nothing visible.
+    if (AskOpenSavedFile(QString::fromUtf8("保存したファイルを開きますか？")) &&
+        !host_.OpenUrl(QUrl::fromLocalFile(file)))
+        dialogs_.Error(QString::fromUtf8("保存したファイル %1 を開けませんでした。\n"
+                                         "このファイルを開くプログラムが登録されていません。")
+                           .arg(QDir::toNativeSeparators(file)));
 }
 
 void TReportForm::ActExecBrowserExecute() {

@@ -67,6 +67,11 @@ void TReportLauncher::Open(const Category& category) {
     window.reset();
 }
 
+void TReportLauncher::CatalogueChanged() {
+    if (auto* window = dynamic_cast<IReportWindow*>(window_.data()))
+        window->CatalogueChanged();
+}
+
 void TReportLauncher::CloseWindow() {
     if (window_ != nullptr)
         window_->close();

@@ -49,6 +49,10 @@ public:
     // Closes the memo list window, which ends the opening that waits for it; nothing without one.
     void CloseWindow();
 
+    // Tells the memo list window, when there is one and it is an IReportWindow, that the
+    // catalogue changed.
+    void CatalogueChanged();
+
 private:
     IReportHost& host_;
     QPointer<QWidget> window_;

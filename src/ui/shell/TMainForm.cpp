@@ -157,6 +157,7 @@ void TMainForm::FormCreate() {
     RescanCategories();
     RebuildViewMenu();
     SelectLastCategory();
+    WatchCatalogue();
     continuousMode_ = false;
     lastAutoText_.clear();
     Editor1->FitWrapWidth();

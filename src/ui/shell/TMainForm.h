@@ -9,7 +9,8 @@
 // TMainFormTray.cpp (tray icon and resident menu), TMainFormCapture.cpp (clipboard watcher,
 // hot key, continuous memo mode), TMainFormRegister.cpp (the registration window's commands),
 // MainFormMaintenance.cpp (the options and category maintenance commands), MainFormReport.cpp
-// (what the memo list window asks of the resident program).
+// (what the memo list window asks of the resident program), MainFormCatalogue.cpp (the
+// catalogue kept in step with the data folder).
 //
 // The shared state (the catalogue, the category shown in the memo list, the tray flags, the
 // settings object owned by main()) is private: the other windows reach it through IReportHost,
@@ -44,6 +45,7 @@ namespace snipcase {
 class IClipboardSource;
 class IDialogs;
 class TAutoModeForm;
+class TCatalogueWatch;
 class TEditor;
 class TGrepDataForm;
 class TVersionForm;
@@ -79,6 +81,7 @@ public:
     const std::string& ReportCategory() const override { return reportCategory_; }
     const std::filesystem::path& ReportFilePath() const override { return reportFilePath_; }
     void SetReportCategory(const Category& category) override;
+    void CatalogueMayHaveChanged() override;
     // TrayEnabled := enabled, then UpdateTrayIcon.
     void SetTrayEnabled(bool enabled) override;
     std::optional<Category> ChooseCategory(QWidget* parent, const QString& message,
@@ -101,6 +104,10 @@ public:
     // catalogue (-1: none, so that every store reports it) with subject. The category box is
     // set by the program, so its change handler does not run.
     void StartContinuousMode(int row, const QString& subject);
+
+    // The watch on the data folder that keeps the catalogue in step with it (its settle time
+    // is what tests shorten).
+    TCatalogueWatch& CatalogueWatch() const { return *catalogueWatch_; }
 
     // Builds the memo list window for a View entry (empty: the entries open nothing).
     void SetReportWindowFactory(TReportWindowFactory factory);
@@ -219,6 +226,10 @@ private:
     void ShowRegistrationWindowAt(std::uint32_t userTime);
     void TrayMessageHandler(TrayMouse mouse);
     void ContinuousAppend();
+    // MainFormCatalogue.cpp: the watch made, and the catalogue rescanned from the folder taken.
+    void WatchCatalogue();
+    bool CatalogueBusy() const;
+    void ApplyRescannedCatalogue(CategoryList categories);
     // OK's work: false when nothing was stored (no category, or the file failed).
     bool StoreMemo();
     void PlayStoreAnimation();
@@ -242,6 +253,7 @@ private:
     std::string sourceTitle_; // CP932, captured at the last clipboard change
     std::string sourceUrl_;   // CP932
     TReportLauncher reportLauncher_;
+    TCatalogueWatch* catalogueWatch_ = nullptr; // a child object
 };
 
 } // namespace snipcase

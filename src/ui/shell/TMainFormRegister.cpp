@@ -122,6 +122,8 @@ void TMainForm::NewBtnClick() {
         FileCombo->setCurrentIndex(static_cast<int>(*row));
         FileComboChange();
     }
+    // A memo list open beside this window keeps its category box in step.
+    reportLauncher_.CatalogueChanged();
 }
 
 void TMainForm::CreateEditorMenu() {
