@@ -44,14 +44,18 @@ QString ShownCaption(const QString& caption) {
     return shown;
 }
 
-// Shortens the caption until the label fits width: the ellipsis takes the middle, so the
-// caption's start and its access key "(&X):" at the end stay.
+// Shortens the caption until the label fits width: the text before the access key loses its
+// end to an ellipsis, and the access key's "(&X)" with what follows it stays whole.
 void Elide(QLabel& label, int width) {
     const QString caption = label.text();
     label.setToolTip(ShownCaption(caption));
+    const qsizetype key = caption.lastIndexOf(QStringLiteral("(&"));
+    const QString head = key > 0 ? caption.left(key) : caption;
+    const QString tail = key > 0 ? caption.mid(key) : QString();
     for (int room = width; room > 0 && label.sizeHint().width() > width; --room)
         label.setText(
-            label.fontMetrics().elidedText(caption, Qt::ElideMiddle, room, Qt::TextShowMnemonic));
+            label.fontMetrics().elidedText(head, Qt::ElideRight, room, Qt::TextShowMnemonic) +
+            tail);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 //
 // A label is placed beside (or above) the control it names so that it never covers the
 // control: the label ends at least LabelGap pixels before it. A caption too wide for that
-// room, as the substitute Japanese fonts can make it, loses its middle to an ellipsis (its
-// start and its access key stay) and shows whole as the label's tooltip.
+// room, as the substitute Japanese fonts can make it, is cut short with an ellipsis before its
+// access key "(&X):", which stays whole, and shows whole as the label's tooltip.
 
 #include <QPoint>
 
