@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libxcb1-dev libxcb-keysyms1-dev x11proto-dev
     xvfb openbox trayer xdotool xclip python3-xlib x11-utils
     dbus-daemon python3 python3-dbus python3-gi
-    fonts-ipafont-gothic locales
+    fonts-ipafont-gothic locales qt6-translations-l10n
     clang-14 libclang-rt-14-dev clang-format-14
 )
 # The package test validates the desktop entries.

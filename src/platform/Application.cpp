@@ -1,6 +1,11 @@
 #include "platform/Application.h"
 
+#include "platform/Desktop.h"
+#include "platform/TrayPictures.h"
+
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <utility>
 
@@ -25,6 +30,22 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // No display name: Qt would append " — <display name>" to every window's title on X11,
     // and each window's title is to be exactly its caption.
     setQuitOnLastWindowClosed(false);
+}
+
+bool PrepareApplication(QApplication& app) {
+    // Every text of the program is Japanese, so Qt's own texts are too, not the locale's.
+    auto* translator = new QTranslator(&app);
+    const bool translated = translator->load(QStringLiteral("qtbase_ja"),
+                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (translated)
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+    // The desktop's default face may be a fixed-pitch one (a system with only the Japanese
+    // fonts falls back to the fixed Gothic), which message boxes and dialogs would inherit.
+    QApplication::setFont(ProportionalGothicFont());
+    QApplication::setWindowIcon(MainIcon());
+    return translated;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -9,6 +9,7 @@
 // Usage in main():
 //     snipcase::PreferXcbPlatform();
 //     snipcase::TApplication app(argc, argv);     // title "Snipcase"
+//     snipcase::PrepareApplication(app);
 //     ...
 //     return app.exec();
 // and in a window:
@@ -35,6 +36,14 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Dresses the application as every window of the program expects, whatever the desktop and
+// the locale: Qt's own Japanese translation (the standard buttons of message boxes, the file
+// dialog), the proportional Gothic face for every widget that sets no font of its own (message
+// boxes included), and the program's icon on every window. Call once, right after the
+// application object is made. False when Qt's Japanese translation is not installed: its
+// dialogs then speak English, and nothing else changes.
+bool PrepareApplication(QApplication& app);
 
 // Shows an error in the general error report: by default a critical message box with the
 // application title as caption. Callable from anywhere on the user-interface thread

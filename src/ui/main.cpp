@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     TApplication app(qtArgc, qtArgv);
-    InstallFontSubstitutes();
+    (void)PrepareApplication(app); // without Qt's translation its dialogs speak English
 
     // The one settings object lives for the whole run, longer than every window.
     TMyIniFile settings(paths.SettingsFile);

@@ -64,11 +64,52 @@ TEST(ReportGeometry, EditorAndBottomPaneHeights) {
         EXPECT_EQ(BottomPaneHeight(c.saved, c.client), c.height) << c.client << " " << c.saved;
 }
 
-TEST(ReportGeometry, OnlyChangedColumnWidthsAreWritten) {
-    using Widths = std::array<int, ReportSavedColumns>;
+TEST(ReportGeometry, NumberColumnFitsTheHighestNumberAndKeepsItsDesignWidth) {
     struct Case {
-        Widths stored;
-        Widths current;
+        int textWidth;
+        int gridLine;
+        int width;
+    };
+    const Case cases[] = {
+        {0, 1, 45},  // no records
+        {37, 1, 45}, // 2 + 37 + 5 + 1 = 45: the design width is enough
+        {38, 1, 46}, // one pixel more and it grows
+        {42, 1, 50}, // "999999" in a font with 7-pixel digits
+        {42, 0, 49}, // no grid line to spare
+        {90, 1, 98},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberColumnWidth(c.textWidth, c.gridLine), c.width) << c.textWidth;
+}
+
+TEST(ReportGeometry, OpeningWidthsKeepStoredOnesAndWidenDefaultsToTheirContents) {
+    using Stored = std::array<std::optional<int>, ReportSavedColumns>;
+    using Needs = std::array<ColumnNeed, ReportSavedColumns>;
+    const ColumnWidths defaults{55, 55, 160, 160, 160};
+    const Needs dateAndTime{{{61, 52}, {58, 40}, {}, {}, {}}};
+    struct Case {
+        Stored stored;
+        Needs needs;
+        ColumnWidths widths;
+    };
+    const Case cases[] = {
+        // Nothing stored: date and time as wide as their texts, the others their defaults.
+        {{}, dateAndTime, {61, 58, 160, 160, 160}},
+        // The header (with the sort picture) may need more than the text.
+        {{}, {{{50, 66}, {50, 51}, {}, {}, {}}}, {66, 55, 160, 160, 160}},
+        // A font smaller than the design's keeps the design widths.
+        {{}, {{{40, 30}, {40, 30}, {}, {}, {}}}, defaults},
+        // A stored width is the user's choice, even a narrow one.
+        {{50, std::nullopt, 90, std::nullopt, 0}, dateAndTime, {50, 58, 90, 160, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpeningColumnWidths(c.stored, defaults, c.needs), c.widths);
+}
+
+TEST(ReportGeometry, OnlyColumnsResizedSinceOpeningAreWritten) {
+    struct Case {
+        ColumnWidths shown;
+        ColumnWidths current;
         std::vector<int> changed;
     };
     const Case cases[] = {
@@ -78,7 +119,7 @@ TEST(ReportGeometry, OnlyChangedColumnWidthsAreWritten) {
         {{60, 60, 150, 150, 150}, {60, 60, 151, 150, 150}, {3}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChangedColumnWidths(c.stored, c.current), c.changed);
+        EXPECT_EQ(ChangedColumnWidths(c.shown, c.current), c.changed);
 }
 
 TEST(ReportGeometry, DialogCentredOverTheWindowHalvesTowardZero) {

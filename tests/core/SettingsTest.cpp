@@ -283,6 +283,12 @@ TEST_F(SettingsFileTest, ReportValuesReadWithDefaultsForBadText) {
     EXPECT_EQ(settings.ColWidth(3), 160);
     EXPECT_EQ(settings.ColWidth(4), 160);
     EXPECT_EQ(settings.ColWidth(5), 64);
+    // Only a width the file really holds counts as the user's; the others are defaults.
+    const bool stored[] = {true, true, false, false, true};
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(settings.ColWidthStored(n), stored[n - 1]) << n;
+    EXPECT_FALSE(settings.ColWidthStored(0));
+    EXPECT_FALSE(settings.ColWidthStored(6));
     EXPECT_EQ(settings.Left(), -30);
     EXPECT_EQ(settings.Top(), 12);
     EXPECT_EQ(settings.Width(), 100);

@@ -201,6 +201,46 @@ TEST_F(ReportFormSettingsTest, ClosingWritesGeometryEveryTimeAndOnlyChangedColum
     EXPECT_EQ(Host().Reread().ColWidth(5), 177);
 }
 
+// The number, date and time columns show their widest texts whole in the window's font, and a
+// width the window chose itself is not written at close: only a column the user resized is.
+TEST_F(ReportFormSettingsTest, NumberDateAndTimeColumnsFitTheirTextsAndOnlyResizedOnesAreWritten) {
+    constexpr int Count = 100000; // the highest number has six digits
+    std::string bytes;
+    for (int i = 0; i < Count; ++i)
+        bytes += BuildRecord("99/12/28", "23:59:58", "s", "w", "", {});
+    WriteFile(logDir / "many.Log", bytes);
+    WriteSettings("[Report]\nColWidth3=150\n");
+    for (int opening = 0; opening < 2; ++opening) {
+        const QTableView& grid = *Open("many").ReportGrid;
+        ASSERT_EQ(form->List().Records().size(), std::size_t{Count});
+        // The number is painted right-aligned 5 pixels before the cell's right edge (the grid
+        // line takes the cell's last pixel): it must start inside the cell.
+        const int numberWidth = grid.fontMetrics().horizontalAdvance(QString::number(Count));
+        EXPECT_GE(grid.columnWidth(0) - 1 - 5 - numberWidth, 0) << grid.columnWidth(0);
+        // Qt's own measures of the rows shown and of the header with its sort picture.
+        const QAbstractItemView& view = grid;
+        for (const int column : {1, 2}) {
+            EXPECT_GE(grid.columnWidth(column), view.sizeHintForColumn(column)) << column;
+            EXPECT_GE(grid.columnWidth(column), grid.horizontalHeader()->sectionSizeHint(column))
+                << column;
+        }
+        EXPECT_EQ(grid.columnWidth(3), 150);
+        if (opening == 1)
+            form->ReportGrid->setColumnWidth(2, grid.columnWidth(2) + 7);
+        const int timeWidth = grid.columnWidth(2);
+        Close();
+        const TMyIniFile saved = Host().Reread();
+        for (const int column : {1, 4, 5})
+            EXPECT_FALSE(saved.ColWidthStored(column)) << opening << " " << column;
+        EXPECT_EQ(saved.ColWidth(3), 150);
+        EXPECT_EQ(saved.ColWidthStored(2), opening == 1) << opening;
+        if (opening == 1) {
+            EXPECT_EQ(saved.ColWidth(2), timeWidth);
+        }
+        host.reset();
+    }
+}
+
 TEST_F(ReportFormSettingsTest, ShrinkingUntilTheBottomPanelFillsHalvesIt) {
     WriteCategory("memo", ThreeMemos());
     WriteSettings("[Report]\nMemoHeight=300\n");

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    // Dressed as the program dresses itself, so the windows are seen as the user sees them.
+    (void)snipcase::PrepareApplication(app);
     // An error report during a test fails it instead of opening a box nobody can close.
     snipcase::SetErrorReporter(
         [](const QString& message) { ADD_FAILURE() << "error report: " << message.toStdString(); });

@@ -1,5 +1,7 @@
 #include "core/report/ReportGeometry.h"
 
+#include <algorithm>
+
 namespace snipcase {
 
 ReportPlacement RestoreReportPlacement(const WindowBounds& saved, const WindowBounds& desktop) {
@@ -23,11 +25,25 @@ int BottomPaneHeight(int bottomHeight, int mainClientHeight) {
     return bottomHeight >= mainClientHeight ? mainClientHeight / 2 : bottomHeight;
 }
 
-std::vector<int> ChangedColumnWidths(const std::array<int, ReportSavedColumns>& stored,
-                                     const std::array<int, ReportSavedColumns>& current) {
+int NumberColumnWidth(int numberTextWidth, int gridLine) {
+    return std::max(NumberColumnMinimum,
+                    NumberLeftGap + numberTextWidth + NumberRightGap + gridLine);
+}
+
+ColumnWidths OpeningColumnWidths(const std::array<std::optional<int>, ReportSavedColumns>& stored,
+                                 const ColumnWidths& defaults,
+                                 const std::array<ColumnNeed, ReportSavedColumns>& needs) {
+    ColumnWidths widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = stored[i].value_or(std::max({defaults[i], needs[i].Cell, needs[i].Header}));
+    return widths;
+}
+
+std::vector<int> ChangedColumnWidths(const ColumnWidths& shownAtOpening,
+                                     const ColumnWidths& current) {
     std::vector<int> changed;
     for (int i = 0; i < ReportSavedColumns; ++i)
-        if (stored[static_cast<std::size_t>(i)] != current[static_cast<std::size_t>(i)])
+        if (shownAtOpening[static_cast<std::size_t>(i)] != current[static_cast<std::size_t>(i)])
             changed.push_back(i + 1);
     return changed;
 }

@@ -6,6 +6,7 @@
 #include "core/store/LockedFile.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace snipcase {
 
@@ -25,8 +26,13 @@ public:
     }
     std::int32_t Integer(std::string_view section, std::string_view key,
                          std::int32_t fallback) const {
+        return StoredInteger(section, key).value_or(fallback);
+    }
+    // Nothing when the key is missing or its value is no integer.
+    std::optional<std::int32_t> StoredInteger(std::string_view section,
+                                              std::string_view key) const {
         const auto text = doc_.Get(section, key);
-        return text ? ParseIniInteger(*text).value_or(fallback) : fallback;
+        return text ? ParseIniInteger(*text) : std::nullopt;
     }
     char Character(std::string_view section, std::string_view key) const {
         return ParseIniCharacter(doc_.Get(section, key).value_or(""));
@@ -70,9 +76,11 @@ void TMyIniFile::ReadAll() {
         hotKeyChar_ = 'C';
     }
     singleClickMode_ = read.Boolean(OptionsSection, "SingleClickMode", true);
-    for (std::size_t i = 0; i < colWidths_.size(); ++i)
-        colWidths_[i] =
-            read.Integer(ReportSection, "ColWidth" + std::to_string(i + 1), colWidths_[i]);
+    for (std::size_t i = 0; i < colWidths_.size(); ++i) {
+        const auto stored = read.StoredInteger(ReportSection, "ColWidth" + std::to_string(i + 1));
+        colWidthStored_[i] = stored.has_value();
+        colWidths_[i] = stored.value_or(colWidths_[i]);
+    }
     left_ = read.Integer(ReportSection, "Left", 0);
     top_ = read.Integer(ReportSection, "Top", 0);
     width_ = read.Integer(ReportSection, "Width", 0);
@@ -84,6 +92,10 @@ void TMyIniFile::ReadAll() {
 
 std::int32_t TMyIniFile::ColWidth(int n) const noexcept {
     return n >= 1 && n <= 5 ? colWidths_[static_cast<std::size_t>(n - 1)] : 0;
+}
+
+bool TMyIniFile::ColWidthStored(int n) const noexcept {
+    return n >= 1 && n <= 5 && colWidthStored_[static_cast<std::size_t>(n - 1)];
 }
 
 HotKeyCombination TMyIniFile::HotKeyShortCut() const {
@@ -141,6 +153,7 @@ SettingsWriteResult TMyIniFile::SetColWidth(int n, std::int32_t value) {
     if (n < 1 || n > 5)
         return SettingsWriteResult::Failure(IoErrorMessage(path_), EINVAL);
     colWidths_[static_cast<std::size_t>(n - 1)] = value;
+    colWidthStored_[static_cast<std::size_t>(n - 1)] = true;
     return Write(ReportSection, "ColWidth" + std::to_string(n), FormatIniInteger(value));
 }
 

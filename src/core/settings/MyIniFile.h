@@ -61,6 +61,9 @@ public:
     bool SingleClickMode() const noexcept { return singleClickMode_; }
     // Width of grid column n (1-5); 0 for any other n.
     std::int32_t ColWidth(int n) const noexcept;
+    // Whether the settings file holds a ColWidthN (n 1-5) that reads as a number, or one was set
+    // since: a column without one may take the width its contents need instead of the default.
+    bool ColWidthStored(int n) const noexcept;
     std::int32_t Left() const noexcept { return left_; }
     std::int32_t Top() const noexcept { return top_; }
     std::int32_t Width() const noexcept { return width_; }
@@ -105,6 +108,7 @@ private:
     bool useHotKeyAlt_ = false;
     bool singleClickMode_ = true;
     std::array<std::int32_t, 5> colWidths_{55, 55, 160, 160, 160};
+    std::array<bool, 5> colWidthStored_{};
     std::int32_t left_ = 0;
     std::int32_t top_ = 0;
     std::int32_t width_ = 0;

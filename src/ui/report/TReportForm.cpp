@@ -43,7 +43,6 @@ namespace {
 
 constexpr int FontPixels = 12;
 constexpr int RowHeight = 14;
-constexpr int NumberColumnWidth = 45;
 constexpr int SplitterWidth = 3;
 
 // The label of the item editing bar: the bar's rows are 19 pixels high.
@@ -145,6 +144,9 @@ void TReportForm::CreateGrid() {
     header->setFixedHeight(RowHeight + 4);
     header->viewport()->installEventFilter(this);
     ReportGrid->viewport()->installEventFilter(this);
+    // Every load, search, undo and redo resets the model; a load may bring a higher number.
+    connect(model_.get(), &QAbstractItemModel::modelReset, this,
+            [this] { Guard([this] { FitNumberColumn(); }); });
     connect(ReportGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -213,11 +215,7 @@ void TReportForm::CreateBottomPanel() {
 
 void TReportForm::FormCreate() {
     TMyIniFile& settings = host_.Settings();
-    ReportGrid->setColumnWidth(NoColumn, NumberColumnWidth);
-    for (int column = 1; column <= ReportSavedColumns; ++column) {
-        storedWidths_[static_cast<std::size_t>(column - 1)] = settings.ColWidth(column);
-        ReportGrid->setColumnWidth(column, settings.ColWidth(column));
-    }
+    SetUpColumnWidths(settings);
     Action(ReportAction::ShowTooBar2)->setChecked(false);
     ToolBar2->hide();
 
@@ -247,11 +245,7 @@ void TReportForm::FormDestroy() {
     ThrowIfFailed(settings.SetWidth(frame.width()));
     ThrowIfFailed(settings.SetHeight(frame.height()));
     ThrowIfFailed(settings.SetMemoHeight(Editor1->height()));
-    std::array<int, ReportSavedColumns> current{};
-    for (int column = 1; column <= ReportSavedColumns; ++column)
-        current[static_cast<std::size_t>(column - 1)] = ReportGrid->columnWidth(column);
-    for (const int column : ChangedColumnWidths(storedWidths_, current))
-        ThrowIfFailed(settings.SetColWidth(column, current[static_cast<std::size_t>(column - 1)]));
+    WriteResizedColumnWidths(settings);
 }
 
 // The saved bounds are the outer frame's: the client size is the outer size less the frame,

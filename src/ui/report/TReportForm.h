@@ -8,9 +8,10 @@
 // Split over files by concern: TReportForm.cpp (creation, layout, lifecycle, loading, the
 // grid), TReportFormActions.cpp (actions, menus, toolbar, the idle update, the editor's
 // popup and wrap), TReportFormMarks.cpp (marks and the mouse in the grid),
-// TReportFormSearch.cpp (search, narrowing, undo and redo), TReportFormChanges.cpp (delete,
-// copy, move and save of records), TReportFormExport.cpp (export, browser, help, version),
-// TReportFormCatalogue.cpp (the catalogue changing under the window, the shown file gone).
+// TReportFormColumns.cpp (the grid's column widths), TReportFormSearch.cpp (search,
+// narrowing, undo and redo), TReportFormChanges.cpp (delete, copy, move and save of records),
+// TReportFormExport.cpp (export, browser, help, version), TReportFormCatalogue.cpp (the
+// catalogue changing under the window, the shown file gone).
 //
 // The window is built without a Qt parent and is not modal itself: the tray keeps its View
 // entries closed while it exists, and the registration window that the hot key brings up
@@ -46,6 +47,7 @@ namespace snipcase {
 class IDialogs;
 class TEditor;
 class THelpWindow;
+class TMyIniFile;
 class TReportModel;
 
 class TReportForm final : public QMainWindow, public IReportWindow {
@@ -177,6 +179,15 @@ private:
     // Runs a handler's work; an error escaping it is reported here, not thrown through Qt.
     void Guard(const std::function<void()>& work);
 
+    // TReportFormColumns.cpp
+    // Columns 1..5 from the settings or, where none is stored, from their contents.
+    void SetUpColumnWidths(const TMyIniFile& settings);
+    // Writes ColWidthN for each column the user resized since the window opened.
+    void WriteResizedColumnWidths(TMyIniFile& settings) const;
+    // The number column as wide as the highest record number needs (after every load).
+    void FitNumberColumn();
+    std::array<ColumnNeed, ReportSavedColumns> MeasureColumnNeeds() const;
+
     // TReportFormActions.cpp
     void CreateActions();
     void CreateMenus();
@@ -222,8 +233,9 @@ private:
     bool loaded_ = false;        // the first showing has loaded the category
     bool cameFromOther_ = false; // the focus left for another window of the program
     bool destroyed_ = false;
-    std::array<int, 5> storedWidths_{};
-    WindowBounds placement_; // the outer frame's bounds to open with
+    ColumnWidths shownWidths_{}; // columns 1..5 as the window opened with them
+    int numberWidth_ = 0;        // the number column's width as the program last chose it
+    WindowBounds placement_;     // the outer frame's bounds to open with
     int savedMemoHeight_ = 0;
     bool placed_ = false;
     bool awaitingFrame_ = false; // the window manager has not framed the window yet

@@ -4,6 +4,7 @@
 #include "ui/report/TReportModel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace snipcase {
@@ -23,17 +24,21 @@ void TReportGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!number.isValid())
         return; // the blank row of an empty list
     const QString text = number.toString();
+    const int width = NumberTextWidth(option.fontMetrics, number.toULongLong());
     painter->save();
     painter->setFont(option.font);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    const int width = option.fontMetrics.horizontalAdvance(text);
     const QRect textRect(option.rect.right() + 1 - width - 5, option.rect.top(), width,
                          option.rect.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
     if (index.data(TReportModel::MarkedRole).toBool())
         painter->drawPixmap(option.rect.topLeft(), mark_);
     painter->restore();
+}
+
+int TReportGridDelegate::NumberTextWidth(const QFontMetrics& metrics, qulonglong number) {
+    return metrics.horizontalAdvance(QString::number(number));
 }
 
 } // namespace snipcase

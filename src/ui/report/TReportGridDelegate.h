@@ -17,6 +17,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+    // The painted width of record number number in metrics' font.
+    static int NumberTextWidth(const QFontMetrics& metrics, qulonglong number);
+
 private:
     QPixmap mark_;
 };

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace snipcase {
 
 namespace {
@@ -141,6 +143,12 @@ void TSetOptionsForm::CreateClickGroup(QWidget* page) {
     MouseDoubleRadio =
         MakeButton<QRadioButton>(page, "MouseDoubleRadio", QStringLiteral("マウス左ダブルクリック"),
                                  QRect(20, 168, 157, 17));
+    // The style's frame title can be taller than the places allow for: both buttons move down
+    // together until the first clears the frame's title and top line.
+    const int contentsTop = ShowRadioGroup->y() + ShowRadioGroup->contentsRect().top();
+    const int down = std::max(0, contentsTop - MouseSingleRadio->y());
+    for (QRadioButton* radio : {MouseSingleRadio, MouseDoubleRadio})
+        radio->move(radio->x(), radio->y() + down);
 }
 
 void TSetOptionsForm::CreateButtons() {

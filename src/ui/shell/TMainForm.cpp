@@ -34,8 +34,8 @@ constexpr int FormLeft = 325;
 constexpr int FormTop = 218;
 constexpr int FontPixels = 12;
 
-// A label is placed by its top-left corner; FitLabel sizes it to its caption in the font at
-// hand, within the room its control leaves.
+// A label is placed by its top-left corner; FitLabel sizes it to its caption in the window's
+// font, within the room its control leaves.
 QLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* buddy, QPoint at) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setBuddy(buddy);
@@ -86,6 +86,7 @@ void TMainForm::CreateControls() {
     FileCombo->setGeometry(72, 4, 285, 20);
     Label4 = MakeLabel(this, "分類(&C):", FileCombo, {8, 8});
     NewBtn = MakeButton(this, "新たな分類を作成(&N)", {360, 4, 121, 21});
+    FitButton(*NewBtn, *FileCombo); // its caption is the widest of the window's buttons
 
     SubjectCombo = new QComboBox(this);
     SubjectCombo->setEditable(true);
