@@ -427,6 +427,52 @@ def check_changed_underneath(driver):
     return problems
 
 
+# A sync tool brings another machine's version of a file: it deletes the file (ignoring any
+# lock) and renames its own temporary file into place a moment later.
+THEIRS = record(b"theirs", [b"from the other machine"])
+SYNC_TMP = "Logs/.syncthing.Memo.Log.tmp"
+REPLACE = "rm Logs/Memo.Log; (sleep 0.3 && mv " + SYNC_TMP + " Logs/Memo.Log) &"
+REPLACED_UNDERNEATH = [
+    ("add", cli("add", "Memo", "--subject", "s"), b"new memo\n"),
+    ("compact", cli("compact", "Memo"), b""),
+]
+
+
+def check_replaced_underneath(driver):
+    """The category file is replaced right after a writer wrote to it and before it checked that
+    the path still names the file it wrote: an append is made again, once, on the file that is
+    there now; a compaction gives up and leaves the new file alone."""
+    problems = []
+    for name, argv, stdin in REPLACED_UNDERNEATH:
+        op = Operation(f"{name} while a sync tool replaces the file",
+                       {"Logs/Memo.Log": MIXED, SYNC_TMP: THEIRS, **OTHER}, argv, stdin)
+        root = driver.prepare(op)
+        checks = [n for n, call in enumerate(driver.run(op, root).calls, 1)
+                  if call[:2] == ("stat", "Logs/Memo.Log")]
+        shutil.rmtree(root)
+        if not checks:
+            problems.append(f"{op.name}: the path was never checked after the write")
+            continue
+        root = driver.prepare(op)
+        op.env = {"SNIPCASE_FAULT_RUN": f"cd {root} && {REPLACE}"}
+        run = driver.run(op, root, checks[0], "RUN")
+        time.sleep(0.5)  # the sync tool's rename, for a writer that does not wait for it
+        after = snapshot(root)
+        memo = after.get("Logs/Memo.Log", b"")
+        if name == "add":
+            if run.status != 0 or not memo.startswith(THEIRS) or memo.count(b"new memo") != 1:
+                problems.append(f"{op.name}: status {run.status}, file {memo!r}")
+        elif run.status == 0 or memo != THEIRS or "読み込み時と変化している".encode() not in run.stderr:
+            problems.append(f"{op.name}: status {run.status}, file {memo!r}, {run.stderr!r}")
+        stray = [k for k in after if k.endswith(".tmp")]
+        if stray:
+            problems.append(f"{op.name}: left {stray}")
+        shutil.rmtree(root)
+    print(f"replaced underneath: {len(REPLACED_UNDERNEATH)} commands, {len(problems)} problems",
+          flush=True)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -446,6 +492,8 @@ def main():
             problems += found
         if not args.only or args.only in "changed underneath":
             problems += check_changed_underneath(driver)
+        if not args.only or args.only in "replaced underneath":
+            problems += check_replaced_underneath(driver)
     finally:
         shutil.rmtree(base, ignore_errors=True)
     print(f"{driver.runs} runs in {time.monotonic() - started:.1f} s")

@@ -48,10 +48,10 @@ FileCallInfo OnPaths(FileCall call, const char* path, const char* path2 = nullpt
 } // namespace
 
 const char* FileCallName(FileCall call) noexcept {
-    static constexpr std::array<const char*, 15> Names = {
-        "open",   "read",      "pread",     "write",           "pwrite",
-        "fsync",  "fdatasync", "ftruncate", "fchmod",          "close",
-        "rename", "renameat2", "link",      "copy_file_range", "unlink"};
+    static constexpr std::array<const char*, 16> Names = {
+        "open",      "read",   "pread", "write",  "pwrite",    "fsync", "fdatasync",
+        "ftruncate", "fchmod", "close", "rename", "renameat2", "link",  "copy_file_range",
+        "unlink",    "stat"};
     return Names[static_cast<std::size_t>(call)];
 }
 
@@ -126,6 +126,10 @@ ssize_t CopyFileRange(int fdIn, loff_t* offIn, int fdOut, loff_t* offOut, size_t
 
 int Unlink(const char* path) {
     return Hooked<int>(OnPaths(FileCall::Unlink, path), [&] { return ::unlink(path); });
+}
+
+int Stat(const char* path, struct stat* result) {
+    return Hooked<int>(OnPaths(FileCall::Stat, path), [&] { return ::stat(path, result); });
 }
 
 int CreateUniqueFile(std::string& path, const std::string& prefix, mode_t mode) {

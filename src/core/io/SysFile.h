@@ -8,6 +8,7 @@
 // at any point of a writing operation loses or tears a memo.
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace snipcase::sys {
@@ -28,6 +29,7 @@ enum class FileCall {
     Link,
     CopyFileRange,
     Unlink,
+    Stat,
 };
 
 // The name of a call as the test hook's settings spell it ("open", "pwrite", ...).
@@ -72,6 +74,9 @@ void SetFileCallHook(FileCallHook* hook) noexcept;
 [[nodiscard]] ssize_t CopyFileRange(int fdIn, loff_t* offIn, int fdOut, loff_t* offOut,
                                     size_t length, unsigned int flags);
 [[nodiscard]] int Unlink(const char* path);
+// stat(2): in the seam so that a test can replace a file right before a writer asks whether
+// the path still names the file it wrote.
+[[nodiscard]] int Stat(const char* path, struct stat* result);
 
 // Creates a new file next to the given name with O_CREAT | O_EXCL, named prefix followed by six
 // random letters and digits, and opens it read-write. Returns the descriptor (and the name in

@@ -22,6 +22,31 @@ namespace {
 
 constexpr std::string_view ReplaceFailedMessage =
     "最適化後のファイルコピーが失敗しました。最適化は出来ていません";
+constexpr std::string_view ChangedMessage =
+    "ファイルの内容が読み込み時と変化しているため最適化できませんでした";
+
+// The size and modification time of an open file, to tell whether anything wrote to it.
+struct Stamp {
+    std::int64_t Size = -1;
+    std::int64_t Seconds = 0;
+    std::int64_t Nanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const LockedFile& file) {
+    struct stat st {};
+    if (::fstat(file.Descriptor(), &st) != 0)
+        return {};
+    return {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// Whether the work file may replace the category file: the path still names the file that was
+// read, and nothing wrote to it since (a writer that plays fair cannot: the file is locked; a
+// sync tool or a script that ignores the lock can). Between this check and the rename a few
+// microseconds remain in which such a writer is not seen.
+bool StillAsRead(const LockedFile& source, const Stamp& read) {
+    return source.CheckPath() == PathCheck::Same && StampOf(source) == read && read.Size >= 0;
+}
 
 // Gathers the kept bytes, straight from the scanner's read buffer, into one large buffer that
 // is written to the end of the work file with one write whenever it is full. A file with many
@@ -89,20 +114,23 @@ CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work, std::
 }
 
 // Flushes the work file and renames it over the category file while the category file is
-// still locked, so no writer can slip in between the copy and the replacement.
-bool ReplaceWithWork(const LockedFile& source, LockedFile& work,
-                     const std::filesystem::path& file) {
+// still locked, so no writer that plays fair can slip in between the copy and the replacement;
+// one that does not is caught by the check right before the rename.
+CompactionStatus ReplaceWithWork(const LockedFile& source, const Stamp& read, LockedFile& work,
+                                 const std::filesystem::path& file) {
     struct stat st {};
     if (::fstat(source.Descriptor(), &st) == 0)
         (void)sys::Fchmod(work.Descriptor(), st.st_mode & 07777);
     if (!work.Sync())
-        return false;
+        return CompactionStatus::ReplaceFailed;
+    if (!StillAsRead(source, read))
+        return CompactionStatus::Changed;
     // A linked category file is replaced where it lives, as a copy over it would have done.
     const std::filesystem::path target = ReplaceTarget(file);
     if (sys::Rename(work.Path().c_str(), target.c_str()) != 0)
-        return false;
+        return CompactionStatus::ReplaceFailed;
     (void)SyncParentDirectory(target); // durability of the rename; the data is already synced
-    return true;
+    return CompactionStatus::Done;
 }
 
 // Takes a failed compaction's work file away, so that its bytes do not keep a full disk full.
@@ -143,6 +171,7 @@ CompactionResult CompactCategoryFile(const std::filesystem::path& file,
     std::optional<LockedFile> source = LockedFile::Open(file, OpenMode::Read);
     if (!source)
         return Fail(result, CompactionStatus::SourceOpenFailed, IoErrorMessage(file));
+    const Stamp read = StampOf(*source);
     std::optional<LockedFile> workFile = LockedFile::Open(work, OpenMode::Create);
     if (!workFile)
         return Fail(result, CompactionStatus::WorkCreateFailed, IoErrorMessage(work));
@@ -152,9 +181,12 @@ CompactionResult CompactCategoryFile(const std::filesystem::path& file,
         return Fail(result, copied,
                     IoErrorMessage(copied == CompactionStatus::ReadFailed ? file : work));
     }
-    if (!ReplaceWithWork(*source, *workFile, file)) {
+    const CompactionStatus replaced = ReplaceWithWork(*source, read, *workFile, file);
+    if (replaced != CompactionStatus::Done) {
         RemoveWorkFile(*workFile);
-        return Fail(result, CompactionStatus::ReplaceFailed, std::string(ReplaceFailedMessage));
+        return Fail(result, replaced,
+                    std::string(replaced == CompactionStatus::Changed ? ChangedMessage
+                                                                      : ReplaceFailedMessage));
     }
     result.Message = CompletionMessage(result.Total, result.Kept);
     return result;

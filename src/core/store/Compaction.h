@@ -16,6 +16,8 @@ enum class CompactionStatus {
     WorkCreateFailed, // work file cannot be created or written: work path + "のI/Oエラー"
     ReadFailed,       // category file read error: path + "のI/Oエラー"; file unchanged
     ReplaceFailed, // flush or rename failed: "最適化後のファイルコピーが失敗しました。..."
+    Changed, // the category file was written or replaced meanwhile by something that
+             // ignores locks: "ファイルの内容が読み込み時と変化しているため..."; unchanged
 };
 
 struct [[nodiscard]] CompactionResult {

@@ -200,4 +200,27 @@ bool LockedFile::Sync() {
     return sys::Fsync(fd_) == 0;
 }
 
+PathCheck LockedFile::CheckPath() const {
+    struct stat byFd {};
+    if (::fstat(fd_, &byFd) != 0)
+        return PathCheck::Failed;
+    struct stat byPath {};
+    if (sys::Stat(path_.c_str(), &byPath) != 0)
+        return errno == ENOENT ? PathCheck::Missing : PathCheck::Failed;
+    return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino ? PathCheck::Same
+                                                                        : PathCheck::Replaced;
+}
+
+bool WaitForPath(const std::filesystem::path& path, int timeoutMs) {
+    constexpr int StepMs = 20;
+    for (int waited = 0;; waited += StepMs) {
+        struct stat st {};
+        if (sys::Stat(path.c_str(), &st) == 0)
+            return true;
+        if (errno != ENOENT || waited >= timeoutMs)
+            return false;
+        ::usleep(StepMs * 1000);
+    }
+}
+
 } // namespace snipcase

@@ -30,6 +30,19 @@ std::string IoErrorMessage(const std::filesystem::path& path);
 // after the operation to tell a busy file from a failed one.
 std::uint64_t LockConflictsOnThisThread() noexcept;
 
+// What a path names compared with an open file.
+enum class PathCheck {
+    Same,     // the path names the open file
+    Replaced, // another file: the open one was deleted or renamed away (a sync tool replaces
+              // files by deleting them and renaming a new one into place, ignoring locks)
+    Missing,  // nothing, for now
+    Failed,   // the path could not be checked (Message-worthy: an I/O error)
+};
+
+// Waits up to timeoutMs for path to exist again after a replacement took it away for a moment;
+// never creates it. True when it exists.
+bool WaitForPath(const std::filesystem::path& path, int timeoutMs = 3000);
+
 class LockedFile final {
 public:
     // Opens and locks path. On failure returns nullopt and, when errorNumber is given, stores
@@ -68,6 +81,10 @@ public:
     // is where a failed write-back shows, so what was written may not be in the file. The
     // descriptor is given up either way.
     [[nodiscard]] bool Close();
+
+    // Whether the path it was opened by still names this file. Writers ask before they release
+    // the lock: a write into a file that a sync tool replaced meanwhile is lost with it.
+    [[nodiscard]] PathCheck CheckPath() const;
 
     int Descriptor() const noexcept { return fd_; }
     const std::filesystem::path& Path() const noexcept { return path_; }

@@ -90,10 +90,19 @@ std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view r
 }
 
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
-    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-    if (!file || !AppendOnNewLine(*file, recordBytes) || !file->Close())
-        return Failure(IoErrorMessage(path));
-    return ChangeResult{true, {}};
+    // A sync tool may replace the file while it is locked (it ignores locks): the append then
+    // went into a file that is gone, and is made once more on the file that is there now.
+    for (int attempt = 0;; ++attempt) {
+        std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
+        if (!file || !AppendOnNewLine(*file, recordBytes))
+            return Failure(IoErrorMessage(path));
+        const PathCheck check = file->CheckPath();
+        if (check == PathCheck::Same)
+            return file->Close() ? ChangeResult{true, {}} : Failure(IoErrorMessage(path));
+        (void)file->Close(); // what it holds is lost with it
+        if (check == PathCheck::Failed || attempt == 1 || !WaitForPath(path))
+            return Failure(IoErrorMessage(path));
+    }
 }
 
 ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list) {
