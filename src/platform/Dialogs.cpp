@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace snipcase {
 
 namespace {
@@ -31,13 +33,32 @@ QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// Whether window is owner or one of the windows it opened (parents across windows).
+bool OwnedBy(const QWidget* window, const QWidget* owner) {
+    for (const QWidget* w = window; w != nullptr; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QWidget* TQtDialogs::Owner() const {
     QWidget* active = QApplication::activeWindow();
-    if (active != nullptr && active->isVisible())
+    const bool activeShown = active != nullptr && active->isVisible();
+    if (owner_ != nullptr && owner_->isVisible()) {
+        // A dialog of the claiming window (its chooser, say) keeps its boxes to itself.
+        if (activeShown && OwnedBy(active, owner_))
+            return active;
+        return owner_;
+    }
+    if (activeShown)
         return active;
     return parent_;
+}
+
+QWidget* TQtDialogs::SetOwner(QWidget* owner) {
+    return std::exchange(owner_, owner).data();
 }
 
 void TQtDialogs::Information(const QString& text) {
