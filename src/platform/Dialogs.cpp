@@ -33,27 +33,16 @@ QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-// Whether window is owner or one of the windows it opened (parents across windows).
-bool OwnedBy(const QWidget* window, const QWidget* owner) {
-    for (const QWidget* w = window; w != nullptr; w = w->parentWidget())
-        if (w == owner)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QWidget* TQtDialogs::Owner() const {
     QWidget* active = QApplication::activeWindow();
-    const bool activeShown = active != nullptr && active->isVisible();
-    if (owner_ != nullptr && owner_->isVisible()) {
-        // A dialog of the claiming window (its chooser, say) keeps its boxes to itself.
-        if (activeShown && OwnedBy(active, owner_))
-            return active;
-        return owner_;
-    }
-    if (activeShown)
+    if (active != nullptr && active->isVisible())
         return active;
+    // No window is active, or the dialog that was has just closed and the focus has not come
+    // back yet: the window whose handler raises the box, if it claimed its boxes.
+    if (owner_ != nullptr && owner_->isVisible())
+        return owner_;
     return parent_;
 }
 

@@ -5,13 +5,12 @@
 // platform/fake/ScriptedDialogs.h in tests) and never call QMessageBox/QInputDialog directly.
 //
 // A box belongs to the window the user is working in: the active window of the program when
-// one is shown, else the parent given to TQtDialogs. A window whose handlers raise boxes
-// claims them with TDialogOwner: a box raised meanwhile belongs to that window (or to the
-// window of its own that is active then, such as its chooser), also when no window is active
-// at that moment or another one is (the focus often comes back to a window only after its
-// dialog has closed). It is modal to that window only, so the
-// registration window that the hot key brings up beside the memo list still takes input
-// while the list shows a box; with no shown window to belong to, it is application modal.
+// one is shown, else the window that claimed the boxes of its handlers with TDialogOwner (the
+// focus comes back to a window only some time after its dialog has closed, and a box raised
+// in between is still that window's), else the parent given to TQtDialogs. It is modal to
+// that window only, so the registration window that the hot key brings up beside the memo
+// list still takes input while the list shows a box; with no shown window to belong to, it
+// is application modal.
 // Texts are shown exactly as given; boxes without their own caption use "Snipcase".
 
 #include <QObject>
