@@ -198,10 +198,17 @@ SearchStart MemoList::StartSearch(SearchKind kind, std::string_view keywordText,
     job.KeywordText = std::string(trimmed);
     job.File = file_;
     job.Entries = levels_.Source(kind);
+    std::vector<char> inLevel(records_.size(), 0);
+    for (const std::size_t index : job.Entries)
+        inLevel[index] = 1;
     job.Ranges.reserve(job.Entries.size());
-    for (const std::size_t index : job.Entries) {
+    job.RangeRecords.reserve(job.Entries.size());
+    for (std::size_t index = 0; index < records_.size(); ++index) {
+        if (inLevel[index] == 0)
+            continue;
         const ReportRecordView record = records_[index];
         job.Ranges.push_back({record.HeaderPos, record.BodyPos, record.EndPos});
+        job.RangeRecords.push_back(index);
     }
     job.Search = std::move(search);
     job.FromLevel = CurrentLevel();
@@ -227,10 +234,15 @@ MemoSearchResult MemoList::CommitSearch(const SearchJob& job, EntrySearchResult 
         result.Message = std::move(found.Message);
         return result;
     }
+    // The hits in the scanned level's order.
+    std::vector<char> hit(records_.size(), 0);
+    for (const std::size_t position : found.Hits)
+        hit.at(job.RangeRecords.at(position)) = 1;
     TLevelList hits;
     hits.reserve(found.Hits.size());
-    for (const std::size_t position : found.Hits)
-        hits.push_back(job.Entries.at(position));
+    for (const std::size_t index : job.Entries)
+        if (hit[index] != 0)
+            hits.push_back(index);
     result.Hits = hits.size();
     if (!levels_.Commit(job.Kind, std::move(hits))) {
         result.Outcome = SearchOutcome::NoHits;

@@ -70,8 +70,11 @@ struct SearchJob {
     SearchKind Kind = SearchKind::New;
     std::string KeywordText; // trimmed, CP932: named by the no-hits message
     std::filesystem::path File;
-    TLevelList Entries;             // the scanned level's entries, in its order
-    std::vector<RecordSpan> Ranges; // their records' ranges, in the same order
+    TLevelList Entries; // the scanned level's entries, in its order
+    // The ranges of those records in index order, which is file order but for saved memos:
+    // the scan reads forward through the file without sorting a million offsets.
+    std::vector<RecordSpan> Ranges;
+    std::vector<std::size_t> RangeRecords; // the record of each range
     std::shared_ptr<const PreparedSearch> Search;
     int FromLevel = 0;            // the level shown when the job was taken
     std::uint64_t Generation = 0; // the index the entries belong to (MemoList::Generation)
