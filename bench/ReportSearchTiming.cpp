@@ -1,5 +1,6 @@
 // Times a search and a narrowing in the memo list window, as the user sees them: from the OK
-// of the search dialog (given through its test seam) to the grid's first paint afterwards.
+// of the search dialog (given through its test seam) to the grid's first paint after the scan
+// (which runs on the window's worker) has ended.
 //   snipcase-report-search-timing LOGDIR CATEGORY KEYWORD PRECISION NARROW_KEYWORD
 // KEYWORD and NARROW_KEYWORD are UTF-8. Prints "search_ms=... hits=..." and
 // "narrow_ms=... hits=..." on two lines. Runs under Qt's offscreen platform unless another
@@ -48,13 +49,16 @@ double TimeSearch(TReportForm& form, TGrepDataForm& grep, TPaintWatch& watch, Re
     grep.Answer = [&](TGrepDataForm& dialog) {
         TGrepDataForm::AnswerOk(keyword, precision)(dialog);
         watch.painted = false;
-        watch.armed = true;
         timer.start(); // the dialog has taken OK; the search runs next
     };
+    // The grid paints while the scan runs; the paint that counts is the first one after it.
+    const QMetaObject::Connection ended =
+        QObject::connect(&form, &TReportForm::ScanEnded, [&watch] { watch.armed = true; });
     form.UpdateActions();
     form.Action(action)->trigger();
     while (!watch.painted)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(ended);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
     }
     TReportForm form(host);
     form.show();
-    while (form.List().File().empty())
+    while (form.List().File().empty() || form.ScanRunning())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     if (form.List().ListEmpty()) {

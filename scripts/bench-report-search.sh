@@ -2,8 +2,8 @@
 # The memo list window's search and narrowing, timed from the search dialog's OK to the grid's
 # next paint (Qt's offscreen platform), against `snipcase-cli grep --count` with the same
 # keyword and precision on the same file, in the same run.
-#   scripts/bench-report-search.sh [RECORDS]      (default 1000000 records, about 1.2 GB)
-# Goal: each within 3x the command line count.
+#   scripts/bench-report-search.sh [RECORDS]      (default 1000000 records, about 320 MB)
+# Goal: each within 1.2x the command line count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-1000000}
@@ -60,7 +60,7 @@ reference = json.load(open(sys.argv[2]))["results"][0]["mean"] * 1000
 for key, name in (("search_ms", "search (OK to paint)"), ("narrow_ms", "narrowing (OK to paint)")):
     ms = statistics.median(values[key])
     ratio = ms / reference
-    verdict = "ok" if ratio <= 3 else "OVER"
+    verdict = "ok" if ratio <= 1.2 else "OVER"
     print(f"{name:<26} {ms:8.1f} ms  grep --count {reference:8.1f} ms  ratio {ratio:5.2f}"
-          f"  target <= 3  {verdict}")
+          f"  target <= 1.2  {verdict}")
 PY

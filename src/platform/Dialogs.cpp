@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace snipcase {
 
 namespace {
@@ -37,7 +39,15 @@ QWidget* TQtDialogs::Owner() const {
     QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active->isVisible())
         return active;
+    // No window is active, or the dialog that was has just closed and the focus has not come
+    // back yet: the window whose handler raises the box, if it claimed its boxes.
+    if (owner_ != nullptr && owner_->isVisible())
+        return owner_;
     return parent_;
+}
+
+QWidget* TQtDialogs::SetOwner(QWidget* owner) {
+    return std::exchange(owner_, owner).data();
 }
 
 void TQtDialogs::Information(const QString& text) {

@@ -5,12 +5,16 @@
 // platform/fake/ScriptedDialogs.h in tests) and never call QMessageBox/QInputDialog directly.
 //
 // A box belongs to the window the user is working in: the active window of the program when
-// one is shown, else the parent given to TQtDialogs. It is modal to that window only, so the
-// registration window that the hot key brings up beside the memo list still takes input
-// while the list shows a box; with no shown window to belong to, it is application modal.
+// one is shown, else the window that claimed the boxes of its handlers with TDialogOwner (the
+// focus comes back to a window only some time after its dialog has closed, and a box raised
+// in between is still that window's), else the parent given to TQtDialogs. It is modal to
+// that window only, so the registration window that the hot key brings up beside the memo
+// list still takes input while the list shows a box; with no shown window to belong to, it
+// is application modal.
 // Texts are shown exactly as given; boxes without their own caption use "Snipcase".
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -47,6 +51,27 @@ public:
     // for Yes) or an information box with OK only (false). It closes by itself, answering
     // false, when closer's Close() is called before the user answers. Caption "Snipcase".
     virtual bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) = 0;
+
+    // The window the boxes raised from now on belong to (see TDialogOwner); returns the one
+    // claimed before. Null: no claim. Boxes that show nothing ignore it.
+    virtual QWidget* SetOwner(QWidget* owner) {
+        (void)owner;
+        return nullptr;
+    }
+};
+
+// Claims the boxes raised while it lives for owner, and gives the claim back at its end.
+class TDialogOwner final {
+public:
+    TDialogOwner(IDialogs& dialogs, QWidget* owner)
+        : dialogs_(dialogs), previous_(dialogs.SetOwner(owner)) {}
+    ~TDialogOwner() { (void)dialogs_.SetOwner(previous_); }
+    TDialogOwner(const TDialogOwner&) = delete;
+    TDialogOwner& operator=(const TDialogOwner&) = delete;
+
+private:
+    IDialogs& dialogs_;
+    QWidget* previous_;
 };
 
 class TQtDialogs final : public IDialogs {
@@ -61,12 +86,14 @@ public:
     bool ConfirmYesNo(const QString& text) override;
     bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
     bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) override;
+    QWidget* SetOwner(QWidget* owner) override;
 
     // The window a box raised now belongs to (null: none).
     QWidget* Owner() const;
 
 private:
     QWidget* parent_;
+    QPointer<QWidget> owner_; // claimed by TDialogOwner
 };
 
 } // namespace snipcase

@@ -13,7 +13,7 @@ using namespace snipcase;
 namespace {
 
 // Facts in a short form: E list empty, l/t level and top, a/b mark above/below, m any
-// marked, u address, x editor has lines, d modified.
+// marked, u address, x editor has lines, d modified, s a scan runs (busy).
 ReportFacts Facts(bool listEmpty, int level, int top, const std::string& flags) {
     ReportFacts f;
     f.listEmpty = listEmpty;
@@ -25,6 +25,7 @@ ReportFacts Facts(bool listEmpty, int level, int top, const std::string& flags) 
     f.hasUrl = flags.find('u') != std::string::npos;
     f.editorHasLines = flags.find('x') != std::string::npos;
     f.anyModified = flags.find('d') != std::string::npos;
+    f.busy = flags.find('s') != std::string::npos;
     return f;
 }
 
@@ -132,6 +133,22 @@ TEST(ReportCommands, EnablingOfEveryAction) {
          "0"
          "000"
          "01"
+         "11111"},
+        // A scan runs: nothing that changes the levels or the file; marks, copying, the view
+        // and export stay.
+        {"scan running, everything else allowed", Facts(false, 2, 3, "abmuxds"),
+         "0000"
+         "1111"
+         "1"
+         "010"
+         "10"
+         "11111"},
+        {"scan running, loading", Facts(true, 0, 0, "s"),
+         "0000"
+         "0000"
+         "0"
+         "000"
+         "00"
          "11111"},
     };
     for (const Case& c : cases)

@@ -234,6 +234,91 @@ TEST_F(ReportMemoList, SearchNarrowUndoRedo) {
     EXPECT_EQ(Numbers(), (std::vector<int>{2, 1}));
 }
 
+// A search in three steps (the window's worker runs the middle one) gives what the search done
+// at once gives; a stopped run, or a list changed meanwhile, changes nothing.
+TEST_F(ReportMemoList, SearchJobsCommitWhatTheSearchGives) {
+    MemoList direct;
+    ASSERT_EQ(direct.Load("memo", File()).Outcome, LoadOutcome::Records);
+    ASSERT_EQ(direct.Search("alpha, gamma", 2).Outcome, SearchOutcome::Done);
+
+    SearchStart start = list_.StartSearch(SearchKind::New, " alpha, gamma ", 2);
+    ASSERT_TRUE(start.Job);
+    EXPECT_EQ(start.Job->Ranges.size(), 6u);
+    EXPECT_EQ(list_.CurrentLevel(), 0); // taking the job changes nothing
+    std::vector<std::int64_t> reports;
+    EntrySearchResult found =
+        MemoList::RunSearchJob(*start.Job, [&](std::int64_t done, std::int64_t) {
+            reports.push_back(done);
+            return true;
+        });
+    EXPECT_GE(reports.size(), 2u);
+    const MemoSearchResult committed = list_.CommitSearch(*start.Job, std::move(found));
+    EXPECT_EQ(committed.Outcome, SearchOutcome::Done);
+    EXPECT_EQ(committed.Hits, 4u);
+    EXPECT_EQ(list_.Records().size(), direct.Records().size());
+    std::vector<int> expected;
+    for (int row = 1; row <= direct.LastRow(); ++row)
+        expected.push_back(direct.RecordAt(row)->No);
+    EXPECT_EQ(Numbers(), expected);
+
+    // Stopped: nothing changes, not even TopLevel or what redo offers.
+    ASSERT_EQ(list_.Narrow("gamma", 2).Outcome, SearchOutcome::Done);
+    ASSERT_TRUE(list_.Undo());
+    list_.Mark(1, 1);
+    start = list_.StartSearch(SearchKind::Narrow, "alpha", 2);
+    ASSERT_TRUE(start.Job);
+    found = MemoList::RunSearchJob(*start.Job, [](std::int64_t, std::int64_t) { return false; });
+    EXPECT_TRUE(found.Cancelled);
+    EXPECT_EQ(list_.CommitSearch(*start.Job, std::move(found)).Outcome, SearchOutcome::Cancelled);
+    EXPECT_EQ(list_.CurrentLevel(), 1);
+    EXPECT_EQ(list_.TopLevel(), 2);
+    EXPECT_EQ(Numbers(), expected);
+    EXPECT_TRUE(list_.AnyMarked());
+
+    // The level shown moved, or the file was read again, under a job: it commits nothing.
+    start = list_.StartSearch(SearchKind::Narrow, "alpha", 2);
+    ASSERT_TRUE(start.Job);
+    ASSERT_TRUE(list_.Redo());
+    EXPECT_EQ(list_.CommitSearch(*start.Job, MemoList::RunSearchJob(*start.Job)).Outcome,
+              SearchOutcome::Cancelled);
+    EXPECT_EQ(list_.TopLevel(), 2);
+    start = list_.StartSearch(SearchKind::New, "alpha", 2);
+    ASSERT_TRUE(start.Job);
+    ASSERT_EQ(list_.Reload().Outcome, LoadOutcome::Records);
+    EXPECT_EQ(list_.CommitSearch(*start.Job, MemoList::RunSearchJob(*start.Job)).Outcome,
+              SearchOutcome::Cancelled);
+    EXPECT_EQ(list_.CurrentLevel(), 0);
+}
+
+// With deferred loads every load only empties the list; the scan handed to Adopt fills it, and
+// a stopped scan leaves it empty. The reloads after delete and move wait the same way.
+TEST_F(ReportMemoList, DeferredLoadsWaitForTheScanTheyAreGiven) {
+    list_.SetDeferredLoads(true);
+    list_.Mark(1, 2);
+    LoadResult load = list_.Load("memo", File());
+    EXPECT_EQ(load.Outcome, LoadOutcome::Pending);
+    EXPECT_TRUE(list_.LoadPending());
+    EXPECT_TRUE(list_.ListEmpty());
+    EXPECT_FALSE(list_.AnyMarked());
+    ScanResult stopped = ScanCategoryFile(File(), [](std::int64_t, std::int64_t) { return false; });
+    load = list_.Adopt(std::move(stopped));
+    EXPECT_EQ(load.Outcome, LoadOutcome::Cancelled);
+    EXPECT_TRUE(load.Message.empty());
+    EXPECT_TRUE(list_.ListEmpty());
+    EXPECT_FALSE(list_.LoadPending());
+
+    ASSERT_EQ(list_.Reload().Outcome, LoadOutcome::Pending);
+    ASSERT_EQ(list_.Adopt(ScanCategoryFile(File())).Outcome, LoadOutcome::Records);
+    EXPECT_EQ(Numbers(), (std::vector<int>{6, 5, 4, 3, 2, 1}));
+    list_.Mark(1, 1);
+    const ReloadingChange deleted = list_.DeleteMarked();
+    EXPECT_TRUE(deleted.Change.Ok);
+    EXPECT_EQ(deleted.Load.Outcome, LoadOutcome::Pending);
+    EXPECT_TRUE(list_.ListEmpty());
+    ASSERT_EQ(list_.Adopt(ScanCategoryFile(File())).Outcome, LoadOutcome::Records);
+    EXPECT_EQ(Numbers(), (std::vector<int>{5, 4, 3, 2, 1}));
+}
+
 TEST_F(ReportMemoList, DeleteCopyAndMoveActOnEveryMarkedRecord) {
     const std::filesystem::path other = dir_ / "other.Log";
     WriteFile(other, "");

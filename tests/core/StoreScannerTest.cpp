@@ -193,3 +193,37 @@ TEST(StoreScanner, ReadRecordRange) {
     EXPECT_FALSE(missing.Ok);
     EXPECT_EQ(missing.Message, (dir / "x.Log").string() + "のI/Oエラー");
 }
+
+// The progress hook hears the bytes done of the file's length, first once the file is open
+// and last at its end; stopping it leaves a cancelled scan that keeps nothing.
+TEST(StoreScanner, ProgressReportsAndStops) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += Rec("03/01/05", "00:00:00", "subject") + std::string(1000, 'x') + "\r\n";
+    WriteFile(dir / "big.Log", bytes);
+    const auto total = static_cast<std::int64_t>(bytes.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    const ScanResult full =
+        ScanCategoryFile(dir / "big.Log", [&](std::int64_t done, std::int64_t all) {
+            reports.emplace_back(done, all);
+            return true;
+        });
+    EXPECT_FALSE(full.Cancelled);
+    EXPECT_EQ(full.Records.size(), 3000u);
+    ASSERT_GE(reports.size(), 3u); // about one a MiB of a 3 MiB file, and the ends
+    EXPECT_EQ(reports.front(), std::make_pair(std::int64_t{0}, total));
+    EXPECT_EQ(reports.back(), std::make_pair(total, total));
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+
+    int calls = 0;
+    const ScanResult stopped = ScanCategoryFile(dir / "big.Log", [&](std::int64_t, std::int64_t) {
+        return ++calls < 2; // stops at the second report
+    });
+    EXPECT_TRUE(stopped.Cancelled);
+    EXPECT_TRUE(stopped.Opened);
+    EXPECT_FALSE(stopped.ReadError);
+    EXPECT_TRUE(stopped.Records.empty());
+    EXPECT_TRUE(stopped.Level0.empty());
+    EXPECT_TRUE(stopped.Message.empty());
+}

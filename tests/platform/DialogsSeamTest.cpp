@@ -90,6 +90,28 @@ TEST(QtDialogsTest, ABoxBelongsToTheActiveWindowAndIsModalToItOnly) {
     EXPECT_EQ(fromTheTray.modality, Qt::ApplicationModal);
 }
 
+// A window that claims its boxes gets those raised while no window is active (its dialog has
+// just closed); an active window still takes the boxes raised while it is active.
+TEST(QtDialogsTest, AClaimingWindowGetsTheBoxesRaisedWhileNoneIsActive) {
+    QWidget fallback;
+    TQtDialogs dialogs(&fallback);
+    QWidget list;
+    list.show();
+    QWidget other;
+    other.show();
+    const TDialogOwner claim(dialogs, &list);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(dialogs.Owner(), &list);
+    QApplication::setActiveWindow(&other);
+    EXPECT_EQ(dialogs.Owner(), &other);
+    {
+        const TDialogOwner none(dialogs, nullptr);
+        QApplication::setActiveWindow(nullptr);
+        EXPECT_EQ(dialogs.Owner(), &fallback);
+    }
+    EXPECT_EQ(dialogs.Owner(), &list); // the claim is back after the inner scope
+}
+
 TEST(QtDialogsTest, ABoxShownUntilClosesWhenItsCloserFires) {
     TQtDialogs dialogs;
     TBoxCloser closer;

@@ -74,12 +74,12 @@ protected:
     // (row 2 there): day 5 stays marked but hidden.
     void MarkOneHiddenAndOneShown() {
         form->SetCurrentRow(1);
-        form->Action(ReportAction::AddMark)->trigger();
+        Do(ReportAction::AddMark);
         Host().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("even"), 0);
-        form->Action(ReportAction::Grep)->trigger();
+        Do(ReportAction::Grep);
         ASSERT_EQ(form->List().LastRow(), 2);
         form->SetCurrentRow(2);
-        form->Action(ReportAction::AddMark)->trigger();
+        Do(ReportAction::AddMark);
     }
 
     Category Other() {
@@ -104,13 +104,13 @@ TEST_F(ReportFormChangesTest, DeleteAsksThenDeletesEveryMarkedRecordAndRescans) 
     EXPECT_TRUE(form.Action(ReportAction::Delete)->isEnabled());
 
     Host().dialogs.Answer(false); // Cancel: nothing, marks and level stay
-    form.Action(ReportAction::Delete)->trigger();
+    Do(ReportAction::Delete);
     EXPECT_EQ(ReadFile(source), Records(memos, {1, 2, 3, 4, 5}));
     EXPECT_EQ(form.List().CurrentLevel(), 1);
     EXPECT_TRUE(form.List().AnyMarked());
 
     Host().dialogs.Answer(true);
-    form.Action(ReportAction::Delete)->trigger();
+    Do(ReportAction::Delete);
     ASSERT_EQ(Boxes().size(), 2u);
     for (const TDialogCall& box : Boxes()) {
         EXPECT_EQ(box.Kind, TDialogKind::WarningOkCancel);
@@ -126,10 +126,10 @@ TEST_F(ReportFormChangesTest, DeleteAsksThenDeletesEveryMarkedRecordAndRescans) 
 TEST_F(ReportFormChangesTest, DeleteStopsAtARecordDeletedMeanwhileAndShowsTheFileAsItIs) {
     TReportForm& form = Open("memo");
     form.SelectRows(4, 3); // days 2 and 3
-    form.Action(ReportAction::AddMark)->trigger();
+    Do(ReportAction::AddMark);
     WriteFile(source, WithDeleted(memos, {3})); // another copy of the program deleted day 3
     Host().dialogs.Answer(true);
-    form.Action(ReportAction::Delete)->trigger();
+    Do(ReportAction::Delete);
     EXPECT_EQ(ReadFile(source), WithDeleted(memos, {2, 3}));
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1].Kind, TDialogKind::Error);
@@ -158,7 +158,7 @@ TEST_F(ReportFormChangesTest, ChangesAfterACompactionFromOutsideWriteNothing) {
         WriteFile(source, WithDeleted(memos, {1}));
         TReportForm& form = Open("memo");
         form.SetCurrentRow(3); // day 3
-        form.Action(ReportAction::AddMark)->trigger();
+        Do(ReportAction::AddMark);
         QTest::keyClicks(form.SubjectEdit, QStringLiteral("Z"));
         ASSERT_EQ(CompactCategoryFile(source, CompactionWorkFile(source)).Status,
                   CompactionStatus::Done);
@@ -166,7 +166,7 @@ TEST_F(ReportFormChangesTest, ChangesAfterACompactionFromOutsideWriteNothing) {
         Host().dialogs.Calls.clear();
         Host().dialogs.Answer(true);
         Host().chooserAnswers = {Other()};
-        form.Action(c.Action)->trigger();
+        Do(c.Action);
         ASSERT_FALSE(Boxes().empty());
         EXPECT_EQ(Boxes().back().Kind, TDialogKind::Error);
         EXPECT_EQ(Boxes().back().Text, QString::fromUtf8(c.Message));
@@ -181,7 +181,7 @@ TEST_F(ReportFormChangesTest, CopyAppendsMarkedRecordsInFileOrderEachTimeWithout
     MarkOneHiddenAndOneShown();
     Host().chooserAnswers = {std::nullopt, Other(), Other()};
     for (int run = 0; run < 3; ++run)
-        form.Action(ReportAction::Copy)->trigger();
+        Do(ReportAction::Copy);
     ASSERT_EQ(Host().chooserCalls.size(), 3u);
     for (const auto& [message, listAll] : Host().chooserCalls) {
         EXPECT_EQ(message, QString::fromUtf8("コピー先の分類を選択します"));
@@ -198,10 +198,10 @@ TEST_F(ReportFormChangesTest, MoveCopiesThenDeletesAndRescans) {
     TReportForm& form = Open("memo");
     MarkOneHiddenAndOneShown();
     Host().chooserAnswers = {std::nullopt}; // a cancelled chooser changes nothing
-    form.Action(ReportAction::Move)->trigger();
+    Do(ReportAction::Move);
     EXPECT_EQ(form.List().CurrentLevel(), 1);
     Host().chooserAnswers = {Other()};
-    form.Action(ReportAction::Move)->trigger();
+    Do(ReportAction::Move);
     ASSERT_EQ(Host().chooserCalls.size(), 2u);
     EXPECT_EQ(Host().chooserCalls[1].first, QString::fromUtf8("移動先の分類を選択します"));
     EXPECT_FALSE(Host().chooserCalls[1].second);
@@ -217,7 +217,7 @@ TEST_F(ReportFormChangesTest, MoveToARemovedDestinationDeletesNothing) {
     MarkOneHiddenAndOneShown();
     Host().chooserAnswers = {Other()};
     std::filesystem::remove(destination);
-    form.Action(ReportAction::Move)->trigger();
+    Do(ReportAction::Move);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TDialogKind::Error);
     EXPECT_EQ(Boxes()[0].Text,
@@ -234,7 +234,7 @@ TEST_F(ReportFormChangesTest, MoveWhoseCopyStoppedDeletesNothingAndRescans) {
     MarkOneHiddenAndOneShown();
     WriteFile(source, WithDeleted(memos, {5})); // the hidden marked memo went meanwhile
     Host().chooserAnswers = {Other()};
-    form.Action(ReportAction::Move)->trigger();
+    Do(ReportAction::Move);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Text, QString::fromUtf8(ChangedCopy));
     EXPECT_EQ(ReadFile(destination), Records(memos, {2})); // appended before the stop
@@ -245,7 +245,7 @@ TEST_F(ReportFormChangesTest, MoveWhoseCopyStoppedDeletesNothingAndRescans) {
 TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     TReportForm& form = Open("memo");
     Host().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("even"), 0);
-    form.Action(ReportAction::Grep)->trigger();
+    Do(ReportAction::Grep);
     form.SetCurrentRow(2); // day 2
     form.UpdateActions();
     EXPECT_FALSE(form.Action(ReportAction::UpdateRecord)->isEnabled());
@@ -253,7 +253,7 @@ TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     QTest::keyClicks(form.SubjectEdit, QStringLiteral("X"));
     form.UpdateActions();
     ASSERT_TRUE(form.Action(ReportAction::UpdateRecord)->isEnabled());
-    form.Action(ReportAction::UpdateRecord)->trigger();
+    Do(ReportAction::UpdateRecord);
     // An unchanged body keeps its bytes: the editor's closing empty line is not doubled.
     const std::string firstSave =
         BuildRecord("26/02/02", "09:00:00", "s2X", "Editor", "", {"memo 2", "even"});
@@ -266,7 +266,7 @@ TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     form.Editor1->SetModified(true);
     form.URLEdit->setText(QStringLiteral("http://example.org/"));
     form.UpdateActions();
-    form.Action(ReportAction::UpdateRecord)->trigger();
+    Do(ReportAction::UpdateRecord);
     std::string expected = WithDeleted(memos, {2}) + firstSave;
     expected[expected.size() - firstSave.size()] = '~';
     expected +=
@@ -290,7 +290,7 @@ TEST_F(ReportFormChangesTest, SaveOfARecordDeletedMeanwhileWritesNothingAndKeeps
     QTest::keyClicks(form.SubjectEdit, QStringLiteral("Y"));
     const std::string changed = WithDeleted(memos, {4});
     WriteFile(source, changed);
-    form.Action(ReportAction::UpdateRecord)->trigger();
+    Do(ReportAction::UpdateRecord);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TDialogKind::Error);
     EXPECT_EQ(Boxes()[0].Text, QString::fromUtf8(ChangedDelete));

@@ -12,9 +12,12 @@
 #include "support/TestFiles.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportForm.h"
+
+#include "ScanGate.h"
 #include "ui/report/TVersionForm.h"
 #include "ui/search/TGrepDataForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -40,7 +43,7 @@ public:
         RescanCategories();
     }
 
-    IDialogs& Dialogs() override { return dialogs; }
+    IDialogs& Dialogs() override { return realDialogs != nullptr ? *realDialogs : dialogs; }
     TMyIniFile& Settings() override { return settings_; }
     const CategoryList& Categories() const override { return categories_; }
     void RescanCategories() override { categories_ = snipcase::RescanCategories(logDir_); }
@@ -70,7 +73,15 @@ public:
     // Re-reads the settings file, as the next opening of the program would.
     TMyIniFile Reread() const { return TMyIniFile(settings_.FilePath()); }
 
+    void ReportReadingStarted(const std::filesystem::path& file) override {
+        readingStarts.push_back(file);
+    }
+    void ReportReadingEnded() override { ++readingEnds; }
+
     TScriptedDialogs dialogs;
+    IDialogs* realDialogs = nullptr; // the real boxes instead, when set before the window
+    std::vector<std::filesystem::path> readingStarts;
+    int readingEnds = 0;
     std::vector<std::pair<QString, bool>> chooserCalls; // message line, listAll
     std::deque<std::optional<Category>> chooserAnswers;
     std::vector<QUrl> opened;
@@ -154,7 +165,16 @@ protected:
         form = std::make_unique<TReportForm>(h);
         form->show();
         QApplication::processEvents();
+        Settle(*form);
         return *form;
+    }
+
+    // Runs action as a click would (after the idle update that precedes any click) and lets
+    // a scan it started end.
+    void Do(ReportAction action) {
+        form->UpdateActions();
+        form->Action(action)->trigger();
+        Settle(*form);
     }
 
     // Closes and destroys the window, as the launcher does.

@@ -53,7 +53,7 @@ TEST_F(ReportFormMarksTest, RangeMarksAndUnmarksItsRecordsWhichFollowThemThrough
     WriteCategory("memo", TenMemos());
     TReportForm& form = Open("memo");
     form.SelectRows(3, 7);
-    form.Action(ReportAction::AddMark)->trigger();
+    Do(ReportAction::AddMark);
     for (int row = 1; row <= 10; ++row)
         EXPECT_EQ(MarkedAt(form, row), row >= 3 && row <= 7) << row;
     EXPECT_EQ(form.CurrentRow(), 7);
@@ -63,7 +63,7 @@ TEST_F(ReportFormMarksTest, RangeMarksAndUnmarksItsRecordsWhichFollowThemThrough
     for (int row = 1; row <= 10; ++row)
         EXPECT_EQ(MarkedAt(form, row), row >= 4 && row <= 8) << row;
     form.SelectRows(8, 5);
-    form.Action(ReportAction::RemoveMark)->trigger();
+    Do(ReportAction::RemoveMark);
     for (int row = 1; row <= 10; ++row)
         EXPECT_EQ(MarkedAt(form, row), row == 4) << row;
 }
@@ -97,9 +97,9 @@ TEST_F(ReportFormMarksTest, NextAndPreviousMarkFollowTheCurrentRowToTheEnds) {
     form.UpdateActions();
     EXPECT_TRUE(form.Action(ReportAction::NextMark)->isEnabled());
     EXPECT_FALSE(form.Action(ReportAction::PrevMark)->isEnabled());
-    form.Action(ReportAction::NextMark)->trigger();
+    Do(ReportAction::NextMark);
     EXPECT_EQ(form.CurrentRow(), 3);
-    form.Action(ReportAction::NextMark)->trigger();
+    Do(ReportAction::NextMark);
     EXPECT_EQ(form.CurrentRow(), 8);
     EXPECT_EQ(form.Editor1->TextCp932(), "memo 3\r\n\r\n");
     form.SetCurrentRow(10);
@@ -107,7 +107,7 @@ TEST_F(ReportFormMarksTest, NextAndPreviousMarkFollowTheCurrentRowToTheEnds) {
     EXPECT_FALSE(form.Action(ReportAction::NextMark)->isEnabled());
     EXPECT_TRUE(form.Action(ReportAction::PrevMark)->isEnabled());
     EXPECT_TRUE(form.Action(ReportAction::Delete)->isEnabled());
-    form.Action(ReportAction::PrevMark)->trigger();
+    Do(ReportAction::PrevMark);
     EXPECT_EQ(form.CurrentRow(), 8);
 }
 
@@ -128,7 +128,7 @@ TEST_F(ReportFormExportTest, WritesTheEditedLinesWithCrLfAndRemembersTheFolder) 
         questions << question;
         return true;
     };
-    form.Action(ReportAction::SaveToTextFile)->trigger();
+    Do(ReportAction::SaveToTextFile);
     // The body's closing empty line makes the file end with two CR LF.
     EXPECT_EQ(ReadFile(out), Utf8ToCp932("一行目") + "\r\ntwo\r\n\r\n");
     EXPECT_EQ(Host().Reread().SaveTextPath(), out.parent_path().string() + "/");
@@ -139,7 +139,7 @@ TEST_F(ReportFormExportTest, WritesTheEditedLinesWithCrLfAndRemembersTheFolder) 
     // Edited and not saved: the file holds the edit; the second dialog starts in the folder.
     form.Editor1->SetTextCp932("edited");
     form.AskOpenSavedFile = [](const QString&) { return false; };
-    form.Action(ReportAction::SaveToTextFile)->trigger();
+    Do(ReportAction::SaveToTextFile);
     EXPECT_EQ(ReadFile(out), "edited\r\n");
     ASSERT_EQ(startDirs.size(), 2);
     EXPECT_TRUE(startDirs[0].isEmpty());
@@ -166,7 +166,7 @@ TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothin
     } else {
         ::chmod(locked.c_str(), 0500);
     }
-    form.Action(ReportAction::SaveToTextFile)->trigger();
+    Do(ReportAction::SaveToTextFile);
     ::chmod(locked.c_str(), 0700);
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_EQ(Host().dialogs.Calls[0].Text,
@@ -234,12 +234,12 @@ TEST_F(ReportFormBrowserTest, OpensTheStoredWebAddressAndRefusesOtherSchemes) {
                            {"26/01/02", "10:00:00", "b", "www.example.com/page", {"y"}}});
     TReportForm& form = Open("memo");
     form.URLEdit->setText("https://edited.example/"); // the field is not what opens
-    form.Action(ReportAction::ExecBrowser)->trigger();
+    Do(ReportAction::ExecBrowser);
     ASSERT_EQ(Host().opened.size(), 1u);
     EXPECT_EQ(Host().opened[0].toString(), "http://www.example.com/page");
 
     form.SetCurrentRow(2);
-    form.Action(ReportAction::ExecBrowser)->trigger();
+    Do(ReportAction::ExecBrowser);
     EXPECT_EQ(Host().opened.size(), 1u);
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_TRUE(Host().dialogs.Calls[0].Text.contains("javascript:alert(1)"));
@@ -248,14 +248,14 @@ TEST_F(ReportFormBrowserTest, OpensTheStoredWebAddressAndRefusesOtherSchemes) {
 TEST_F(ReportFormBrowserTest, HelpOpensTheHelpWindowOnceAsAWindowOfTheList) {
     WriteCategory("memo", TenMemos());
     TReportForm& form = Open("memo");
-    form.Action(ReportAction::Help)->trigger();
+    Do(ReportAction::Help);
     auto* help = form.findChild<THelpWindow*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->isWindow());
     EXPECT_GT(help->ContentsList->count(), 8);
     help->close();
-    form.Action(ReportAction::Help)->trigger();
+    Do(ReportAction::Help);
     EXPECT_EQ(form.findChildren<THelpWindow*>().size(), 1);
     EXPECT_TRUE(help->isVisible());
 }

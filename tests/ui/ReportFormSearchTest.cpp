@@ -61,7 +61,7 @@ protected:
     // Runs action with the dialog answered OK with keyword at the strict precision.
     void Run(ReportAction action, const char* keyword) {
         Grep().Answer = TGrepDataForm::AnswerOk(QString::fromUtf8(keyword), 0);
-        form->Action(action)->trigger();
+        Do(action);
     }
 };
 
@@ -87,29 +87,29 @@ TEST_F(ReportFormSearchTest, LevelStatesThroughTheActionsWithTheirEnabling) {
     EXPECT_EQ(Numbers(form), (std::vector<int>{1, 2, 3, 4}));
 
     form.SetCurrentRow(3);
-    form.Action(ReportAction::GrepPrev)->trigger();
-    form.Action(ReportAction::GrepPrev)->trigger();
+    Do(ReportAction::GrepPrev);
+    Do(ReportAction::GrepPrev);
     EXPECT_EQ(Numbers(form), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1}));
     EXPECT_TRUE(form.StatusText->text().isEmpty());
     EXPECT_EQ(form.CurrentRow(), 1);
     EXPECT_EQ(form.SubjectEdit->text(), QStringLiteral("s8"));
     EXPECT_EQ(SearchEnabling(form), (E{true, true, true, true}));
-    form.Action(ReportAction::GrepNext)->trigger();
+    Do(ReportAction::GrepNext);
     EXPECT_EQ(Numbers(form), (std::vector<int>{6, 5, 4, 3, 2, 1}));
-    form.Action(ReportAction::GrepPrev)->trigger();
+    Do(ReportAction::GrepPrev);
 
     // A narrowing from level 1 replaces level 2 and cuts what redo may reach.
     Run(ReportAction::Grep2, "date");
     EXPECT_EQ(Numbers(form), (std::vector<int>{2, 1}));
     EXPECT_EQ(form.List().TopLevel(), 2);
     EXPECT_EQ(SearchEnabling(form), (E{true, true, true, false}));
-    form.Action(ReportAction::GrepPrev)->trigger();
-    form.Action(ReportAction::GrepPrev)->trigger();
+    Do(ReportAction::GrepPrev);
+    Do(ReportAction::GrepPrev);
     EXPECT_EQ(form.List().CurrentLevel(), 0);
     EXPECT_EQ(Numbers(form).size(), 10u);
     EXPECT_EQ(SearchEnabling(form), (E{true, false, false, true}));
-    form.Action(ReportAction::GrepNext)->trigger();
-    form.Action(ReportAction::GrepNext)->trigger();
+    Do(ReportAction::GrepNext);
+    Do(ReportAction::GrepNext);
     EXPECT_EQ(Numbers(form), (std::vector<int>{2, 1}));
 
     // A new search while narrowed starts again from every memo.
@@ -134,9 +134,9 @@ TEST_F(ReportFormSearchTest, DialogCaptionAndPlaceCentredOverTheWindow) {
         };
     };
     Grep().Answer = answer("apple");
-    form.Action(ReportAction::Grep)->trigger();
+    Do(ReportAction::Grep);
     Grep().Answer = answer("berry");
-    form.Action(ReportAction::Grep2)->trigger();
+    Do(ReportAction::Grep2);
     EXPECT_EQ(captions, (std::vector<QString>{QString::fromUtf8("[検索]"),
                                               QString::fromUtf8("[絞込み検索]")}));
     // Both showings, the first before the dialog had a frame, are centred by its framed size.
@@ -153,11 +153,11 @@ TEST_F(ReportFormSearchTest, CancelledBlankAndFruitlessSearchesKeepTheLevelShown
     TReportForm& form = Open("memo");
     Run(ReportAction::Grep, "berry");
     Run(ReportAction::Grep2, "cherry");
-    form.Action(ReportAction::GrepPrev)->trigger(); // level 1, redo to 2 offered
+    Do(ReportAction::GrepPrev); // level 1, redo to 2 offered
     const std::vector<int> shown = Numbers(form);
 
     Grep().Answer = TGrepDataForm::AnswerCancel();
-    form.Action(ReportAction::Grep)->trigger();
+    Do(ReportAction::Grep);
     Run(ReportAction::Grep, " \t ");
     EXPECT_TRUE(Host().dialogs.Calls.empty());
 
@@ -175,7 +175,7 @@ TEST_F(ReportFormSearchTest, CancelledBlankAndFruitlessSearchesKeepTheLevelShown
     EXPECT_EQ(Numbers(form), shown);
     EXPECT_EQ(form.List().CurrentLevel(), 1);
     EXPECT_EQ(form.List().TopLevel(), 2);
-    form.Action(ReportAction::GrepNext)->trigger();
+    Do(ReportAction::GrepNext);
     EXPECT_EQ(Numbers(form), (std::vector<int>{4, 3, 2, 1}));
 }
 
@@ -187,13 +187,13 @@ TEST_F(ReportFormSearchTest, NinthLevelRefusesNarrowingWithoutTheDialog) {
         ++showings;
         TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0)(grep);
     };
-    form.Action(ReportAction::Grep)->trigger();
+    Do(ReportAction::Grep);
     for (int level = 2; level <= 9; ++level)
-        form.Action(ReportAction::Grep2)->trigger();
+        Do(ReportAction::Grep2);
     ASSERT_EQ(form.List().CurrentLevel(), 9);
     ASSERT_EQ(showings, 9);
     EXPECT_TRUE(SearchEnabling(form)[1]); // enabled, and refused when run
-    form.Action(ReportAction::Grep2)->trigger();
+    Do(ReportAction::Grep2);
     EXPECT_EQ(showings, 9);
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_EQ(Host().dialogs.Calls[0].Text, QString::fromUtf8("絞り込みは最大９レベルまでです"));
@@ -211,7 +211,7 @@ TEST_F(ReportFormSearchTest, UnopenableFileGivesOneMessageAndNoDialog) {
         ++showings;
         grep.CancelBtn->click();
     };
-    form.Action(ReportAction::Grep)->trigger();
+    Do(ReportAction::Grep);
     EXPECT_EQ(showings, 0);
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_EQ(Host().dialogs.Calls[0].Kind, TDialogKind::Error);

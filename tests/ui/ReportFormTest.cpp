@@ -106,7 +106,7 @@ TEST_F(ReportFormLayoutTest, OpensWithTheDesignedLayoutAndHiddenItemBar) {
 TEST_F(ReportFormLayoutTest, ItemBarShowsOnlyWhileTickedAndIsHiddenAtTheNextOpening) {
     WriteCategory("memo", ThreeMemos());
     Open("memo");
-    form->Action(ReportAction::ShowTooBar2)->trigger();
+    Do(ReportAction::ShowTooBar2);
     EXPECT_TRUE(form->ToolBar2->isVisible());
     EXPECT_TRUE(form->Action(ReportAction::ShowTooBar2)->isChecked());
     Close();
@@ -427,6 +427,7 @@ TEST_F(ReportFormGridTest, PickingACategoryUsesItsListedFile) {
     ASSERT_GE(other, 0);
     form.FileCombo->setCurrentIndex(other);
     form.FileComboChange();
+    Settle(form);
     EXPECT_EQ(Host().ReportFilePath(), logDir / "other.log");
     EXPECT_EQ(form.Editor1->TextCp932(), "other\r\n\r\n");
     EXPECT_TRUE(Host().dialogs.Calls.empty());
@@ -447,15 +448,18 @@ TEST_F(ReportFormGridTest, ComingBackFromAnotherProgramWindowReloadsButNotFromOw
 
     emit qApp->focusWindowChanged(ownDialog.windowHandle());
     emit qApp->focusWindowChanged(list);
+    Settle(form);
     EXPECT_TRUE(form.List().AnyMarked());
     emit qApp->focusWindowChanged(nullptr); // another application
     emit qApp->focusWindowChanged(list);
+    Settle(form);
     EXPECT_TRUE(form.List().AnyMarked());
-    form.Action(ReportAction::Help)->trigger();
+    Do(ReportAction::Help);
     QWidget* help = form.findChild<THelpWindow*>();
     ASSERT_NE(help, nullptr);
     emit qApp->focusWindowChanged(help->windowHandle());
     emit qApp->focusWindowChanged(list);
+    Settle(form);
     EXPECT_TRUE(form.List().AnyMarked());
 
     // The refill keeps the signals of the box quiet: no second load from FileComboChange.
@@ -464,6 +468,7 @@ TEST_F(ReportFormGridTest, ComingBackFromAnotherProgramWindowReloadsButNotFromOw
                   BuildRecord("26/04/01", "07:00:00", "new", "w", "", {"added"}));
     emit qApp->focusWindowChanged(registration.windowHandle());
     emit qApp->focusWindowChanged(list);
+    Settle(form);
     EXPECT_FALSE(form.List().AnyMarked());
     EXPECT_EQ(form.Model().rowCount(), 4);
     EXPECT_EQ(form.Editor1->TextCp932(), "added\r\n\r\n");

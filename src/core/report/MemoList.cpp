@@ -27,16 +27,34 @@ LoadResult MemoList::Load(std::string category, std::filesystem::path file) {
     return Reload();
 }
 
-LoadResult MemoList::Reload() {
-    // The old index goes first, so a reload never holds two of them.
+void MemoList::ClearIndex() noexcept {
     records_.clear();
     levels_.Reset({});
     markedCount_ = 0;
     sortColumn_ = DateColumn;
     sortDirection_ = -1;
-    ScanResult scan = ScanCategoryFile(file_);
+    ++generation_;
+}
+
+LoadResult MemoList::Reload() {
+    // The old index goes first, so a reload never holds two of them.
+    ClearIndex();
+    if (deferLoads_) {
+        loadPending_ = true;
+        return LoadResult{LoadOutcome::Pending, {}};
+    }
+    return Adopt(ScanCategoryFile(file_));
+}
+
+LoadResult MemoList::Adopt(ScanResult scan) {
+    ClearIndex();
+    loadPending_ = false;
     LoadResult result;
     result.Message = std::move(scan.Message);
+    if (scan.Cancelled) {
+        result.Outcome = LoadOutcome::Cancelled;
+        return result;
+    }
     if (!scan.Opened)
         return result; // OpenFailed
     if (scan.ReadError) {
@@ -154,37 +172,92 @@ std::optional<int> MemoList::PrevMark(int currentRow) const {
     return std::nullopt;
 }
 
-MemoSearchResult MemoList::RunSearch(SearchKind kind, std::string_view keywordText, int precision) {
-    MemoSearchResult result;
+SearchStart MemoList::StartSearch(SearchKind kind, std::string_view keywordText,
+                                  int precision) const {
+    SearchStart start;
+    MemoSearchResult& result = start.Immediate;
     if (ListEmpty() || (kind == SearchKind::Narrow && CurrentLevel() == 0))
-        return result;
+        return start;
     if (kind == SearchKind::Narrow && levels_.NarrowRefused()) {
         result.Outcome = SearchOutcome::Refused;
         result.Message = NarrowLimitMessage();
-        return result;
+        return start;
     }
     const std::string_view trimmed = TrimBytes(keywordText);
     if (trimmed.empty())
-        return result;
-    const PreparedSearch search(SearchKeywords(trimmed), SwitchesForPrecision(precision));
-    TLevelList hits;
-    if (!search.Empty()) {
-        LevelSearchResult found = SearchLevel(file_, records_, levels_.Source(kind), search);
-        if (!found.Ok) {
-            result.Outcome = SearchOutcome::IoError;
-            result.Message = std::move(found.Message);
-            return result;
-        }
-        hits = std::move(found.Hits);
-    }
-    result.Hits = hits.size();
-    if (!levels_.Commit(kind, std::move(hits))) {
+        return start;
+    auto search = std::make_shared<const PreparedSearch>(SearchKeywords(trimmed),
+                                                         SwitchesForPrecision(precision));
+    if (search->Empty()) {
         result.Outcome = SearchOutcome::NoHits;
         result.Message = NoHitsMessage(trimmed);
+        return start;
+    }
+    SearchJob job;
+    job.Kind = kind;
+    job.KeywordText = std::string(trimmed);
+    job.File = file_;
+    job.Entries = levels_.Source(kind);
+    std::vector<char> inLevel(records_.size(), 0);
+    for (const std::size_t index : job.Entries)
+        inLevel[index] = 1;
+    job.Ranges.reserve(job.Entries.size());
+    job.RangeRecords.reserve(job.Entries.size());
+    for (std::size_t index = 0; index < records_.size(); ++index) {
+        if (inLevel[index] == 0)
+            continue;
+        const ReportRecordView record = records_[index];
+        job.Ranges.push_back({record.HeaderPos, record.BodyPos, record.EndPos});
+        job.RangeRecords.push_back(index);
+    }
+    job.Search = std::move(search);
+    job.FromLevel = CurrentLevel();
+    job.Generation = generation_;
+    start.Job = std::move(job);
+    return start;
+}
+
+EntrySearchResult MemoList::RunSearchJob(const SearchJob& job, const ScanProgress& progress) {
+    return SearchEntries(job.File, job.Ranges, *job.Search, progress);
+}
+
+MemoSearchResult MemoList::CommitSearch(const SearchJob& job, EntrySearchResult found) {
+    MemoSearchResult result;
+    const bool stale = job.Generation != generation_ || job.File != file_ ||
+                       (job.Kind == SearchKind::Narrow && job.FromLevel != CurrentLevel());
+    if (found.Cancelled || stale) {
+        result.Outcome = SearchOutcome::Cancelled;
+        return result;
+    }
+    if (!found.Ok) {
+        result.Outcome = SearchOutcome::IoError;
+        result.Message = std::move(found.Message);
+        return result;
+    }
+    // The hits in the scanned level's order.
+    std::vector<char> hit(records_.size(), 0);
+    for (const std::size_t position : found.Hits)
+        hit.at(job.RangeRecords.at(position)) = 1;
+    TLevelList hits;
+    hits.reserve(found.Hits.size());
+    for (const std::size_t index : job.Entries)
+        if (hit[index] != 0)
+            hits.push_back(index);
+    result.Hits = hits.size();
+    if (!levels_.Commit(job.Kind, std::move(hits))) {
+        result.Outcome = SearchOutcome::NoHits;
+        result.Message = NoHitsMessage(job.KeywordText);
         return result;
     }
     result.Outcome = SearchOutcome::Done;
     return result;
+}
+
+MemoSearchResult MemoList::RunSearch(SearchKind kind, std::string_view keywordText, int precision) {
+    SearchStart start = StartSearch(kind, keywordText, precision);
+    if (!start.Job)
+        return std::move(start.Immediate);
+    return CommitSearch(*start.Job, RunSearchJob(*start.Job));
 }
 
 MemoSearchResult MemoList::Search(std::string_view keywordText, int precision) {
@@ -230,11 +303,7 @@ SaveResult MemoList::SaveEdited(int row, std::string_view subject, std::string_v
 void MemoList::Clear() {
     category_.clear();
     file_.clear();
-    records_.clear();
-    levels_.Reset({});
-    markedCount_ = 0;
-    sortColumn_ = DateColumn;
-    sortDirection_ = -1;
+    ClearIndex();
 }
 
 } // namespace snipcase

@@ -8,11 +8,14 @@
 
 #include "core/search/Comparators.h"
 #include "core/search/NarrowingLevels.h"
+#include "core/search/RecordSearch.h"
 #include "core/store/CategoryScanner.h"
 #include "core/store/RecordChanges.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +39,8 @@ enum class LoadOutcome {
     NoRecords,  // the file opened but holds no live record
     OpenFailed, // the file could not be opened (Message)
     ReadFailed, // a read failed after the open (Message); the list is empty
+    Pending,    // deferred loads: the list is empty until Adopt hands it the scan of File()
+    Cancelled,  // the scan handed to Adopt was stopped; the list stays empty
 };
 
 struct [[nodiscard]] LoadResult {
@@ -44,17 +49,42 @@ struct [[nodiscard]] LoadResult {
 };
 
 enum class SearchOutcome {
-    Nothing, // the list is empty or the keyword text blank: nothing changed, nothing to say
-    Done,    // hits made the next level, which is now shown
-    NoHits,  // nothing matched; nothing changed (Message names the keyword text)
-    Refused, // a narrowing at the ninth level (Message)
-    IoError, // the file could not be opened or read (Message)
+    Nothing,   // the list is empty or the keyword text blank: nothing changed, nothing to say
+    Done,      // hits made the next level, which is now shown
+    NoHits,    // nothing matched; nothing changed (Message names the keyword text)
+    Refused,   // a narrowing at the ninth level (Message)
+    IoError,   // the file could not be opened or read (Message)
+    Cancelled, // the scan was stopped (or the list changed under it): nothing changed
 };
 
 struct [[nodiscard]] MemoSearchResult {
     SearchOutcome Outcome = SearchOutcome::Nothing;
     std::size_t Hits = 0;
     std::string Message;
+};
+
+// A search taken out of the list to run elsewhere (a worker thread): a copy of everything the
+// scan needs, so that the list can be painted and marked meanwhile. Run it with
+// MemoList::RunSearchJob and hand the outcome back to CommitSearch.
+struct SearchJob {
+    SearchKind Kind = SearchKind::New;
+    std::string KeywordText; // trimmed, CP932: named by the no-hits message
+    std::filesystem::path File;
+    TLevelList Entries; // the scanned level's entries, in its order
+    // The ranges of those records in index order, which is file order but for saved memos:
+    // the scan reads forward through the file without sorting a million offsets.
+    std::vector<RecordSpan> Ranges;
+    std::vector<std::size_t> RangeRecords; // the record of each range
+    std::shared_ptr<const PreparedSearch> Search;
+    int FromLevel = 0;            // the level shown when the job was taken
+    std::uint64_t Generation = 0; // the index the entries belong to (MemoList::Generation)
+};
+
+// What a search command starts: an answer known at once (nothing to do, a refused narrowing,
+// no usable keyword), or a job to run.
+struct [[nodiscard]] SearchStart {
+    MemoSearchResult Immediate;
+    std::optional<SearchJob> Job;
 };
 
 // A change after which the category is read again (delete, move).
@@ -82,6 +112,18 @@ public:
     // from nothing: level 0 newest first, levels and sort state reset, no marks.
     [[nodiscard]] LoadResult Load(std::string category, std::filesystem::path file);
     [[nodiscard]] LoadResult Reload();
+
+    // With deferred loads (the window's way: its scans run on a worker), every load (Load,
+    // Reload and the reloads after DeleteMarked and MoveMarkedTo) only empties the list and
+    // answers Pending; the owner scans File() with ScanCategoryFile where it likes and hands
+    // the result to Adopt. Without them (the default) a load scans at once.
+    void SetDeferredLoads(bool deferred) noexcept { deferLoads_ = deferred; }
+    bool LoadPending() const noexcept { return loadPending_; }
+    // Takes the scan of File() as the new index (see Load); a cancelled scan leaves the list
+    // empty (Cancelled).
+    [[nodiscard]] LoadResult Adopt(ScanResult scan);
+    // Counts the loads: an index handed out (to a search job) belongs to one generation.
+    std::uint64_t Generation() const noexcept { return generation_; }
 
     const std::string& Category() const noexcept { return category_; }
     const std::filesystem::path& File() const noexcept { return file_; }
@@ -131,6 +173,15 @@ public:
     // makes the one above it. keywordText is the search dialog's text (CP932), precision 0..4.
     [[nodiscard]] MemoSearchResult Search(std::string_view keywordText, int precision);
     [[nodiscard]] MemoSearchResult Narrow(std::string_view keywordText, int precision);
+    // The same in three steps, for a scan away from the list: the job (or the answer known at
+    // once), its run on any thread (it touches nothing of the list), and its hits committed to
+    // the levels. A commit finds the list as the job left it, else it changes nothing
+    // (Cancelled); so does a cancelled run.
+    [[nodiscard]] SearchStart StartSearch(SearchKind kind, std::string_view keywordText,
+                                          int precision) const;
+    [[nodiscard]] static EntrySearchResult RunSearchJob(const SearchJob& job,
+                                                        const ScanProgress& progress = {});
+    [[nodiscard]] MemoSearchResult CommitSearch(const SearchJob& job, EntrySearchResult found);
     bool NarrowRefused() const noexcept { return levels_.NarrowRefused(); }
     bool Undo() noexcept { return levels_.Undo(); }
     bool Redo() noexcept { return levels_.Redo(); }
@@ -150,6 +201,8 @@ public:
 
 private:
     MemoSearchResult RunSearch(SearchKind kind, std::string_view keywordText, int precision);
+    // Drops the index, the levels, the marks and the sort state; a new generation starts.
+    void ClearIndex() noexcept;
     std::size_t SetMarks(int firstRow, int lastRow, bool marked);
     bool SetMark(std::size_t index, bool marked) noexcept;
 
@@ -161,6 +214,9 @@ private:
     int sortDirection_ = -1;
     std::size_t markedCount_ = 0;
     JapaneseCollator collator_;
+    bool deferLoads_ = false;
+    bool loadPending_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace snipcase

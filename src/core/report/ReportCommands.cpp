@@ -17,31 +17,36 @@ std::string_view ReportActionName(ReportAction action) noexcept {
 
 bool ReportActionEnabled(ReportAction action, const ReportFacts& f) noexcept {
     const bool records = !f.listEmpty;
+    // While a scan runs, nothing may change the levels or the file under it; marks, the view,
+    // export and copying only read what is there.
+    const bool idle = !f.busy;
     switch (action) {
-    case ReportAction::Grep:
     case ReportAction::AddMark:
     case ReportAction::RemoveMark:
         return records;
+    case ReportAction::Grep:
+        return idle && records;
     case ReportAction::Grep2:
-        return records && f.level != 0;
+        return idle && records && f.level != 0;
     case ReportAction::GrepPrev:
-        return f.level != 0;
+        return idle && f.level != 0;
     case ReportAction::GrepNext:
-        return f.level < f.top;
+        return idle && f.level < f.top;
     case ReportAction::NextMark:
         return records && f.markBelow;
     case ReportAction::PrevMark:
         return records && f.markAbove;
     case ReportAction::ExecBrowser:
         return records && f.hasUrl;
-    case ReportAction::Delete:
     case ReportAction::Copy:
-    case ReportAction::Move:
         return f.anyMarked;
+    case ReportAction::Delete:
+    case ReportAction::Move:
+        return idle && f.anyMarked;
     case ReportAction::SaveToTextFile:
         return records && f.editorHasLines;
     case ReportAction::UpdateRecord:
-        return records && f.anyModified;
+        return idle && records && f.anyModified;
     case ReportAction::WordWrapOff:
     case ReportAction::WordWrapOn:
     case ReportAction::ShowTooBar2:
@@ -60,7 +65,7 @@ std::array<bool, ReportActionCount> ReportActionsEnabled(const ReportFacts& fact
 }
 
 ReportFacts CollectReportFacts(const MemoList& list, int currentRow, bool editorHasLines,
-                               bool anyModified) {
+                               bool anyModified, bool busy) {
     ReportFacts facts;
     facts.listEmpty = list.ListEmpty();
     facts.level = list.CurrentLevel();
@@ -72,6 +77,7 @@ ReportFacts CollectReportFacts(const MemoList& list, int currentRow, bool editor
     facts.hasUrl = record && !record->URL.empty();
     facts.editorHasLines = editorHasLines;
     facts.anyModified = anyModified;
+    facts.busy = busy;
     return facts;
 }
 

@@ -21,6 +21,7 @@ struct ReportFacts {
     bool hasUrl = false;         // the current row's stored address is not empty
     bool editorHasLines = false; // the memo editor holds at least one line
     bool anyModified = false;    // the editor or one of the three fields is modified
+    bool busy = false;           // a scan of the category file runs (load or search)
 };
 
 enum class ReportAction : std::size_t {
@@ -55,8 +56,8 @@ bool ReportActionEnabled(ReportAction action, const ReportFacts& facts) noexcept
 std::array<bool, ReportActionCount> ReportActionsEnabled(const ReportFacts& facts) noexcept;
 
 // The facts the memo list knows, for the grid's current row (1-based; any value while the
-// list is empty); the editor's two facts come from the window.
+// list is empty); the editor's two facts and busy come from the window.
 ReportFacts CollectReportFacts(const MemoList& list, int currentRow, bool editorHasLines,
-                               bool anyModified);
+                               bool anyModified, bool busy = false);
 
 } // namespace snipcase

@@ -14,6 +14,9 @@ namespace {
 // handful of reads however many memos it holds.
 constexpr std::int64_t ReadBlock = std::int64_t{8} << 20;
 
+// Record bytes between two progress reports.
+constexpr std::int64_t ProgressStep = std::int64_t{1} << 20;
+
 class RangeWindow final {
 public:
     explicit RangeWindow(const LockedFile& file) : file_(file) {}
@@ -80,37 +83,83 @@ bool PreparedSearch::Hits(std::string_view recordBytes) const {
                        [&](const PreparedKeyword& k) { return RecordContains(recordBytes, k); });
 }
 
-LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportList& records,
-                              const TLevelList& level, const PreparedSearch& search) {
-    LevelSearchResult result;
+EntrySearchResult SearchEntries(const std::filesystem::path& path,
+                                const std::vector<RecordSpan>& entries,
+                                const PreparedSearch& search, const ScanProgress& progress) {
+    EntrySearchResult result;
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
     if (!file) {
         result.Message = IoErrorMessage(path);
         return result;
     }
-    // Visit the level in file order so that the window moves forward through the file.
-    std::vector<std::size_t> order(level.size());
+    const auto length = [&](std::size_t i) {
+        const RecordSpan& e = entries[i];
+        return e.HeaderPos < 0 ? std::int64_t{0}
+                               : std::max<std::int64_t>(e.EndPos - e.HeaderPos, 0);
+    };
+    // Visit the entries in file order so that the window moves forward through the file.
+    std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto headerOf = [&](std::size_t i) { return records.at(level[i]).HeaderPos; };
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return headerOf(a) < headerOf(b); });
-    std::vector<char> hit(level.size(), 0);
+    if (!std::is_sorted(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return entries[a].HeaderPos < entries[b].HeaderPos;
+        }))
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return entries[a].HeaderPos < entries[b].HeaderPos;
+        });
+    std::int64_t total = 0;
+    if (progress)
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            total += length(i);
+    std::int64_t done = 0;
+    std::int64_t nextReport = 0;
+    std::vector<char> hit(entries.size(), 0);
     RangeWindow window(*file);
     for (const std::size_t i : order) {
-        const ReportRecordView record = records.at(level[i]);
-        if (record.EndPos - record.HeaderPos <= 0 || record.HeaderPos < 0)
+        if (progress && done >= nextReport) {
+            if (!progress(done, total)) {
+                result.Cancelled = true;
+                return result;
+            }
+            nextReport = done + ProgressStep;
+        }
+        const std::int64_t bytes = length(i);
+        if (bytes == 0)
             continue;
-        const std::optional<std::string_view> bytes = window.Get(record.HeaderPos, record.EndPos);
-        if (!bytes) {
+        done += bytes;
+        const RecordSpan& entry = entries[i];
+        const std::optional<std::string_view> text = window.Get(entry.HeaderPos, entry.EndPos);
+        if (!text) {
             result.Message = IoErrorMessage(path);
             return result;
         }
-        hit[i] = search.Hits(*bytes) ? 1 : 0;
+        hit[i] = search.Hits(*text) ? 1 : 0;
     }
-    for (std::size_t i = 0; i < level.size(); ++i)
+    if (progress && !progress(total, total)) {
+        result.Cancelled = true;
+        return result;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
         if (hit[i])
-            result.Hits.push_back(level[i]);
+            result.Hits.push_back(i);
     result.Ok = true;
+    return result;
+}
+
+LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportList& records,
+                              const TLevelList& level, const PreparedSearch& search) {
+    std::vector<RecordSpan> entries;
+    entries.reserve(level.size());
+    for (const std::size_t index : level) {
+        const ReportRecordView record = records.at(index);
+        entries.push_back({record.HeaderPos, record.BodyPos, record.EndPos});
+    }
+    EntrySearchResult found = SearchEntries(path, entries, search);
+    LevelSearchResult result;
+    result.Ok = found.Ok;
+    result.Message = std::move(found.Message);
+    result.Hits.reserve(found.Hits.size());
+    for (const std::size_t position : found.Hits)
+        result.Hits.push_back(level[position]);
     return result;
 }
 

@@ -35,6 +35,23 @@ struct LevelSearchResult {
     TLevelList Hits;     // the entries of the level that hit, in the level's order
 };
 
+struct [[nodiscard]] EntrySearchResult {
+    bool Ok = false;               // false: cancelled, or the file could not be opened or read
+    bool Cancelled = false;        // progress stopped the scan; nothing else is set
+    std::string Message;           // path + "のI/Oエラー" on an I/O failure
+    std::vector<std::size_t> Hits; // positions in entries that hit, ascending
+};
+
+// Reads the given record ranges of the category file (Read mode, others may read) in large
+// blocks taken in file order, and tests each with search. It needs nothing but the ranges, so
+// it may run on any thread while the list they came from is painted. An empty range is no
+// hit; a range reaching past the end of a file that has shrunk is searched as far as it goes.
+// progress, when given, hears the bytes of the ranges done of their total (first once the file
+// is open) and may stop the scan.
+EntrySearchResult SearchEntries(const std::filesystem::path& path,
+                                const std::vector<RecordSpan>& entries,
+                                const PreparedSearch& search, const ScanProgress& progress = {});
+
 // Reads the records of level from the category file (Read mode, others may read) in large
 // blocks taken in file order, and tests each with search. A record whose range is empty is no
 // hit; a range reaching past the end of a file that has shrunk is searched as far as it goes.

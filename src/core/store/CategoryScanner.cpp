@@ -82,23 +82,43 @@ void ScanSpanLine(const RuleLine& line, std::vector<RecordSpan>& spans) {
         spans.push_back({line.Start, line.Start + line.Length, -1});
 }
 
+// Bytes between two progress reports: often enough for a smooth percentage and a quick stop,
+// rare enough to cost nothing beside the scan.
+constexpr std::int64_t ProgressStep = std::int64_t{1} << 20;
+
 // Runs the line rule over the whole file, handing each line to handle; false on a failed
-// open or read (message set), else the offset where the file ended.
+// open or read (message set) and when progress stopped it (cancelled set), else the offset
+// where the file ended.
 template <typename Handle>
 std::optional<std::int64_t> ForEachLine(const std::filesystem::path& path, std::string& message,
-                                        bool& opened, Handle handle) {
+                                        bool& opened, const ScanProgress& progress, bool& cancelled,
+                                        Handle handle) {
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
     opened = file.has_value();
     if (!file) {
         message = IoErrorMessage(path);
         return std::nullopt;
     }
+    const std::int64_t total = progress ? std::max<std::int64_t>(file->Size(), 0) : 0;
+    std::int64_t nextReport = 0;
     LineReader reader(*file);
     RuleLine line;
-    while (reader.Next(line))
+    while (reader.Next(line)) {
+        if (progress && line.Start >= nextReport) {
+            if (!progress(line.Start, total)) {
+                cancelled = true;
+                return std::nullopt;
+            }
+            nextReport = line.Start + ProgressStep;
+        }
         handle(line);
+    }
     if (reader.Failed()) {
         message = IoErrorMessage(path);
+        return std::nullopt;
+    }
+    if (progress && !progress(reader.Position(), total)) {
+        cancelled = true;
         return std::nullopt;
     }
     return reader.Position();
@@ -184,13 +204,14 @@ MarkerKind AcceptedHeader(std::string_view lineText) {
     return TabFieldView(CutAtNul(lineText), 2).size() <= 8 ? kind : MarkerKind::None;
 }
 
-ScanResult ScanCategoryFile(const std::filesystem::path& path) {
+ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress) {
     ScanResult result;
     IndexBuilder builder{result.Records, RecordDigest{}, false};
-    const std::optional<std::int64_t> end = ForEachLine(
-        path, result.Message, result.Opened, [&](const RuleLine& line) { builder.Line(line); });
+    const std::optional<std::int64_t> end =
+        ForEachLine(path, result.Message, result.Opened, progress, result.Cancelled,
+                    [&](const RuleLine& line) { builder.Line(line); });
     if (!end) {
-        result.ReadError = result.Opened;
+        result.ReadError = result.Opened && !result.Cancelled;
         result.Records.clear();
         return result;
     }
@@ -202,8 +223,9 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path) {
 SpanScanResult ScanRecordSpans(const std::filesystem::path& path) {
     SpanScanResult result;
     bool opened = false;
+    bool cancelled = false;
     const std::optional<std::int64_t> end =
-        ForEachLine(path, result.Message, opened,
+        ForEachLine(path, result.Message, opened, {}, cancelled,
                     [&](const RuleLine& line) { ScanSpanLine(line, result.Spans); });
     if (!end) {
         result.Spans.clear();

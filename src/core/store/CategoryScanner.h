@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,15 @@ int CompareDateTime(const ReportRecordView& a, const ReportRecordView& b, int so
 // Sorts level by CompareDateTime; equal stamps keep their order in level.
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection);
 
+// How far a long scan has got: bytes done of total, reported now and then (about every MiB,
+// first once the file is open). Returning false stops the scan, which then reports itself
+// cancelled and keeps nothing. The scans call it on the thread they run on.
+using ScanProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
 struct [[nodiscard]] ScanResult {
     bool Opened = false;    // false: the file could not be opened (Message says so)
     bool ReadError = false; // true: a read failed after the open; Records is then empty
+    bool Cancelled = false; // true: progress stopped the scan; Records is then empty
     std::string Message;    // path + "のI/Oエラー" on either failure, else empty
     TReportList Records;    // live records in file order, numbered
     TLevelList Level0;      // every index once, sorted newest first
@@ -36,8 +43,9 @@ struct [[nodiscard]] ScanResult {
 // Scans a category file (opened in Read mode): header lines are lines of the line rule whose
 // text (cut at a NUL) starts with a marker and whose field 2 has at most 8 bytes. Deleted
 // headers end the record before them and are not listed. Level0 is sorted newest first and
-// No is assigned: the entry at sorted position i gets count - i.
-ScanResult ScanCategoryFile(const std::filesystem::path& path);
+// No is assigned: the entry at sorted position i gets count - i. progress, when given, is
+// told how far the scan got and may stop it.
+ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress = {});
 
 // The scan's header rule for the text of one line of the line rule: the marker when the
 // line is a record header (a marker in its first 8 bytes, and field 2 of its text, cut at the

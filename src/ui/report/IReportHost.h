@@ -69,6 +69,12 @@ public:
     // through a shell. False when the desktop could not open it.
     virtual bool OpenUrl(const QUrl& url) = 0;
 
+    // The memo list reads file on a worker thread from ReportReadingStarted until
+    // ReportReadingEnded (a load or a search), holding its shared lock meanwhile: an append
+    // of the program's own to that file waits for the end instead of failing on the lock.
+    virtual void ReportReadingStarted(const std::filesystem::path& file) { (void)file; }
+    virtual void ReportReadingEnded() {}
+
     // The help document the Help command shows: a file (installed with the program, or put
     // beside it); when it is missing or empty the copy compiled into the program is shown.
     virtual std::filesystem::path HelpFile() const { return {}; }

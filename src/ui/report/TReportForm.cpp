@@ -13,6 +13,7 @@
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportGridDelegate.h"
 #include "ui/report/TReportModel.h"
+#include "ui/report/TScanTask.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -64,6 +65,9 @@ TReportForm::TReportForm(IReportHost& host)
     // No dock areas to move toolbars into, and no menu to hide them.
     setContextMenuPolicy(Qt::NoContextMenu);
     model_ = std::make_unique<TReportModel>(list_);
+    // Scans run on the worker (TReportFormScan.cpp); the list only empties at a load.
+    list_.SetDeferredLoads(true);
+    scanTask_ = new TScanTask(this);
     ChooseSaveFile = [this](const QString& startDir) { return DefaultChooseSaveFile(startDir); };
     AskOpenSavedFile = [this](const QString& question) {
         return DefaultAskOpenSavedFile(question);
@@ -81,6 +85,8 @@ TReportForm::TReportForm(IReportHost& host)
 }
 
 TReportForm::~TReportForm() {
+    // A scan still running is stopped and its thread joined before anything goes.
+    StopScan();
     Guard([this] { FormDestroy(); });
     // The view goes before the model it shows. While it is destroyed it is no longer a table
     // view, yet its viewports and its parent still send events through eventFilter, which must
@@ -89,6 +95,9 @@ TReportForm::~TReportForm() {
 }
 
 void TReportForm::Guard(const std::function<void()>& work) {
+    // The boxes that the list's handlers raise are its own: coming back from one must not
+    // count as coming back from another window of the program (which reloads).
+    const TDialogOwner owner(dialogs_, this);
     (void)CatchAtSlot(work);
 }
 
@@ -111,6 +120,18 @@ void TReportForm::CreateControls() {
     setCentralWidget(MainPanel);
     StatusText = new QLabel(this);
     statusBar()->addWidget(StatusText, 1);
+    CancelScanBtn = new QToolButton(this);
+    CancelScanBtn->setObjectName(QStringLiteral("CancelScanBtn"));
+    CancelScanBtn->setText(QString::fromUtf8("中止"));
+    CancelScanBtn->setAutoRaise(true);
+    CancelScanBtn->setFocusPolicy(Qt::NoFocus);
+    CancelScanBtn->hide();
+    statusBar()->addPermanentWidget(CancelScanBtn);
+    connect(CancelScanBtn, &QToolButton::clicked, this,
+            [this] { Guard([this] { CancelScan(); }); });
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
     statusBar()->setSizeGripEnabled(true);
     CreateEditorMenu();
 }
@@ -304,9 +325,11 @@ void TReportForm::closeEvent(QCloseEvent* event) {
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the list.
+    // Escape does not close the list; it stops a scan that runs.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (ScanRunning())
+            Guard([this] { CancelScan(); });
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -361,21 +384,19 @@ void TReportForm::FileComboChange() {
 }
 
 void TReportForm::LoadCategory() {
-    StatusText->setText(QString::fromUtf8("読み込み中..."));
-    StatusText->repaint(); // seen before the scan blocks the event loop
-    LoadResult result;
-    {
-        THourglass hourglass;
-        result = list_.Load(host_.ReportCategory(), host_.ReportFilePath());
-    }
-    ShowLoaded(result);
+    const LoadResult result = list_.Load(host_.ReportCategory(), host_.ReportFilePath());
+    if (result.Outcome == LoadOutcome::Pending)
+        BeginLoad();
+    else
+        ShowLoaded(result);
 }
 
 void TReportForm::ShowLoaded(const LoadResult& result) {
     model_->Reset();
     SortAscToolBtn->setChecked(false);
     SortDesToolBtn->setChecked(true);
-    StatusText->setText(QString::fromUtf8("完了"));
+    StatusText->setText(QString::fromUtf8(
+        result.Outcome == LoadOutcome::Cancelled ? "読み込みを中止しました" : "完了"));
     ShowLoadResult(result);
     SelectFirstRow();
 }
@@ -385,7 +406,7 @@ void TReportForm::ShowLoadResult(const LoadResult& result) {
         return;
     Editor1->ClearLines();
     Editor1->SetModified(false);
-    if (result.Outcome == LoadOutcome::NoRecords)
+    if (result.Outcome == LoadOutcome::NoRecords || result.Outcome == LoadOutcome::Cancelled)
         ClearFields();
     if (!result.Message.empty())
         dialogs_.Error(QString::fromStdString(result.Message));
@@ -480,13 +501,15 @@ void TReportForm::SelectFirstRow() {
 }
 
 void TReportForm::SortAscToolBtnClick() {
+    if (ScanRunning())
+        return; // the level's order is the search's source
     list_.SetDirection(SortAscToolBtn->isChecked() ? 1 : -1);
     model_->SortChanged();
     SelectFirstRow();
 }
 
 void TReportForm::HeaderMouseDown(int column) {
-    if (!list_.Sort(column))
+    if (ScanRunning() || !list_.Sort(column))
         return;
     model_->SortChanged();
     SelectFirstRow();

@@ -11,7 +11,14 @@
 // TReportFormColumns.cpp (the grid's column widths), TReportFormSearch.cpp (search,
 // narrowing, undo and redo), TReportFormChanges.cpp (delete, copy, move and save of records),
 // TReportFormExport.cpp (export, browser, help, version), TReportFormCatalogue.cpp (the
-// catalogue changing under the window, the shown file gone).
+// catalogue changing under the window, the shown file gone), TReportFormScan.cpp (loads and
+// searches on a worker thread, with progress and cancel).
+//
+// Every scan of the category file (the load, the rescans after delete and move, a search)
+// runs on a worker (TScanTask) over copies of what it needs, while the grid keeps painting
+// from the MemoList; its result is committed on this thread when it ends. Meanwhile the status
+// bar shows the progress and a 中止 (stop) button, Escape stops too, and the commands that
+// would change the levels or the file are disabled.
 //
 // The window is built without a Qt parent and is not modal itself: the tray keeps its View
 // entries closed while it exists, and the registration window that the hot key brings up
@@ -39,6 +46,7 @@ class QMenu;
 class QSplitter;
 class QTableView;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class QWindow;
 
@@ -49,6 +57,7 @@ class TEditor;
 class THelpWindow;
 class TMyIniFile;
 class TReportModel;
+class TScanTask;
 
 class TReportForm final : public QMainWindow, public IReportWindow {
     Q_OBJECT
@@ -86,7 +95,8 @@ public:
     QLineEdit* WindowEdit = nullptr;
     QLineEdit* URLEdit = nullptr;
     TEditor* Editor1 = nullptr;
-    QLabel* StatusText = nullptr; // StatusBar1's one panel
+    QLabel* StatusText = nullptr;         // StatusBar1's one panel
+    QToolButton* CancelScanBtn = nullptr; // "中止" in the status bar while a scan runs
     QMenu* PopupMenu1 = nullptr;
     QAction* ECutBtn1 = nullptr;
     QAction* ECopyBtn1 = nullptr;
@@ -146,11 +156,23 @@ public:
     // The idle update of every action's enabled state.
     void UpdateActions();
 
+    // Whether a load or a search runs on the worker now.
+    bool ScanRunning() const noexcept { return scanKind_ != ScanKind::None; }
+    // Stops the running scan: a search changes nothing, a load leaves the list empty. The
+    // status bar says so.
+    void CancelScan();
+    // The worker of the window's scans (tests pause it through its seam).
+    TScanTask& ScanTask() const { return *scanTask_; }
+
     // The save dialog: the chosen file, or empty when cancelled. Replaceable for tests.
     std::function<QString(const QString& startDir)> ChooseSaveFile;
     // The question after an export: true for Yes and for the box's close box, false for No
     // and Escape. Replaceable for tests.
     std::function<bool(const QString& question)> AskOpenSavedFile;
+
+signals:
+    // A scan has ended and what it gave is in the list; the grid shows it at its next paint.
+    void ScanEnded();
 
 protected:
     bool event(QEvent* event) override;
@@ -197,9 +219,11 @@ private:
     void Connect(ReportAction action, void (TReportForm::*handler)());
 
     // TReportFormSearch.cpp
-    // The search or narrowing: false when the category file could not be opened (the message
-    // is shown and no dialog), true otherwise, whatever the dialog and the scan gave.
-    bool RunSearch(SearchKind kind);
+    // The search or narrowing: asks for keywords and starts the scan, or shows what needs no
+    // scan. The file that cannot be opened gets its message and no dialog.
+    void RunSearch(SearchKind kind);
+    // After a search: its outcome in the status bar, the grid and a box.
+    void ShowSearchResult(const MemoSearchResult& result);
     // After undo or redo: the level's own order from row 1, the status text cleared.
     void ShowLevel();
 
@@ -220,6 +244,20 @@ private:
     // The shown file is gone: said once, then the list shows nothing.
     void ShowFileGone();
 
+    // TReportFormScan.cpp
+    enum class ScanKind { None, Load, Search };
+    // Starts the scan of the pending load (the list is empty meanwhile).
+    void BeginLoad();
+    void LoadEnded(ScanResult scan);
+    void BeginSearch(SearchJob job);
+    void SearchEnded(const SearchJob& job, EntrySearchResult found);
+    // The window while a scan runs: progress, the stop button, the busy cursor, the commands
+    // that would change the list disabled; the host told that the file is being read.
+    void BeginScan(ScanKind kind);
+    void EndScan();
+    // Stops a running scan without its end (before another starts, and at destruction).
+    void StopScan();
+    void ShowProgress();
     // TReportFormExport.cpp
     QString DefaultChooseSaveFile(const QString& startDir);
     bool DefaultAskOpenSavedFile(const QString& question);
@@ -239,6 +277,10 @@ private:
     int savedMemoHeight_ = 0;
     bool placed_ = false;
     bool awaitingFrame_ = false; // the window manager has not framed the window yet
+    TScanTask* scanTask_ = nullptr;
+    ScanKind scanKind_ = ScanKind::None;
+    bool scanCancelled_ = false; // the user stopped the scan that runs
+    QTimer* progressTimer_ = nullptr;
 };
 
 } // namespace snipcase

@@ -239,8 +239,8 @@ void TReportForm::UpdateActions() {
     const bool editorHasLines = !Editor1->document()->isEmpty();
     const bool anyModified = Editor1->Modified() || SubjectEdit->isModified() ||
                              WindowEdit->isModified() || URLEdit->isModified();
-    const std::array<bool, ReportActionCount> enabled =
-        ReportActionsEnabled(CollectReportFacts(list_, CurrentRow(), editorHasLines, anyModified));
+    const std::array<bool, ReportActionCount> enabled = ReportActionsEnabled(
+        CollectReportFacts(list_, CurrentRow(), editorHasLines, anyModified, ScanRunning()));
     for (std::size_t i = 0; i < ReportActionCount; ++i)
         if (actions_[i]->isEnabled() != enabled[i])
             actions_[i]->setEnabled(enabled[i]);

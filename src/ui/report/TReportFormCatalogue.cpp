@@ -42,7 +42,9 @@ void TReportForm::ShowMemoOfMissingFile() {
 void TReportForm::ShowFileGone() {
     const std::string name = list_.Category();
     // Emptied first: nothing is left to read or write, and the grid shows no row while the
-    // box is up.
+    // box is up. A scan of the gone file still running is dropped, never committed.
+    if (ScanRunning())
+        StopScan();
     list_.Clear();
     model_->Reset();
     Editor1->ClearLines();

@@ -83,11 +83,15 @@ void TReportForm::ShowLoading() {
 }
 
 void TReportForm::ShowReloadingChange(const ReloadingChange& result) {
-    // The list holds the new index already: the grid follows before a box lets it paint.
+    // The list is empty (or holds the new index already): the grid follows before a box lets
+    // it paint.
     model_->Reset();
     if (!result.Change.Message.empty())
         dialogs_.Error(QString::fromStdString(result.Change.Message));
-    ShowLoaded(result.Load);
+    if (result.Load.Outcome == LoadOutcome::Pending)
+        BeginLoad(); // the rescan runs on the worker like any load
+    else
+        ShowLoaded(result.Load);
 }
 
 } // namespace snipcase

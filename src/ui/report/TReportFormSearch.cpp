@@ -14,8 +14,7 @@
 namespace snipcase {
 
 void TReportForm::ActGrepExecute() {
-    if (RunSearch(SearchKind::New))
-        SelectFirstRow();
+    RunSearch(SearchKind::New);
 }
 
 void TReportForm::ActGrep2Execute() {
@@ -23,8 +22,7 @@ void TReportForm::ActGrep2Execute() {
         dialogs_.Information(QString::fromStdString(NarrowLimitMessage()));
         return;
     }
-    if (RunSearch(SearchKind::Narrow))
-        SelectFirstRow();
+    RunSearch(SearchKind::Narrow);
 }
 
 void TReportForm::ActGrepPrevExecute() {
@@ -45,13 +43,13 @@ void TReportForm::ShowLevel() {
 
 // A cancelled, blank or fruitless search changes nothing in the list: the level shown keeps
 // its rows and its order, and redo offers what it offered before (MemoList decides that).
-bool TReportForm::RunSearch(SearchKind kind) {
-    // The file is held for reading, others kept from writing, from before the dialog opens
-    // until the scan is over, so the offsets the scan uses stay valid while the user types.
-    const std::optional<LockedFile> held = LockedFile::Open(list_.File(), OpenMode::Read);
-    if (!held) {
+void TReportForm::RunSearch(SearchKind kind) {
+    // The file must open before the dialog shows. It is not held while the user types: the
+    // scan reads the offsets of the index loaded before, which a lock taken now would not make
+    // any truer, and the registration window may append to the file meanwhile.
+    if (!LockedFile::Open(list_.File(), OpenMode::Read)) {
         dialogs_.Error(QString::fromStdString(IoErrorMessage(list_.File())));
-        return false;
+        return;
     }
     TGrepDataForm& grep = host_.GrepDataForm();
     const QString caption =
@@ -65,31 +63,41 @@ bool TReportForm::RunSearch(SearchKind kind) {
         size += frame.size() - this->size();
     const WindowPoint at = CentredOver({frame.x(), frame.y(), frame.width(), frame.height()},
                                        size.width(), size.height());
-    if (!grep.Execute(this, caption, QPoint(at.X, at.Y)))
-        return true;
-    const std::string_view keywords = TrimBytes(grep.Keyword());
-    if (keywords.empty())
-        return true;
-
-    StatusText->setText(QString::fromUtf8("検索中..."));
-    StatusText->repaint(); // seen before the scan blocks the event loop
-    MemoSearchResult result;
-    {
-        THourglass hourglass;
-        result = kind == SearchKind::Narrow ? list_.Narrow(keywords, grep.Precision())
-                                            : list_.Search(keywords, grep.Precision());
+    if (!grep.Execute(this, caption, QPoint(at.X, at.Y))) {
+        SelectFirstRow();
+        return;
     }
-    if (result.Outcome == SearchOutcome::Done || result.Outcome == SearchOutcome::NoHits)
+    SearchStart start = list_.StartSearch(kind, grep.Keyword(), grep.Precision());
+    if (start.Job) {
+        BeginSearch(std::move(*start.Job));
+        return;
+    }
+    ShowSearchResult(start.Immediate);
+}
+
+void TReportForm::ShowSearchResult(const MemoSearchResult& result) {
+    switch (result.Outcome) {
+    case SearchOutcome::Nothing:
+        SelectFirstRow();
+        return;
+    case SearchOutcome::Done:
+    case SearchOutcome::NoHits:
         StatusText->setText(QString::fromUtf8("完了(%1件)").arg(result.Hits));
-    else
+        break;
+    case SearchOutcome::Cancelled:
+        StatusText->setText(QString::fromUtf8("検索を中止しました"));
+        return; // nothing changed, not even the current row
+    default:
         StatusText->clear();
+        break;
+    }
     if (result.Outcome == SearchOutcome::Done)
         model_->Reset();
+    SelectFirstRow();
     if (result.Outcome == SearchOutcome::IoError)
         dialogs_.Error(QString::fromStdString(result.Message));
     else if (!result.Message.empty())
         dialogs_.Information(QString::fromStdString(result.Message));
-    return true;
 }
 
 } // namespace snipcase

@@ -19,6 +19,7 @@
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/store/Catalogue.h"
+#include "core/store/RecordChanges.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportLauncher.h"
 #include "ui/shell/ShellRules.h"
@@ -90,6 +91,12 @@ public:
     TGrepDataForm& GrepDataForm() override { return *GrepDataForm1; }
     TVersionForm& VersionForm() override { return *VersionForm1; }
     std::filesystem::path HelpFile() const override { return paths_.HelpFile; }
+    // An append to the file the memo list reads meanwhile is queued and made at the end.
+    void ReportReadingStarted(const std::filesystem::path& file) override;
+    void ReportReadingEnded() override;
+
+    // Appends waiting for the memo list's scan to let their file go.
+    std::size_t QueuedAppends() const { return queuedAppends_.size(); }
 
     // The rest of the shared state, for reading.
     const std::filesystem::path& LogDir() const { return logDir_; }
@@ -230,8 +237,24 @@ private:
     void WatchCatalogue();
     bool CatalogueBusy() const;
     void ApplyRescannedCatalogue(CategoryList categories);
-    // OK's work: false when nothing was stored (no category, or the file failed).
-    bool StoreMemo();
+    enum class StoreOutcome { Stored, Queued, Failed };
+    // OK's work: Failed when nothing was stored (no category, or the file failed); Queued when
+    // the memo list's own scan holds the file, so the append is made when the scan ends.
+    StoreOutcome StoreMemo();
+    // A memo built and waiting for the memo list's scan (TMainFormRegister.cpp).
+    struct QueuedAppend {
+        std::filesystem::path File;
+        std::string Record;
+        std::string Subject;
+        std::string Text;    // the memo's text, for continuous mode's repeat check
+        bool FromOk = false; // the registration window waits for it (else continuous mode)
+    };
+    // Appends or queues; false when the append failed (the message is up to the caller).
+    bool AppendOrQueue(const QueuedAppend& append, ChangeResult& result);
+    void StoreDone(const QueuedAppend& append, const ChangeResult& result);
+    void FlushQueuedAppends();
+    bool ReadByMemoList(const std::filesystem::path& file) const;
+    void SetOkWaiting(bool waiting);
     void PlayStoreAnimation();
 
     TProgramPaths paths_;
@@ -254,6 +277,9 @@ private:
     std::string sourceUrl_;   // CP932
     TReportLauncher reportLauncher_;
     TCatalogueWatch* catalogueWatch_ = nullptr; // a child object
+    std::filesystem::path reportReading_;       // the file the memo list's worker reads, if any
+    std::vector<QueuedAppend> queuedAppends_;
+    bool okWaiting_ = false; // OK's memo is queued; the window waits with the hourglass
 };
 
 } // namespace snipcase

@@ -51,7 +51,7 @@ void TMainForm::ContinuousAppend() {
     if (Editor1->TextCp932() == lastAutoText_)
         return; // the same text twice in a row is stored once
     PlayStoreAnimation();
-    if (!StoreMemo()) {
+    if (StoreMemo() == StoreOutcome::Failed) {
         // Forget the text that was not stored, so that copying it again retries the store
         // instead of being skipped as a repeat.
         lastAutoText_.clear();

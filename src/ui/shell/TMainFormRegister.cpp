@@ -3,8 +3,10 @@
 
 #include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
+#include "core/store/LockedFile.h"
 #include "core/store/RecordChanges.h"
 #include "core/store/RecordFormat.h"
+#include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -19,8 +21,10 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 #include <ctime>
+#include <utility>
 
 namespace snipcase {
 
@@ -29,6 +33,12 @@ void TMainForm::ShowRegistrationWindow() {
 }
 
 void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
+    if (okWaiting_) {
+        // The window waits for its memo to be stored: it keeps what it shows.
+        raise();
+        ActivateWindow(*this, userTime);
+        return;
+    }
     if (!clipboard_.HasText())
         return;
     Editor1->SetTextCp932(clipboard_.Text());
@@ -54,36 +64,126 @@ void TMainForm::FileComboChange() {
 }
 
 void TMainForm::OKBtnClick() {
-    StoreMemo();
+    if (okWaiting_)
+        return; // the memo is queued already
+    (void)StoreMemo();
 }
 
-bool TMainForm::StoreMemo() {
+TMainForm::StoreOutcome TMainForm::StoreMemo() {
     const std::string missing =
         MissingCategoryMessage(ToCp932(FileCombo->currentText()), FileCombo->count() > 0);
     if (!missing.empty()) {
         dialogs_.Information(QString::fromStdString(missing));
-        return false;
+        return StoreOutcome::Failed;
     }
     const MemoStamp stamp = StampFor(std::time(nullptr));
     const std::string subject = ToCp932(SubjectCombo->currentText());
     // Header, the editor's lines each with CR LF, and the closing empty line, built on the
     // editor's whole text: a memo of many megabytes is not cut into a string per line.
-    std::string record = BuildHeaderLine(stamp.Date, stamp.Time, subject,
-                                         ToCp932(WindowEdit->text()), ToCp932(URLEdit->text()));
-    record += Editor1->TextCp932();
-    record += LineEnd;
-    const ChangeResult appended = AppendRecord(memoFilePath_, record);
+    QueuedAppend append;
+    append.Text = Editor1->TextCp932();
+    append.Record = BuildHeaderLine(stamp.Date, stamp.Time, subject, ToCp932(WindowEdit->text()),
+                                    ToCp932(URLEdit->text()));
+    append.Record += append.Text;
+    append.Record += LineEnd;
+    append.File = memoFilePath_;
+    append.Subject = subject;
+    append.FromOk = isVisible(); // continuous mode stores while the window is hidden
+    ChangeResult appended;
+    if (!AppendOrQueue(append, appended)) {
+        if (append.FromOk)
+            SetOkWaiting(true);
+        return StoreOutcome::Queued;
+    }
     if (!appended.Ok) {
         // Nothing was written (a failed append is cut back); the window stays as it is.
         dialogs_.Error(QString::fromStdString(appended.Message));
-        return false;
+        return StoreOutcome::Failed;
     }
-    hide();
-    AddToSubjectHistory(subjectHistory_, subject);
-    return true;
+    StoreDone(append, appended);
+    return StoreOutcome::Stored;
+}
+
+// True when the append was tried (result set); false when it was queued. The memo list's own
+// scan holds the file with a shared lock: then the append waits for its end, behind any
+// append to that file queued before it. A lock held by anyone else fails at once.
+bool TMainForm::AppendOrQueue(const QueuedAppend& append, ChangeResult& result) {
+    const auto queuedFor = [&](const std::filesystem::path& file) {
+        for (const QueuedAppend& waiting : queuedAppends_)
+            if (waiting.File == file)
+                return true;
+        return false;
+    };
+    if (!queuedFor(append.File)) {
+        const std::uint64_t conflicts = LockConflictsOnThisThread();
+        result = AppendRecord(append.File, append.Record);
+        if (result.Ok || LockConflictsOnThisThread() == conflicts || !ReadByMemoList(append.File))
+            return true;
+    }
+    queuedAppends_.push_back(append);
+    return false;
+}
+
+void TMainForm::StoreDone(const QueuedAppend& append, const ChangeResult& result) {
+    if (append.FromOk)
+        SetOkWaiting(false);
+    if (!result.Ok) {
+        dialogs_.Error(QString::fromStdString(result.Message));
+        // Continuous mode: copying the text again stores it, instead of passing it over as
+        // a repeat.
+        if (!append.FromOk && Editor1->TextCp932() == append.Text) {
+            lastAutoText_.clear();
+            Editor1->SetTextCp932({});
+        }
+        return;
+    }
+    if (append.FromOk)
+        hide();
+    AddToSubjectHistory(subjectHistory_, append.Subject);
+}
+
+void TMainForm::FlushQueuedAppends() {
+    std::vector<QueuedAppend> waiting = std::exchange(queuedAppends_, {});
+    for (const QueuedAppend& append : waiting) {
+        ChangeResult result;
+        if (AppendOrQueue(append, result))
+            StoreDone(append, result);
+    }
+}
+
+bool TMainForm::ReadByMemoList(const std::filesystem::path& file) const {
+    if (reportReading_.empty())
+        return false;
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(reportReading_, file, error);
+    return error ? reportReading_ == file : same;
+}
+
+void TMainForm::ReportReadingStarted(const std::filesystem::path& file) {
+    reportReading_ = file;
+}
+
+void TMainForm::ReportReadingEnded() {
+    reportReading_.clear();
+    // Not from inside the memo list's handler: a box of the append must not run there.
+    if (!queuedAppends_.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { CatchAtSlot([this] { FlushQueuedAppends(); }); }, Qt::QueuedConnection);
+}
+
+void TMainForm::SetOkWaiting(bool waiting) {
+    okWaiting_ = waiting;
+    OKBtn->setEnabled(!waiting);
+    CancelBtn->setEnabled(!waiting);
+    if (waiting)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 void TMainForm::CancelBtnClick() {
+    if (okWaiting_)
+        return; // the memo is on its way into the file
     hide();
     SetTrayEnabled(true);
 }
