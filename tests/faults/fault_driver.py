@@ -430,40 +430,69 @@ def check_changed_underneath(driver):
 # A sync tool brings another machine's version of a file: it deletes the file (ignoring any
 # lock) and renames its own temporary file into place a moment later.
 THEIRS = record(b"theirs", [b"from the other machine"])
-SYNC_TMP = "Logs/.syncthing.Memo.Log.tmp"
-REPLACE = "rm Logs/Memo.Log; (sleep 0.3 && mv " + SYNC_TMP + " Logs/Memo.Log) &"
+
+
+def marked_deleted(data, subject):
+    at = data.index(LIVE + FIXED_STAMP + b"\t" + subject + b"\t")
+    return data[:at] + DELETED + data[at + len(DELETED):]
+
+
+def edited_once(memo):
+    return (memo.startswith(marked_deleted(MIXED, b"three") + THEIRS) and
+            memo.count(b"\tedited\t") == 1)
+
+
+# (command, its command line, standard input, the file replaced, what replaces it, the rule
+# for that file afterwards, whether the command succeeds). MIXED's live records are numbered
+# from the newest: "one" 3, "three" 2, "five" 1.
 REPLACED_UNDERNEATH = [
-    ("add", cli("add", "Memo", "--subject", "s"), b"new memo\n"),
-    ("compact", cli("compact", "Memo"), b""),
+    ("add", cli("add", "Memo", "--subject", "s"), b"new memo\n", "Memo", THEIRS,
+     lambda memo: memo.startswith(THEIRS) and memo.count(b"new memo") == 1, True),
+    ("compact", cli("compact", "Memo"), b"", "Memo", THEIRS, lambda memo: memo == THEIRS, False),
+    ("copy", cli("copy", "Memo", "3", "1", "Other"), b"", "Other", THEIRS,
+     lambda other: other == THEIRS + A + E, True),
+    ("move", cli("move", "Memo", "1", "Other"), b"", "Other", THEIRS,
+     lambda other: other == THEIRS + E, True),
+    # The other machine appended a memo: the records read are where they were.
+    ("remove", cli("remove", "Memo", "1"), b"", "Memo", MIXED + THEIRS,
+     lambda memo: memo == marked_deleted(MIXED, b"five") + THEIRS, True),
+    ("edit", cli("edit", "Memo", "2", "--subject", "edited"), b"", "Memo", MIXED + THEIRS,
+     edited_once, True),
+    # The other machine's file holds other records: nothing may be marked in it.
+    ("remove from another version", cli("remove", "Memo", "1"), b"", "Memo", THEIRS,
+     lambda memo: memo == THEIRS, False),
 ]
 
 
 def check_replaced_underneath(driver):
-    """The category file is replaced right after a writer wrote to it and before it checked that
-    the path still names the file it wrote: an append is made again, once, on the file that is
-    there now; a compaction gives up and leaves the new file alone."""
+    """A category file is replaced right after a command wrote to it and before it checked that
+    the path still names the file it wrote: the write is made again, once, on the file that is
+    there now, and checked against it as the first one was; a compaction gives up."""
     problems = []
-    for name, argv, stdin in REPLACED_UNDERNEATH:
-        op = Operation(f"{name} while a sync tool replaces the file",
-                       {"Logs/Memo.Log": MIXED, SYNC_TMP: THEIRS, **OTHER}, argv, stdin)
+    for name, argv, stdin, target, replacement, rule, succeeds in REPLACED_UNDERNEATH:
+        path = f"Logs/{target}.Log"
+        sync_tmp = f"Logs/.syncthing.{target}.Log.tmp"
+        op = Operation(f"{name} while a sync tool replaces {target}",
+                       {"Logs/Memo.Log": MIXED, sync_tmp: replacement, **OTHER}, argv, stdin)
         root = driver.prepare(op)
         checks = [n for n, call in enumerate(driver.run(op, root).calls, 1)
-                  if call[:2] == ("stat", "Logs/Memo.Log")]
+                  if call[:2] == ("stat", path)]
         shutil.rmtree(root)
         if not checks:
             problems.append(f"{op.name}: the path was never checked after the write")
             continue
         root = driver.prepare(op)
-        op.env = {"SNIPCASE_FAULT_RUN": f"cd {root} && {REPLACE}"}
+        op.env = {"SNIPCASE_FAULT_RUN":
+                  f"cd {root} && rm {path}; (sleep 0.3 && mv {sync_tmp} {path}) &"}
         run = driver.run(op, root, checks[0], "RUN")
         time.sleep(0.5)  # the sync tool's rename, for a writer that does not wait for it
         after = snapshot(root)
-        memo = after.get("Logs/Memo.Log", b"")
-        if name == "add":
-            if run.status != 0 or not memo.startswith(THEIRS) or memo.count(b"new memo") != 1:
-                problems.append(f"{op.name}: status {run.status}, file {memo!r}")
-        elif run.status == 0 or memo != THEIRS or "読み込み時と変化している".encode() not in run.stderr:
-            problems.append(f"{op.name}: status {run.status}, file {memo!r}, {run.stderr!r}")
+        data = after.get(path, b"")
+        if (run.status == 0) != succeeds or not rule(data):
+            problems.append(f"{op.name}: status {run.status}, {path} {data!r}, {run.stderr!r}")
+        if target == "Other" and after.get("Logs/Memo.Log") != (
+                marked_deleted(MIXED, b"five") if name == "move" else MIXED):
+            problems.append(f"{op.name}: the source is {after.get('Logs/Memo.Log')!r}")
         stray = [k for k in after if k.endswith(".tmp")]
         if stray:
             problems.append(f"{op.name}: left {stray}")

@@ -89,40 +89,66 @@ std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view r
     return *at + static_cast<std::int64_t>(lineEnd.size());
 }
 
-ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
-    // A sync tool may replace the file while it is locked (it ignores locks): the append then
-    // went into a file that is gone, and is made once more on the file that is there now.
+namespace {
+
+// Opens path for a change and lets write do its part on it (Ok: written, still open). Before
+// the lock goes, the path must still name the file written: a sync tool may have replaced it
+// meanwhile (it ignores locks), and what went into the file it deleted is lost with it. Then
+// the whole write is made once more on the file that is there now (after waiting a moment for
+// it to appear), with the same checks against it.
+template <typename Result, typename Write>
+Result WriteChecked(const std::filesystem::path& path, Write write) {
+    const auto ioError = [&] {
+        Result failed;
+        failed.Message = IoErrorMessage(path);
+        return failed;
+    };
     for (int attempt = 0;; ++attempt) {
         std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-        if (!file || !AppendOnNewLine(*file, recordBytes))
-            return Failure(IoErrorMessage(path));
+        if (!file)
+            return ioError();
+        Result done = write(*file);
+        if (!done.Ok)
+            return done;
         const PathCheck check = file->CheckPath();
-        if (check == PathCheck::Same)
-            return file->Close() ? ChangeResult{true, {}} : Failure(IoErrorMessage(path));
-        (void)file->Close(); // what it holds is lost with it
+        if (check == PathCheck::Same) {
+            if (file->Close())
+                return done;
+            // Written but perhaps not kept: what the write did is still told (a save's copy).
+            done.Ok = false;
+            done.Message = IoErrorMessage(path);
+            return done;
+        }
+        (void)file->Close();
         if (check == PathCheck::Failed || attempt == 1 || !WaitForPath(path))
-            return Failure(IoErrorMessage(path));
+            return ioError();
     }
 }
 
+} // namespace
+
+ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
+    return WriteChecked<ChangeResult>(path, [&](LockedFile& file) {
+        return AppendOnNewLine(file, recordBytes) ? ChangeResult{true, {}}
+                                                  : Failure(IoErrorMessage(path));
+    });
+}
+
 ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list) {
-    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-    if (!file)
-        return Failure(IoErrorMessage(path));
-    for (const ReportRecordView entry : list) {
-        if (!entry.Marked)
-            continue;
-        const RecordCheck check = CheckRecord(*file, entry);
-        if (check == RecordCheck::ReadFailed)
-            return Failure(IoErrorMessage(path));
-        if (check == RecordCheck::Changed)
-            return Failure(ChangedDeleteMessage);
-        if (!file->WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1)))
-            return Failure(IoErrorMessage(path));
-    }
-    if (!file->Close())
-        return Failure(IoErrorMessage(path));
-    return ChangeResult{true, {}};
+    return WriteChecked<ChangeResult>(path, [&](LockedFile& file) {
+        for (const ReportRecordView entry : list) {
+            if (!entry.Marked)
+                continue;
+            const RecordCheck check = CheckRecord(file, entry);
+            if (check == RecordCheck::ReadFailed)
+                return Failure(IoErrorMessage(path));
+            if (check == RecordCheck::Changed)
+                return Failure(ChangedDeleteMessage);
+            if (!file.WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1)))
+                return Failure(IoErrorMessage(path));
+        }
+        return ChangeResult{true, {}};
+    });
 }
 
 ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
@@ -130,24 +156,22 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
     std::optional<LockedFile> from = LockedFile::Open(source, OpenMode::Read);
     if (!from)
         return Failure(IoErrorMessage(source));
-    std::optional<LockedFile> to = LockedFile::Open(destination, OpenMode::Change);
-    if (!to)
-        return Failure(IoErrorMessage(destination));
-    for (const ReportRecordView entry : list) {
-        if (!entry.Marked)
-            continue;
-        const RecordCheck check = CheckRecord(*from, entry);
-        if (check == RecordCheck::ReadFailed)
-            return Failure(IoErrorMessage(source));
-        if (check == RecordCheck::Changed)
-            return Failure(ChangedCopyMessage);
-        if (!CopyRange(*from, *to, entry))
-            return Failure(IoErrorMessage(destination));
-    }
-    // A move deletes its records only after this: the copies must surely be there.
-    if (!to->Close())
-        return Failure(IoErrorMessage(destination));
-    return ChangeResult{true, {}};
+    // A move deletes its records only after this: the copies must surely be in the file that
+    // the destination's name leads to.
+    return WriteChecked<ChangeResult>(destination, [&](LockedFile& to) {
+        for (const ReportRecordView entry : list) {
+            if (!entry.Marked)
+                continue;
+            const RecordCheck check = CheckRecord(*from, entry);
+            if (check == RecordCheck::ReadFailed)
+                return Failure(IoErrorMessage(source));
+            if (check == RecordCheck::Changed)
+                return Failure(ChangedCopyMessage);
+            if (!CopyRange(*from, to, entry))
+                return Failure(IoErrorMessage(destination));
+        }
+        return ChangeResult{true, {}};
+    });
 }
 
 std::string OldCopyLiveMessage(const std::filesystem::path& path) {
@@ -159,41 +183,44 @@ std::string OldCopyLiveMessage(const std::filesystem::path& path) {
 SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
                             std::string_view subject, std::string_view window, std::string_view url,
                             const std::vector<std::string>& lines) {
-    SaveResult result;
-    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
-    if (!file) {
-        result.Message = IoErrorMessage(path);
-        return result;
-    }
-    const RecordCheck check = CheckRecord(*file, entry);
-    if (check != RecordCheck::AsRead) {
-        result.Message = check == RecordCheck::ReadFailed ? IoErrorMessage(path)
-                                                          : std::string(ChangedDeleteMessage);
-        return result;
-    }
     const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
     const std::string record = BuildRecord(entry.Date, entry.Time, subject, window, url, lines);
-    // The new record goes in first: if the append fails, the old one is still live.
-    const std::optional<std::int64_t> at = AppendOnNewLine(*file, record);
-    if (!at) {
-        result.Message = IoErrorMessage(path);
-        return result;
-    }
-    const std::int64_t oldHeader = entry.HeaderPos;
-    result.Appended = true;
-    entry.HeaderPos = *at;
-    entry.BodyPos = *at + static_cast<std::int64_t>(header.size());
-    entry.EndPos = *at + static_cast<std::int64_t>(record.size());
-    entry.Subject = std::string(subject);
-    entry.Window = std::string(window);
-    entry.URL = std::string(url);
-    entry.Digest = DigestOf(std::string_view(record).substr(1));
-    if (!file->WriteAt(oldHeader, std::string_view(&DeletedMarkerByte, 1)) || !file->Close()) {
-        // Both copies are live now; the memo is shown twice at the next scan but not lost.
+    TReportRecord saved = entry;
+    SaveResult result = WriteChecked<SaveResult>(path, [&](LockedFile& file) {
+        SaveResult done;
+        const RecordCheck check = CheckRecord(file, entry);
+        if (check != RecordCheck::AsRead) {
+            done.Message = check == RecordCheck::ReadFailed ? IoErrorMessage(path)
+                                                            : std::string(ChangedDeleteMessage);
+            return done;
+        }
+        // The new record goes in first: if the append fails, the old one is still live.
+        const std::optional<std::int64_t> at = AppendOnNewLine(file, record);
+        if (!at) {
+            done.Message = IoErrorMessage(path);
+            return done;
+        }
+        done.Appended = true;
+        saved.HeaderPos = *at;
+        saved.BodyPos = *at + static_cast<std::int64_t>(header.size());
+        saved.EndPos = *at + static_cast<std::int64_t>(record.size());
+        saved.Subject = std::string(subject);
+        saved.Window = std::string(window);
+        saved.URL = std::string(url);
+        saved.Digest = DigestOf(std::string_view(record).substr(1));
+        if (!file.WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1))) {
+            // Both copies are live now; the memo is shown twice at the next scan but not lost.
+            done.Message = OldCopyLiveMessage(path);
+            return done;
+        }
+        done.Ok = true;
+        return done;
+    });
+    // A failed close after the append: both copies may stand, as after a failed marker.
+    if (!result.Ok && result.Appended && result.Message == IoErrorMessage(path))
         result.Message = OldCopyLiveMessage(path);
-        return result;
-    }
-    result.Ok = true;
+    if (result.Appended)
+        entry = saved;
     return result;
 }
 
