@@ -57,15 +57,21 @@ ChangeResult Failure(std::string_view message) {
     return ChangeResult{false, std::string(message)};
 }
 
-// Appends one record's whole range, read with one read, to destination.
-bool CopyRange(const LockedFile& source, LockedFile& destination, const ReportRecordView& entry) {
+// Reads one record's whole range with one read into bytes, for a copy, and checks it as
+// CheckRecord does: the copy appends exactly the bytes it checked, read once.
+RecordCheck ReadCheckedRecord(const LockedFile& file, const ReportRecordView& entry,
+                              std::string& bytes) {
     const std::int64_t length = entry.EndPos - entry.HeaderPos;
-    if (length <= 0)
-        return true;
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (source.ReadAt(entry.HeaderPos, bytes) != length)
-        return false;
-    return AppendOnNewLine(destination, bytes).has_value();
+    if (entry.HeaderPos < 0 || length < static_cast<std::int64_t>(LiveMarker.size()))
+        return RecordCheck::Changed;
+    bytes.assign(static_cast<std::size_t>(length), '\0');
+    const std::int64_t got = file.ReadAt(entry.HeaderPos, bytes);
+    if (got < 0)
+        return RecordCheck::ReadFailed;
+    if (got != length || !std::string_view(bytes).starts_with(LiveMarker))
+        return RecordCheck::Changed;
+    return DigestOf(std::string_view(bytes).substr(1)) == entry.Digest ? RecordCheck::AsRead
+                                                                       : RecordCheck::Changed;
 }
 
 } // namespace
@@ -159,15 +165,16 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
     // A move deletes its records only after this: the copies must surely be in the file that
     // the destination's name leads to.
     return WriteChecked<ChangeResult>(destination, [&](LockedFile& to) {
+        std::string bytes;
         for (const ReportRecordView entry : list) {
             if (!entry.Marked)
                 continue;
-            const RecordCheck check = CheckRecord(*from, entry);
+            const RecordCheck check = ReadCheckedRecord(*from, entry, bytes);
             if (check == RecordCheck::ReadFailed)
                 return Failure(IoErrorMessage(source));
             if (check == RecordCheck::Changed)
                 return Failure(ChangedCopyMessage);
-            if (!CopyRange(*from, to, entry))
+            if (!AppendOnNewLine(to, bytes))
                 return Failure(IoErrorMessage(destination));
         }
         return ChangeResult{true, {}};
