@@ -107,6 +107,19 @@ pair "list vs count" 5 "$cli --dir $L list bench" "$cli --dir $L count bench"
 peak "list" 0.35 "$cli --dir $L list bench"
 peak "grep (index)" 0.35 "$cli --dir $L grep bench fox"
 
+# merge of a conflict copy: the category is the generated file, its copy the same file with
+# about 1 MB of other memos at its end (as another machine appends them), both restored before
+# each run; the reference counts the two files as two categories.
+"$gen" "$work/theirs.part" $((1024 * 1024)) 2
+cat "$master" "$work/theirs.part" >"$work/copy.bin"
+cp "$master" "$L/one.Log"
+cp "$work/copy.bin" "$L/two.Log"
+conflict="$L/merging.sync-conflict-20261215-101010-ABCDEFG.Log"
+pair "merge vs count of both" 3 "$cli --dir $L merge merging" \
+    "bash -c '$cli --dir $L count one && $cli --dir $L count two'" \
+    "rm -rf $L/merged && cp $master $L/merging.Log && cp $work/copy.bin $conflict"
+rm -rf "$L/merged" "$L/merging.Log" "$conflict" "$L/one.Log" "$L/two.Log" "$work/copy.bin"
+
 # The memo search against GNU grep. hyperfine takes UTF-8 command lines only, so grep reads
 # the CP932 keyword from a file.
 s="$cli --dir $L grep --count"

@@ -46,8 +46,9 @@ bool LosesAFile(const CategoryList& before, const CategoryList& after) {
 
 bool SameCatalogue(const CategoryList& a, const CategoryList& b) {
     return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](const Category& x, const Category& y) { return x.Name == y.Name && x.File == y.File; });
+        a.begin(), a.end(), b.begin(), b.end(), [](const Category& x, const Category& y) {
+            return x.Name == y.Name && x.File == y.File && x.ConflictCopies == y.ConflictCopies;
+        });
 }
 
 std::optional<std::size_t> SelectAfterRefill(const CategoryList& categories,

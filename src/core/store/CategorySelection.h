@@ -52,7 +52,7 @@ std::optional<std::size_t> SelectAfterRescan(const CategoryList& categories,
 // or only for the moment a sync tool takes to rename its new copy into place.
 bool LosesAFile(const CategoryList& before, const CategoryList& after);
 
-// The same entries (names and files) in the same order.
+// The same entries (names, files and conflict copies) in the same order.
 bool SameCatalogue(const CategoryList& a, const CategoryList& b);
 
 // The continuous memo dialog's box when it is refilled: its own pick while that file is still

@@ -4,6 +4,7 @@
 
 #include "core/store/CategorySelection.h"
 #include "ui/shell/CatalogueWatch.h"
+#include "ui/shell/ConflictMerge.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@ void TMainForm::WatchCatalogue() {
     catalogueWatch_->Apply = [this](CategoryList categories) {
         ApplyRescannedCatalogue(std::move(categories));
     };
+    conflictMerge_ = new TConflictMerge(dialogs_, logDir_, this);
+    conflictMerge_->Merged = [this] { catalogueWatch_->Poke(); };
+    conflictMerge_->CatalogueChanged(categoryList_);
 }
 
 void TMainForm::CatalogueMayHaveChanged() {
@@ -52,6 +56,7 @@ void TMainForm::ApplyRescannedCatalogue(CategoryList categories) {
     if (!continuousMode_)
         FileComboChange();
     reportLauncher_.CatalogueChanged();
+    conflictMerge_->CatalogueChanged(categoryList_);
 }
 
 } // namespace snipcase

@@ -10,6 +10,7 @@
 #include "ui/editor/TEditor.h"
 #include "ui/report/TVersionForm.h"
 #include "ui/search/TGrepDataForm.h"
+#include "ui/shell/ConflictMerge.h"
 #include "ui/shell/LabelFit.h"
 #include "ui/shell/TAutoModeForm.h"
 
@@ -217,6 +218,8 @@ void TMainForm::FillCategoryCombo(QComboBox* combo) const {
 
 void TMainForm::RescanCategories() {
     categoryList_ = snipcase::RescanCategories(logDir_);
+    if (conflictMerge_ != nullptr)
+        conflictMerge_->CatalogueChanged(categoryList_);
 }
 
 void TMainForm::hideEvent(QHideEvent* event) {

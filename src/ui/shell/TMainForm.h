@@ -47,6 +47,7 @@ class IClipboardSource;
 class IDialogs;
 class TAutoModeForm;
 class TCatalogueWatch;
+class TConflictMerge;
 class TEditor;
 class TGrepDataForm;
 class TVersionForm;
@@ -115,6 +116,7 @@ public:
     // The watch on the data folder that keeps the catalogue in step with it (its settle time
     // is what tests shorten).
     TCatalogueWatch& CatalogueWatch() const { return *catalogueWatch_; }
+    TConflictMerge& ConflictMerge() const { return *conflictMerge_; }
 
     // Builds the memo list window for a View entry (empty: the entries open nothing).
     void SetReportWindowFactory(TReportWindowFactory factory);
@@ -277,6 +279,7 @@ private:
     std::string sourceUrl_;   // CP932
     TReportLauncher reportLauncher_;
     TCatalogueWatch* catalogueWatch_ = nullptr; // a child object
+    TConflictMerge* conflictMerge_ = nullptr;   // a child object
     std::filesystem::path reportReading_;       // the file the memo list's worker reads, if any
     std::vector<QueuedAppend> queuedAppends_;
     bool okWaiting_ = false; // OK's memo is queued; the window waits with the hourglass
