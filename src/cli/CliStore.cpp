@@ -1,6 +1,6 @@
 #include "cli/CliStore.h"
 
-#include "core/store/LockedFile.h"
+#include "core/io/IoErrorMessage.h"
 #include "core/text/Cp932.h"
 
 #include <algorithm>

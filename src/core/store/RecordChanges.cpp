@@ -1,5 +1,6 @@
 #include "core/store/RecordChanges.h"
 
+#include "core/io/IoErrorMessage.h"
 #include "core/store/LineTail.h"
 #include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
