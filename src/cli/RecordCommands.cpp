@@ -2,6 +2,7 @@
 // numbers that list and show print. The list is loaded and marked as the window would, and the
 // window's own operations do the work.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "cli/LockWait.h"
 #include "core/report/MemoList.h"
 #include "core/report/ReportCommands.h"
@@ -53,10 +54,8 @@ std::optional<int> RowOf(const std::vector<int>& rows, std::int32_t no) {
 // message and returns its exit status; ExitOk when every number was found and marked.
 int LoadAndMark(CliContext& ctx, const std::string& nameUtf8,
                 const std::vector<std::int32_t>& numbers, MemoList& list) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, nameUtf8, failure);
+    const auto category = RequireCategoryInDataDirectory(ctx, nameUtf8, failure);
     if (!category)
         return failure;
     const LoadResult loaded = list.Load(category->Name, category->File);
@@ -78,7 +77,9 @@ bool Enabled(ReportAction action, const MemoList& list, int row, bool modified) 
     return ReportActionEnabled(action, CollectReportFacts(list, row, false, modified));
 }
 
-int Remove(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int RemoveCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     std::vector<std::int32_t> numbers;
     double wait = 0;
@@ -95,6 +96,8 @@ int Remove(CliContext& ctx, const std::vector<std::string>& args) {
         return removed.Change.Ok ? ExitOk : Fail(attempt, removed.Change.Message, ExitIoError);
     });
 }
+
+namespace {
 
 // copy and move: the destination is looked up like the source. A move whose copies went
 // through but whose deletion met a lock is run again whole: the copies are then made twice,
@@ -124,13 +127,17 @@ int Transfer(CliContext& ctx, const std::vector<std::string>& args, const char* 
     });
 }
 
-int Copy(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int CopyCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return Transfer(ctx, args, "copy", ReportAction::Copy);
 }
 
-int Move(CliContext& ctx, const std::vector<std::string>& args) {
+int MoveCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return Transfer(ctx, args, "move", ReportAction::Move);
 }
+
+namespace {
 
 // One try of edit: the record is found again in a fresh load.
 int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
@@ -166,7 +173,9 @@ int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
     return saved.Ok ? ExitOk : Fail(ctx, saved.Message, ExitIoError);
 }
 
-int Edit(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int EditCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     std::vector<std::int32_t> numbers;
     double wait = 0;
@@ -191,13 +200,4 @@ int Edit(CliContext& ctx, const std::vector<std::string>& args) {
     });
 }
 
-const CliCommand removeCommand("remove", "remove CATEGORY NO... [--wait SECONDS]", Remove);
-const CliCommand copyCommand("copy", "copy CATEGORY NO... DEST [--wait SECONDS]", Copy);
-const CliCommand moveCommand("move", "move CATEGORY NO... DEST [--wait SECONDS]", Move);
-const CliCommand editCommand(
-    "edit",
-    "edit CATEGORY NO [--subject S] [--window W] [--url U] [--body - < TEXT] [--wait SECONDS]",
-    Edit);
-
-} // namespace
 } // namespace snipcase::cli
