@@ -141,7 +141,7 @@ namespace {
 
 // One try of edit: the record is found again in a fresh load.
 int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
-             const std::optional<std::vector<std::string>>& newLines) {
+             const std::optional<std::string>& newText) {
     MemoList list;
     if (const int rc = LoadAndMark(ctx, parsed.positional[0], {}, list); rc != ExitOk)
         return rc;
@@ -149,7 +149,7 @@ int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
     if (!row)
         return NoSuchRecord(ctx, parsed.positional[0], no);
     const bool modified =
-        newLines || parsed.Option("subject") || parsed.Option("window") || parsed.Option("url");
+        newText || parsed.Option("subject") || parsed.Option("window") || parsed.Option("url");
     if (!Enabled(ReportAction::UpdateRecord, list, *row, modified))
         return UsageError(ctx, "edit");
     const ReportRecordView record = *list.RecordAt(*row);
@@ -158,18 +158,19 @@ int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
         const std::string* value = parsed.Option(name);
         return value ? Utf8ToCp932(*value) : std::string(kept);
     };
-    std::vector<std::string> lines;
-    if (newLines) {
-        lines = *newLines;
+    // The body as show prints it and the memo list's editor holds it.
+    std::string text;
+    if (newText) {
+        text = *newText;
     } else {
-        const RangeResult kept = ReadRecordRange(list.File(), record.BodyPos, record.EndPos);
+        RangeResult kept = ReadRecordRange(list.File(), record.BodyPos, record.EndPos);
         if (!kept.Ok)
             return Fail(ctx, kept.Message, ExitIoError);
-        lines = SplitEditorLines(kept.Bytes);
+        text = std::move(kept.Bytes);
     }
     const SaveResult saved =
         list.SaveEdited(*row, field("subject", record.Subject), field("window", record.Window),
-                        field("url", record.URL), lines);
+                        field("url", record.URL), text);
     return saved.Ok ? ExitOk : Fail(ctx, saved.Message, ExitIoError);
 }
 
@@ -188,15 +189,15 @@ int EditCommand(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "edit");
     if (!FieldsAreOneLine(ctx, parsed))
         return ExitRefused;
-    // The new body, read once: the lines the editor would hold for it (as show prints a body).
-    std::optional<std::vector<std::string>> newLines;
+    // The new body, read once: the text the editor would hold for it (as show prints a body).
+    std::optional<std::string> newText;
     if (body != nullptr) {
         const std::string text{std::istreambuf_iterator<char>(ctx.in),
                                std::istreambuf_iterator<char>()};
-        newLines = SplitEditorLines(Utf8ToCp932(text));
+        newText = Utf8ToCp932(text);
     }
     return RunWaiting(ctx, wait, [&](CliContext& attempt) {
-        return EditOnce(attempt, parsed, numbers[0], newLines);
+        return EditOnce(attempt, parsed, numbers[0], newText);
     });
 }
 
