@@ -1,14 +1,13 @@
 // categories, new, delete, rename: the catalogue of the data directory.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "cli/LockWait.h"
 #include "core/text/Cp932.h"
 
 #include <ostream>
 
 namespace snipcase::cli {
-namespace {
-
-int Categories(CliContext& ctx, const std::vector<std::string>& args) {
+int CategoriesCommand(CliContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
         return UsageError(ctx, "categories");
     if (!CheckDataDirectory(ctx))
@@ -17,6 +16,8 @@ int Categories(CliContext& ctx, const std::vector<std::string>& args) {
         ctx.out << CategoryDisplayName(category.Name) << "\n";
     return ExitOk;
 }
+
+namespace {
 
 int NewOnce(CliContext& ctx, const std::string& nameUtf8) {
     if (!CheckDataDirectory(ctx))
@@ -29,30 +30,24 @@ int NewOnce(CliContext& ctx, const std::string& nameUtf8) {
 }
 
 int DeleteOnce(CliContext& ctx, const std::string& nameUtf8) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
-    const CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
-    if (!lookup.Sharing.empty())
-        return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
-    if (!lookup.Found)
-        return RefuseMissingCategory(ctx, nameUtf8);
-    const CategoryResult deleted = DeleteCategory(*lookup.Found);
+    int failure = ExitIoError;
+    const auto category = RequireCategoryInDataDirectory(ctx, nameUtf8, failure);
+    if (!category)
+        return failure;
+    const CategoryResult deleted = DeleteCategory(*category);
     return deleted.Ok ? ExitOk : Fail(ctx, deleted.Message, ExitIoError);
 }
 
 int RenameOnce(CliContext& ctx, const std::string& nameUtf8, const std::string& newNameUtf8) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
-    const CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
-    if (!lookup.Sharing.empty())
-        return RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
-    if (!lookup.Found)
-        return RefuseMissingCategory(ctx, nameUtf8);
+    int failure = ExitIoError;
+    const auto category = RequireCategoryInDataDirectory(ctx, nameUtf8, failure);
+    if (!category)
+        return failure;
     const TypedCategoryName newName =
         CheckTypedCategoryName(newNameUtf8, RescanCategories(ctx.dataDir));
     if (newName.Check != NameCheck::Ok)
         return Fail(ctx, RenameNameMessage(newName.Check), ExitRefused);
-    const CategoryResult renamed = RenameCategory(*lookup.Found, newName.Name);
+    const CategoryResult renamed = RenameCategory(*category, newName.Name);
     return renamed.Ok ? ExitOk : Fail(ctx, renamed.Message, ExitIoError);
 }
 
@@ -69,28 +64,24 @@ int WithNames(CliContext& ctx, const std::vector<std::string>& args, const char*
                       [&](CliContext& attempt) { return once(attempt, parsed.positional); });
 }
 
-int New(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int NewCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return WithNames(ctx, args, "new", 1, [](CliContext& c, const std::vector<std::string>& n) {
         return NewOnce(c, n[0]);
     });
 }
 
-int Delete(CliContext& ctx, const std::vector<std::string>& args) {
+int DeleteCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return WithNames(ctx, args, "delete", 1, [](CliContext& c, const std::vector<std::string>& n) {
         return DeleteOnce(c, n[0]);
     });
 }
 
-int Rename(CliContext& ctx, const std::vector<std::string>& args) {
+int RenameCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return WithNames(ctx, args, "rename", 2, [](CliContext& c, const std::vector<std::string>& n) {
         return RenameOnce(c, n[0], n[1]);
     });
 }
 
-const CliCommand categoriesCommand("categories", "categories", Categories);
-const CliCommand newCommand("new", "new NAME [--wait SECONDS]", New);
-const CliCommand deleteCommand("delete", "delete NAME [--wait SECONDS]", Delete);
-const CliCommand renameCommand("rename", "rename NAME NEWNAME [--wait SECONDS]", Rename);
-
-} // namespace
 } // namespace snipcase::cli

@@ -1,24 +1,10 @@
 #include "cli/Cli.h"
+#include "cli/CommandTable.h"
 
 #include <algorithm>
 #include <ostream>
 
 namespace snipcase::cli {
-
-namespace {
-std::vector<CommandEntry>& Registry() {
-    static std::vector<CommandEntry> commands;
-    return commands;
-}
-} // namespace
-
-CliCommand::CliCommand(const char* name, const char* usage, CommandFunction run) {
-    Registry().push_back({name, usage, run});
-}
-
-const std::vector<CommandEntry>& Commands() {
-    return Registry();
-}
 
 void PrintMessage(std::ostream& err, std::string_view message) {
     std::size_t start = 0;
@@ -73,9 +59,8 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
 }
 
 int UsageError(CliContext& ctx, const std::string& commandName) {
-    for (const auto& c : Commands())
-        if (c.name == commandName)
-            ctx.err << "usage: snipcase-cli [--dir DIR] " << c.usage << "\n";
+    if (const CliCommand* command = FindCommand(commandName))
+        ctx.err << "usage: snipcase-cli [--dir DIR] " << command->Usage << "\n";
     return ExitRefused;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// snipcase-cli: a thin scripting shell over the core. Each command lives in its own file and
-// registers itself with a static CliCommand object; main() only parses the common options
-// and dispatches.
+// snipcase-cli: a thin scripting shell over the core. Each command lives in a file of its own
+// kind and is a row of the command table (CommandTable.h); main() only parses the common
+// options and dispatches.
 
 #include <filesystem>
 #include <iosfwd>
@@ -31,17 +31,6 @@ struct CliContext {
 };
 
 using CommandFunction = int (*)(CliContext& ctx, const std::vector<std::string>& args);
-
-struct CliCommand final {
-    CliCommand(const char* name, const char* usage, CommandFunction run);
-};
-
-struct CommandEntry {
-    std::string name;
-    std::string usage;
-    CommandFunction run;
-};
-const std::vector<CommandEntry>& Commands();
 
 // Splits args into "--name value" options (names listed in valued), "--flag" switches
 // (listed in flags) and positional arguments. Returns false, with a message on err,

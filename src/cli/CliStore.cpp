@@ -1,6 +1,6 @@
 #include "cli/CliStore.h"
 
-#include "core/store/LockedFile.h"
+#include "core/io/IoErrorMessage.h"
 #include "core/text/Cp932.h"
 
 #include <algorithm>
@@ -69,12 +69,17 @@ std::string ToUtf8(std::string_view cp932) {
     return Cp932ToUtf8(cp932);
 }
 
-std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8,
-                                           int& failure) {
+std::optional<Category> RequireCategoryInDataDirectory(CliContext& ctx, std::string_view nameUtf8,
+                                                       int& failure) {
     failure = ExitIoError;
     if (!CheckDataDirectory(ctx))
         return std::nullopt;
-    auto category = RequireCategory(ctx, nameUtf8, failure);
+    return RequireCategory(ctx, nameUtf8, failure);
+}
+
+std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8,
+                                           int& failure) {
+    auto category = RequireCategoryInDataDirectory(ctx, nameUtf8, failure);
     if (!category)
         return std::nullopt;
     ScanResult scan = ScanCategoryFile(category->File);

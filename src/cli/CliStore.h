@@ -38,6 +38,11 @@ int RefuseMissingCategory(CliContext& ctx, std::string_view nameUtf8);
 // files share the name, prints the refusal (failure = ExitRefused) and returns nothing.
 std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8, int& failure);
 
+// CheckDataDirectory (failure = ExitIoError), then RequireCategory: what every command that
+// works on a named category does first.
+std::optional<Category> RequireCategoryInDataDirectory(CliContext& ctx, std::string_view nameUtf8,
+                                                       int& failure);
+
 // Prints a core message (UTF-8 already, one line or two with the system's reason) on standard
 // error in the form of every message (PrintMessage) and returns code.
 int Fail(CliContext& ctx, const std::string& message, int code);

@@ -1,5 +1,6 @@
 // grep CATEGORY [--precision P] [--count] TEXT: the memo search over every live record.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "cli/SearchArgs.h"
 #include "core/search/Keywords.h"
 #include "core/search/RecordSearch.h"
@@ -16,10 +17,8 @@ namespace {
 // grep --count: the hits are only counted, so the records are searched by their offsets
 // without building the index (no header fields, no date sort).
 int CountHits(CliContext& ctx, const std::string& category, const PreparedSearch& search) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    const auto found = RequireCategory(ctx, category, failure);
+    const auto found = RequireCategoryInDataDirectory(ctx, category, failure);
     if (!found)
         return failure;
     const SpanScanResult spans = ScanRecordSpans(found->File);
@@ -36,7 +35,9 @@ int CountHits(CliContext& ctx, const std::string& category, const PreparedSearch
     return count == 0 ? ExitRefused : ExitOk;
 }
 
-int Grep(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int GrepCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     if (!ParseArgs(args, {"precision"}, {"count"}, parsed, ctx.err))
         return UsageError(ctx, "grep");
@@ -67,7 +68,4 @@ int Grep(CliContext& ctx, const std::vector<std::string>& args) {
     return hits.empty() ? ExitRefused : ExitOk;
 }
 
-const CliCommand command("grep", "grep CATEGORY [--precision P] [--count] TEXT", Grep);
-
-} // namespace
 } // namespace snipcase::cli

@@ -1,4 +1,5 @@
 // match [--precision P] TEXT KEYWORD: the matcher on one text, offsets in CP932 bytes.
+#include "cli/CommandTable.h"
 #include "cli/SearchArgs.h"
 #include "core/search/Matcher.h"
 #include "core/text/Cp932.h"
@@ -7,9 +8,7 @@
 
 namespace snipcase::cli {
 
-namespace {
-
-int Match(CliContext& ctx, const std::vector<std::string>& args) {
+int MatchCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     if (!ParseArgs(args, {"precision"}, {}, parsed, ctx.err))
         return UsageError(ctx, "match");
@@ -29,7 +28,4 @@ int Match(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-const CliCommand command("match", "match [--precision P] TEXT KEYWORD", Match);
-
-} // namespace
 } // namespace snipcase::cli

@@ -1,5 +1,6 @@
 // merge: brings a sync tool's conflict copies of a category back into its file.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "cli/LockWait.h"
 #include "core/store/MergeCopies.h"
 
@@ -13,18 +14,14 @@ namespace {
 void PrintMerged(CliContext& ctx, const CopyMerge& done) {
     ctx.out << PathForMessage(done.Copy.filename()) << ": appended "
             << done.Appended + done.AppendedDeleted << " (" << done.AppendedDeleted
-            << " deleted), marked " << done.Marked;
-    if (!done.MovedTo.empty())
-        ctx.out << ", moved to "
-                << PathForMessage(done.MovedTo.parent_path().filename() / done.MovedTo.filename());
-    ctx.out << "\n";
+            << " deleted), marked " << done.Marked << ", moved to "
+            << PathForMessage(done.MovedTo.parent_path().filename() / done.MovedTo.filename())
+            << "\n";
 }
 
 int MergeOnce(CliContext& ctx, const std::string& name) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, name, failure);
+    const auto category = RequireCategoryInDataDirectory(ctx, name, failure);
     if (!category)
         return failure;
     const MergeResult result = MergeConflictCopies(ctx.dataDir, *category);
@@ -35,7 +32,9 @@ int MergeOnce(CliContext& ctx, const std::string& name) {
     return result.Ok ? ExitOk : Fail(ctx, result.Message, ExitIoError);
 }
 
-int Merge(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int MergeCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     double wait = 0;
     if (!ParseArgs(args, {WaitOption}, {}, parsed, ctx.err) || parsed.positional.size() != 1 ||
@@ -45,7 +44,4 @@ int Merge(CliContext& ctx, const std::vector<std::string>& args) {
         ctx, wait, [&](CliContext& attempt) { return MergeOnce(attempt, parsed.positional[0]); });
 }
 
-const CliCommand mergeCommand("merge", "merge CATEGORY [--wait SECONDS]", Merge);
-
-} // namespace
 } // namespace snipcase::cli

@@ -1,20 +1,17 @@
 // count, list, show: reading one category file through the record index.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "core/store/CategoryScanner.h"
 
 #include <algorithm>
 #include <ostream>
 
 namespace snipcase::cli {
-namespace {
-
-int Count(CliContext& ctx, const std::vector<std::string>& args) {
+int CountCommand(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return UsageError(ctx, "count");
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, args[0], failure);
+    const auto category = RequireCategoryInDataDirectory(ctx, args[0], failure);
     if (!category)
         return failure;
     // Counting needs the offsets alone, not the index with its header fields.
@@ -25,7 +22,7 @@ int Count(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-int List(CliContext& ctx, const std::vector<std::string>& args) {
+int ListCommand(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return UsageError(ctx, "list");
     int failure = ExitIoError;
@@ -38,7 +35,7 @@ int List(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-int Show(CliContext& ctx, const std::vector<std::string>& args) {
+int ShowCommand(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 2)
         return UsageError(ctx, "show");
     const auto no = ParseRecordNumber(args[1]);
@@ -61,9 +58,4 @@ int Show(CliContext& ctx, const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-const CliCommand countCommand("count", "count CATEGORY", Count);
-const CliCommand listCommand("list", "list CATEGORY", List);
-const CliCommand showCommand("show", "show CATEGORY NO", Show);
-
-} // namespace
 } // namespace snipcase::cli

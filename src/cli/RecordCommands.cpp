@@ -2,6 +2,7 @@
 // numbers that list and show print. The list is loaded and marked as the window would, and the
 // window's own operations do the work.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "cli/LockWait.h"
 #include "core/report/MemoList.h"
 #include "core/report/ReportCommands.h"
@@ -53,10 +54,8 @@ std::optional<int> RowOf(const std::vector<int>& rows, std::int32_t no) {
 // message and returns its exit status; ExitOk when every number was found and marked.
 int LoadAndMark(CliContext& ctx, const std::string& nameUtf8,
                 const std::vector<std::int32_t>& numbers, MemoList& list) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, nameUtf8, failure);
+    const auto category = RequireCategoryInDataDirectory(ctx, nameUtf8, failure);
     if (!category)
         return failure;
     const LoadResult loaded = list.Load(category->Name, category->File);
@@ -78,7 +77,9 @@ bool Enabled(ReportAction action, const MemoList& list, int row, bool modified) 
     return ReportActionEnabled(action, CollectReportFacts(list, row, false, modified));
 }
 
-int Remove(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int RemoveCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     std::vector<std::int32_t> numbers;
     double wait = 0;
@@ -95,6 +96,8 @@ int Remove(CliContext& ctx, const std::vector<std::string>& args) {
         return removed.Change.Ok ? ExitOk : Fail(attempt, removed.Change.Message, ExitIoError);
     });
 }
+
+namespace {
 
 // copy and move: the destination is looked up like the source. A move whose copies went
 // through but whose deletion met a lock is run again whole: the copies are then made twice,
@@ -124,17 +127,21 @@ int Transfer(CliContext& ctx, const std::vector<std::string>& args, const char* 
     });
 }
 
-int Copy(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int CopyCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return Transfer(ctx, args, "copy", ReportAction::Copy);
 }
 
-int Move(CliContext& ctx, const std::vector<std::string>& args) {
+int MoveCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return Transfer(ctx, args, "move", ReportAction::Move);
 }
 
+namespace {
+
 // One try of edit: the record is found again in a fresh load.
 int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
-             const std::optional<std::vector<std::string>>& newLines) {
+             const std::optional<std::string>& newText) {
     MemoList list;
     if (const int rc = LoadAndMark(ctx, parsed.positional[0], {}, list); rc != ExitOk)
         return rc;
@@ -142,7 +149,7 @@ int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
     if (!row)
         return NoSuchRecord(ctx, parsed.positional[0], no);
     const bool modified =
-        newLines || parsed.Option("subject") || parsed.Option("window") || parsed.Option("url");
+        newText || parsed.Option("subject") || parsed.Option("window") || parsed.Option("url");
     if (!Enabled(ReportAction::UpdateRecord, list, *row, modified))
         return UsageError(ctx, "edit");
     const ReportRecordView record = *list.RecordAt(*row);
@@ -151,22 +158,25 @@ int EditOnce(CliContext& ctx, const ParsedArgs& parsed, std::int32_t no,
         const std::string* value = parsed.Option(name);
         return value ? Utf8ToCp932(*value) : std::string(kept);
     };
-    std::vector<std::string> lines;
-    if (newLines) {
-        lines = *newLines;
+    // The body as show prints it and the memo list's editor holds it.
+    std::string text;
+    if (newText) {
+        text = *newText;
     } else {
-        const RangeResult kept = ReadRecordRange(list.File(), record.BodyPos, record.EndPos);
+        RangeResult kept = ReadRecordRange(list.File(), record.BodyPos, record.EndPos);
         if (!kept.Ok)
             return Fail(ctx, kept.Message, ExitIoError);
-        lines = SplitEditorLines(kept.Bytes);
+        text = std::move(kept.Bytes);
     }
     const SaveResult saved =
         list.SaveEdited(*row, field("subject", record.Subject), field("window", record.Window),
-                        field("url", record.URL), lines);
+                        field("url", record.URL), text);
     return saved.Ok ? ExitOk : Fail(ctx, saved.Message, ExitIoError);
 }
 
-int Edit(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int EditCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     std::vector<std::int32_t> numbers;
     double wait = 0;
@@ -179,25 +189,16 @@ int Edit(CliContext& ctx, const std::vector<std::string>& args) {
         return UsageError(ctx, "edit");
     if (!FieldsAreOneLine(ctx, parsed))
         return ExitRefused;
-    // The new body, read once: the lines the editor would hold for it (as show prints a body).
-    std::optional<std::vector<std::string>> newLines;
+    // The new body, read once: the text the editor would hold for it (as show prints a body).
+    std::optional<std::string> newText;
     if (body != nullptr) {
         const std::string text{std::istreambuf_iterator<char>(ctx.in),
                                std::istreambuf_iterator<char>()};
-        newLines = SplitEditorLines(Utf8ToCp932(text));
+        newText = Utf8ToCp932(text);
     }
     return RunWaiting(ctx, wait, [&](CliContext& attempt) {
-        return EditOnce(attempt, parsed, numbers[0], newLines);
+        return EditOnce(attempt, parsed, numbers[0], newText);
     });
 }
 
-const CliCommand removeCommand("remove", "remove CATEGORY NO... [--wait SECONDS]", Remove);
-const CliCommand copyCommand("copy", "copy CATEGORY NO... DEST [--wait SECONDS]", Copy);
-const CliCommand moveCommand("move", "move CATEGORY NO... DEST [--wait SECONDS]", Move);
-const CliCommand editCommand(
-    "edit",
-    "edit CATEGORY NO [--subject S] [--window W] [--url U] [--body - < TEXT] [--wait SECONDS]",
-    Edit);
-
-} // namespace
 } // namespace snipcase::cli

@@ -1,5 +1,6 @@
 // add, compact: the two commands that write a category file.
 #include "cli/CliStore.h"
+#include "cli/CommandTable.h"
 #include "cli/LockWait.h"
 #include "core/store/Compaction.h"
 #include "core/store/RecordChanges.h"
@@ -36,7 +37,9 @@ std::string ReadRecord(std::istream& in, Utf8RecordBuilder builder) {
     return std::move(builder).Finish();
 }
 
-int Add(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int AddCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     double wait = 0;
     if (!ParseArgs(args, {"subject", "window", "url", WaitOption}, {}, parsed, ctx.err) ||
@@ -50,18 +53,15 @@ int Add(CliContext& ctx, const std::vector<std::string>& args) {
         if (const std::string* value = parsed.Option(names[i]))
             fields[i] = Utf8ToCp932(*value);
     // A category that is not there is reported before the memo is read.
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    if (!RequireCategory(ctx, parsed.positional[0], failure))
+    if (!RequireCategoryInDataDirectory(ctx, parsed.positional[0], failure))
         return failure;
     const MemoStamp stamp = StampFor(std::time(nullptr));
     const std::string record = ReadRecord(
         ctx.in, Utf8RecordBuilder(stamp.Date, stamp.Time, fields[0], fields[1], fields[2]));
     return RunWaiting(ctx, wait, [&](CliContext& attempt) {
-        if (!CheckDataDirectory(attempt))
-            return static_cast<int>(ExitIoError);
-        const auto category = RequireCategory(attempt, parsed.positional[0], failure);
+        const auto category =
+            RequireCategoryInDataDirectory(attempt, parsed.positional[0], failure);
         if (!category)
             return failure;
         const ChangeResult appended = AppendRecord(category->File, record);
@@ -69,11 +69,11 @@ int Add(CliContext& ctx, const std::vector<std::string>& args) {
     });
 }
 
+namespace {
+
 int CompactOnce(CliContext& ctx, const std::string& name) {
-    if (!CheckDataDirectory(ctx))
-        return ExitIoError;
     int failure = ExitIoError;
-    const auto category = RequireCategory(ctx, name, failure);
+    const auto category = RequireCategoryInDataDirectory(ctx, name, failure);
     if (!category)
         return failure;
     const CompactionResult result =
@@ -84,7 +84,9 @@ int CompactOnce(CliContext& ctx, const std::string& name) {
     return ExitOk;
 }
 
-int Compact(CliContext& ctx, const std::vector<std::string>& args) {
+} // namespace
+
+int CompactCommand(CliContext& ctx, const std::vector<std::string>& args) {
     ParsedArgs parsed;
     double wait = 0;
     if (!ParseArgs(args, {WaitOption}, {}, parsed, ctx.err) || parsed.positional.size() != 1 ||
@@ -94,11 +96,4 @@ int Compact(CliContext& ctx, const std::vector<std::string>& args) {
         ctx, wait, [&](CliContext& attempt) { return CompactOnce(attempt, parsed.positional[0]); });
 }
 
-const CliCommand addCommand("add",
-                            "add CATEGORY [--subject S] [--window W] [--url U] [--wait SECONDS] "
-                            "< TEXT",
-                            Add);
-const CliCommand compactCommand("compact", "compact CATEGORY [--wait SECONDS]", Compact);
-
-} // namespace
 } // namespace snipcase::cli

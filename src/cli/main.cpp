@@ -1,5 +1,6 @@
 // snipcase-cli [--dir DIR] COMMAND ...
 #include "cli/Cli.h"
+#include "cli/CommandTable.h"
 #include "core/shell/CommandLine.h"
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramPaths.h"
@@ -51,24 +52,22 @@ int main(int argc, char** argv) {
 
     const std::string name = args[next];
     const std::vector<std::string> rest(args.begin() + static_cast<long>(next) + 1, args.end());
-    for (const auto& c : Commands()) {
-        if (c.name == name) {
-            // The folder Snipcase uses (same rule), made when missing unless the command works
-            // on its arguments alone; a folder named with --dir must exist.
-            std::filesystem::path dataDir;
-            if (namedDir) {
-                dataDir = *namedDir;
-            } else {
-                const snipcase::TProgramPaths paths = snipcase::RunningProgramPaths();
-                if (name != "match")
-                    (void)snipcase::MakeDataFolder(paths.LogDir, false);
-                dataDir = paths.LogDir;
-            }
-            CliContext ctx{dataDir, std::cout, std::cerr, std::cin};
-            const int rc = c.run(ctx, rest);
-            std::cout.flush();
-            return rc;
-        }
+    const CliCommand* command = FindCommand(name);
+    if (command == nullptr)
+        return UsageHint("unknown command " + name);
+    // The folder Snipcase uses (same rule), made when missing unless the command leaves it; a
+    // folder named with --dir must exist.
+    std::filesystem::path dataDir;
+    if (namedDir) {
+        dataDir = *namedDir;
+    } else {
+        const snipcase::TProgramPaths paths = snipcase::RunningProgramPaths();
+        if (command->Folder == DataFolder::Make)
+            (void)snipcase::MakeDataFolder(paths.LogDir, false);
+        dataDir = paths.LogDir;
     }
-    return UsageHint("unknown command " + name);
+    CliContext ctx{dataDir, std::cout, std::cerr, std::cin};
+    const int rc = command->Run(ctx, rest);
+    std::cout.flush();
+    return rc;
 }

@@ -2,8 +2,8 @@
 // can fail, and must not compile with -Werror=unused-result. DROP=0 uses every result and must
 // compile, so that a failure of the others is the dropped result and nothing else.
 
+#include "core/io/FileReplace.h"
 #include "core/io/SysFile.h"
-#include "core/settings/FileReplace.h"
 #include "core/settings/MyIniFile.h"
 #include "core/store/Catalogue.h"
 #include "core/store/Compaction.h"

@@ -40,3 +40,18 @@ TEST(Keywords, SearchKeywordsAreTrimmedAndNeverEmpty) {
     EXPECT_EQ(SearchKeywords(Utf8ToCp932("クリップ　ボード")),
               (Keywords{Utf8ToCp932("クリップ　ボード")}));
 }
+
+// The text is trimmed before it is split: a control byte before a quote (no separator) would
+// otherwise glue the quote to a plain keyword.
+TEST(Keywords, SearchTextIsTrimmedOnceThenSplit) {
+    const SearchText read = ReadSearchText(std::string("\0 \"a b\",c \x01", 11));
+    EXPECT_EQ(read.Trimmed, "\"a b\",c");
+    EXPECT_EQ(read.Keywords, (Keywords{"a b", "c"}));
+    EXPECT_FALSE(read.Blank());
+    EXPECT_EQ(ReadSearchText(std::string("\0\"a b\"", 6)).Keywords, Keywords{"a b"});
+    const SearchText quotes = ReadSearchText(" \"\" ");
+    EXPECT_EQ(quotes.Trimmed, "\"\"");
+    EXPECT_TRUE(quotes.Keywords.empty());
+    EXPECT_FALSE(quotes.Blank()); // a text, but no keyword: the search finds nothing
+    EXPECT_TRUE(ReadSearchText(std::string(" \t\0\r\n", 5)).Blank());
+}

@@ -351,7 +351,7 @@ TEST_F(ReportMemoList, DeleteCopyAndMoveActOnEveryMarkedRecord) {
 TEST_F(ReportMemoList, SaveEditedKeepsTheRowItsNumberAndMark) {
     ASSERT_EQ(list_.Search("alpha", 2).Outcome, SearchOutcome::Done); // Nos 6 5 3
     list_.Mark(2, 2);
-    const SaveResult saved = list_.SaveEdited(2, "edited", "w2", "u2", {"new", "text"});
+    const SaveResult saved = list_.SaveEdited(2, "edited", "w2", "u2", "new\r\ntext\r\n");
     ASSERT_TRUE(saved.Ok) << saved.Message;
     const ReportRecordView r = *list_.RecordAt(2);
     EXPECT_EQ(r.No, 5);
@@ -364,7 +364,7 @@ TEST_F(ReportMemoList, SaveEditedKeepsTheRowItsNumberAndMark) {
     EXPECT_EQ(list_.CurrentLevel(), 1);
 
     ASSERT_EQ(list_.Load("none", dir_ / "none.Log").Outcome, LoadOutcome::OpenFailed);
-    const SaveResult nothing = list_.SaveEdited(1, "s", "w", "u", {"x"});
+    const SaveResult nothing = list_.SaveEdited(1, "s", "w", "u", "x\r\n");
     EXPECT_FALSE(nothing.Ok);
     EXPECT_TRUE(nothing.Message.empty());
 }
@@ -374,26 +374,13 @@ TEST(ReportNoHitsMessage, NamesTheCp932KeywordTextInUtf8) {
               "検索文字列[日本語,b]を含むデータはありませんでした");
 }
 
-TEST(ReportLinesToSave, DropsExactlyOneTrailingEmptyLine) {
-    using Lines = std::vector<std::string>;
-    const std::pair<Lines, Lines> cases[] = {
-        {{"a", ""}, {"a"}},         // the record's closing line, as the editor shows it
-        {{"a", "", ""}, {"a", ""}}, // a blank line the user kept
-        {{"a"}, {"a"}},             // typed over the closing line
-        {{""}, {}},                 // an empty memo
-        {{}, {}},
-    };
-    for (const auto& [editor, saved] : cases)
-        EXPECT_EQ(LinesToSave(editor), saved) << editor.size();
-}
-
 TEST_F(ReportMemoList, SavingAnUnchangedMemoKeepsItsBodyBytes) {
     const ReportRecordView before = *list_.RecordAt(1);
     const std::string body = ReadRecordRange(File(), before.BodyPos, before.EndPos).Bytes;
     ASSERT_EQ(body, "alpha\r\n\r\n");
-    // The editor's lines of that body: "alpha" and the closing empty line.
+    // The editor's text of that body: "alpha" and the closing empty line.
     for (int save = 0; save < 2; ++save)
-        ASSERT_TRUE(list_.SaveEdited(1, "c", "win", "http://x/", {"alpha", ""}).Ok);
+        ASSERT_TRUE(list_.SaveEdited(1, "c", "win", "http://x/", "alpha\r\n\r\n").Ok);
     const ReportRecordView after = *list_.RecordAt(1);
     EXPECT_EQ(ReadRecordRange(File(), after.BodyPos, after.EndPos).Bytes, body);
 }

@@ -1,5 +1,5 @@
 #include "RequireOrSkip.h"
-#include "core/settings/FileReplace.h"
+#include "core/io/FileReplace.h"
 #include "core/settings/HotKey.h"
 #include "core/settings/IniDocument.h"
 #include "core/settings/IniValues.h"

@@ -73,7 +73,7 @@ const WritingCase WritingCases[] = {
     {"save edited",
      [](const std::filesystem::path& dir) {
          TReportRecord entry = ScanCategoryFile(dir / "c.Log").Records[0].ToRecord();
-         return SaveEditedRecord(dir / "c.Log", entry, "s", "w", "u", {"edited"}).Ok;
+         return SaveEditedRecord(dir / "c.Log", entry, "s", "w", "u", "edited\r\n").Ok;
      },
      "c.Log"},
 };

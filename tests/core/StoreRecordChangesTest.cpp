@@ -207,7 +207,7 @@ TEST_F(StoreRecordChanges, SaveAppendsThenDeletesTheOldRecord) {
     const std::int32_t no = entry.No;
     for (const char* subject : {"edited", "again"}) {
         const SaveResult result =
-            SaveEditedRecord(File(), entry, subject, "win", "url", {"new", "", "lines"});
+            SaveEditedRecord(File(), entry, subject, "win", "url", "new\r\n\r\nlines\r\n");
         ASSERT_TRUE(result.Ok) << result.Message;
     }
     EXPECT_EQ(entry.No, no);
@@ -231,7 +231,7 @@ TEST_F(StoreRecordChanges, SaveOfAChangedRecordChangesNothing) {
     TReportList list = Scan();
     TReportRecord stale = list[1].ToRecord();
     stale.HeaderPos += 1;
-    EXPECT_EQ(SaveEditedRecord(File(), stale, "s", "w", "u", {"x"}).Message, ChangedDelete);
+    EXPECT_EQ(SaveEditedRecord(File(), stale, "s", "w", "u", "x\r\n").Message, ChangedDelete);
     EXPECT_EQ(ReadFile(File()), bytes_);
 }
 
@@ -243,7 +243,7 @@ TEST_F(StoreRecordChanges, FailedSaveAppendLosesNothing) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 98;
         TReportRecord entry = list[0].ToRecord();
-        return SaveEditedRecord(File(), entry, "s", "w", "u", {"x"}).Ok ? 1 : 0;
+        return SaveEditedRecord(File(), entry, "s", "w", "u", "x\r\n").Ok ? 1 : 0;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile(File()), bytes_);
@@ -292,7 +292,7 @@ TEST(StoreRecordCheck, AnotherRecordAtTheReadOffsetIsRefused) {
          [](const std::filesystem::path& dir, const TReportList& list) {
              TReportRecord entry = list[0].ToRecord();
              const SaveResult saved =
-                 SaveEditedRecord(dir / "c.Log", entry, "edited", "w", "u", {"new"});
+                 SaveEditedRecord(dir / "c.Log", entry, "edited", "w", "u", "new\r\n");
              return ChangeResult{saved.Ok, saved.Message};
          },
          ChangedDelete},

@@ -45,6 +45,50 @@ TEST(StoreRecordFormat, RecordBytes) {
     EXPECT_EQ(BuildHeaderLine("d", "t", "", "", ""), "!HEaDER d\tt\t\t\t\r\n");
 }
 
+// The editor's text becomes a record in one pass. Its bytes are those of the text's lines (as
+// SplitEditorLines splits them) written by BuildRecord; a shown record's text loses one
+// trailing empty line, the record's closing line that the editor shows as a line of its own.
+TEST(StoreRecordFormat, EditorRecordIsTheRecordOfTheEditorLines) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Lines shownRecord; // the lines a shown record saved with this text holds
+    } const cases[] = {
+        {"", {}},
+        {"\r\n", {}},                           // an empty memo, as the list shows it
+        {"a", {"a"}},                           // typed over the closing line
+        {"a\r\n", {"a"}},                       // the editor's text of one line
+        {"a\r\n\r\n", {"a"}},                   // the closing line, as the list shows it
+        {"a\r\n\r\n\r\n", {"a", ""}},           // a blank line the user kept
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}}, // every kind of break
+        {"a\n\r", {"a"}},                       // LF then CR are two breaks
+        {"\r\r\n\n", {"", ""}},
+        {"\x82\xa0\t\x95\x5c\r\n\r\n", {"\x82\xa0\t\x95\x5c"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            BuildEditorRecord("03/01/02", "10:00:00", "s", "w", "u", c.text, EditorText::NewMemo),
+            BuildRecord("03/01/02", "10:00:00", "s", "w", "u", SplitEditorLines(c.text)))
+            << testing::PrintToString(c.text);
+        EXPECT_EQ(BuildEditorRecord("03/01/02", "10:00:00", "s", "w", "u", c.text,
+                                    EditorText::ShownRecord),
+                  BuildRecord("03/01/02", "10:00:00", "s", "w", "u", c.shownRecord))
+            << testing::PrintToString(c.text);
+    }
+}
+
+// A new memo is the registration window's editor text as it stands (every line ended by
+// CR LF, an empty last line kept), then the closing empty line.
+TEST(StoreRecordFormat, NewMemoRecordKeepsTheEditorTextAsItStands) {
+    const std::string header = BuildHeaderLine("03/01/02", "10:00:00", "s", "w", "u");
+    for (const std::string text :
+         {"", "\r\n", "a\r\n", "a\r\n\r\n", "\r\n\r\nb\r\n", "\x82\xa0\r\n\r\n\r\n"})
+        EXPECT_EQ(
+            BuildEditorRecord("03/01/02", "10:00:00", "s", "w", "u", text, EditorText::NewMemo),
+            header + text + "\r\n")
+            << testing::PrintToString(text);
+}
+
 TEST(StoreRecordFormat, LineBreakInAFieldKeepsTheHeaderOneLine) {
     // A window title with a line break must not end the header early: the URL would be lost
     // and the rest of the title would become a memo line.

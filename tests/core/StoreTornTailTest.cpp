@@ -136,7 +136,7 @@ TEST(StoreTornTail, CopyAndSaveOntoTornFilesKeepEveryRecord) {
     EXPECT_EQ(subjects, (std::vector<std::string>{"c", "", "a", "b"}));
 
     TReportRecord entry = list[0].ToRecord();
-    ASSERT_TRUE(SaveEditedRecord(dir / "from.Log", entry, "edited", "w", "u", {"new text"}).Ok);
+    ASSERT_TRUE(SaveEditedRecord(dir / "from.Log", entry, "edited", "w", "u", "new text\r\n").Ok);
     const TReportList saved = ModelScan(dir / "from.Log");
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].Subject, "b");

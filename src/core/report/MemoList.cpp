@@ -15,12 +15,6 @@ std::string NoHitsMessage(std::string_view keywordText) {
     return "検索文字列[" + Cp932ToUtf8(keywordText) + "]を含むデータはありませんでした";
 }
 
-std::vector<std::string> LinesToSave(std::vector<std::string> editorLines) {
-    if (!editorLines.empty() && editorLines.back().empty())
-        editorLines.pop_back();
-    return editorLines;
-}
-
 LoadResult MemoList::Load(std::string category, std::filesystem::path file) {
     category_ = std::move(category);
     file_ = std::move(file);
@@ -183,19 +177,19 @@ SearchStart MemoList::StartSearch(SearchKind kind, std::string_view keywordText,
         result.Message = NarrowLimitMessage();
         return start;
     }
-    const std::string_view trimmed = TrimBytes(keywordText);
-    if (trimmed.empty())
+    SearchText text = ReadSearchText(keywordText);
+    if (text.Blank())
         return start;
-    auto search = std::make_shared<const PreparedSearch>(SearchKeywords(trimmed),
-                                                         SwitchesForPrecision(precision));
+    auto search =
+        std::make_shared<const PreparedSearch>(text.Keywords, SwitchesForPrecision(precision));
     if (search->Empty()) {
         result.Outcome = SearchOutcome::NoHits;
-        result.Message = NoHitsMessage(trimmed);
+        result.Message = NoHitsMessage(text.Trimmed);
         return start;
     }
     SearchJob job;
     job.Kind = kind;
-    job.KeywordText = std::string(trimmed);
+    job.KeywordText = std::move(text.Trimmed);
     job.File = file_;
     job.Entries = levels_.Source(kind);
     std::vector<char> inLevel(records_.size(), 0);
@@ -289,12 +283,12 @@ ReloadingChange MemoList::MoveMarkedTo(const std::filesystem::path& destination)
 }
 
 SaveResult MemoList::SaveEdited(int row, std::string_view subject, std::string_view window,
-                                std::string_view url, const std::vector<std::string>& lines) {
+                                std::string_view url, std::string_view editorText) {
     const std::optional<std::size_t> index = IndexAt(row);
     if (!index)
         return SaveResult{};
     TReportRecord entry = records_[*index].ToRecord();
-    SaveResult result = SaveEditedRecord(file_, entry, subject, window, url, LinesToSave(lines));
+    SaveResult result = SaveEditedRecord(file_, entry, subject, window, url, editorText);
     if (result.Appended)
         records_.Replace(*index, entry);
     return result;

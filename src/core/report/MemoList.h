@@ -93,11 +93,6 @@ struct [[nodiscard]] ReloadingChange {
     LoadResult Load;
 };
 
-// The memo lines to write for an editor's lines. The editor shows a record's body with the
-// empty line that closes every record as a line of its own; the writer adds that line back,
-// so one trailing empty line is dropped and saving an unchanged memo keeps its body bytes.
-std::vector<std::string> LinesToSave(std::vector<std::string> editorLines);
-
 // "検索文字列[" + keywordText + "]を含むデータはありませんでした", in UTF-8 like every message
 // (keywordText is CP932).
 std::string NoHitsMessage(std::string_view keywordText);
@@ -193,11 +188,10 @@ public:
     [[nodiscard]] ChangeResult CopyMarkedTo(const std::filesystem::path& destination) const;
     [[nodiscard]] ReloadingChange MoveMarkedTo(const std::filesystem::path& destination);
     // Saves the edited memo of row as a new copy at the end of the file; the row keeps its
-    // place, number, date, time and mark. Nothing happens while the list is empty. lines are
-    // the editor's lines as shown: see LinesToSave.
+    // place, number, date, time and mark. Nothing happens while the list is empty. editorText
+    // is the editor's text (CP932) as it shows the record: see EditorText::ShownRecord.
     [[nodiscard]] SaveResult SaveEdited(int row, std::string_view subject, std::string_view window,
-                                        std::string_view url,
-                                        const std::vector<std::string>& lines);
+                                        std::string_view url, std::string_view editorText);
 
 private:
     MemoSearchResult RunSearch(SearchKind kind, std::string_view keywordText, int precision);

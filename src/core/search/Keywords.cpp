@@ -61,14 +61,19 @@ std::vector<std::string> SplitKeywords(std::string_view text) {
     return keywords;
 }
 
-std::vector<std::string> SearchKeywords(std::string_view text) {
-    std::vector<std::string> keywords;
-    for (const std::string& keyword : SplitKeywords(TrimBytes(text))) {
+SearchText ReadSearchText(std::string_view text) {
+    SearchText read;
+    read.Trimmed = TrimBytes(text);
+    for (const std::string& keyword : SplitKeywords(read.Trimmed)) {
         const std::string_view trimmed = TrimBytes(keyword);
         if (!trimmed.empty())
-            keywords.emplace_back(trimmed);
+            read.Keywords.emplace_back(trimmed);
     }
-    return keywords;
+    return read;
+}
+
+std::vector<std::string> SearchKeywords(std::string_view text) {
+    return ReadSearchText(text).Keywords;
 }
 
 } // namespace snipcase

@@ -14,8 +14,18 @@ namespace snipcase {
 // a keyword is not trimmed.
 std::vector<std::string> SplitKeywords(std::string_view text);
 
-// The keywords a search tries: text trimmed and split, each keyword trimmed, empty ones left
-// out. Empty when the text is blank (the search then does nothing).
+// A search's keyword text, read once: the text without the blanks and control bytes at its
+// ends (as the no-hits message names it), and the keywords a search tries: that text split,
+// each keyword trimmed (quotes may hold blanks), empty ones left out.
+struct SearchText final {
+    std::string Trimmed;
+    std::vector<std::string> Keywords;
+    // A blank text: the search does nothing at all.
+    bool Blank() const noexcept { return Trimmed.empty(); }
+};
+SearchText ReadSearchText(std::string_view text);
+
+// ReadSearchText(text).Keywords.
 std::vector<std::string> SearchKeywords(std::string_view text);
 
 } // namespace snipcase

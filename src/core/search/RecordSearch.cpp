@@ -1,5 +1,6 @@
 #include "core/search/RecordSearch.h"
 
+#include "core/io/IoErrorMessage.h"
 #include "core/store/LockedFile.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "core/settings/MyIniFile.h"
 
-#include "core/settings/FileReplace.h"
+#include "core/io/FileReplace.h"
+#include "core/io/IoErrorMessage.h"
 #include "core/settings/IniDocument.h"
 #include "core/settings/IniValues.h"
-#include "core/store/LockedFile.h"
 
 #include <cerrno>
 #include <optional>

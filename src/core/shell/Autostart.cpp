@@ -1,6 +1,6 @@
 #include "core/shell/Autostart.h"
 
-#include "core/settings/FileReplace.h"
+#include "core/io/FileReplace.h"
 #include "core/shell/DataFolder.h"
 
 #include <cerrno>

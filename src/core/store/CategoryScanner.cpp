@@ -1,5 +1,6 @@
 #include "core/store/CategoryScanner.h"
 
+#include "core/io/IoErrorMessage.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordDigest.h"

@@ -1,7 +1,8 @@
 #include "core/store/Compaction.h"
 
+#include "core/io/FileReplace.h"
+#include "core/io/IoErrorMessage.h"
 #include "core/io/SysFile.h"
-#include "core/settings/FileReplace.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"

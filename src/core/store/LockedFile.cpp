@@ -76,10 +76,6 @@ std::uint64_t LockConflictsOnThisThread() noexcept {
     return lockConflicts;
 }
 
-std::string IoErrorMessage(const std::filesystem::path& path) {
-    return path.string() + "のI/Oエラー";
-}
-
 std::optional<LockedFile> LockedFile::Open(const std::filesystem::path& path, OpenMode mode,
                                            int* errorNumber) {
     bool created = false;

@@ -6,8 +6,11 @@
 //   Change - existing file, read and write, LOCK_EX (the file must exist)
 //   Create - create the file or truncate it to zero, read and write, LOCK_EX; a file this open
 //            created is removed again when it cannot be locked and set up
-// A lock conflict is an open failure like any other; callers report it with IoErrorMessage.
+// A lock conflict is an open failure like any other; callers report it with IoErrorMessage,
+// which comes with this header.
 // Only regular files are opened (a directory, FIFO or device is refused, so nothing blocks).
+
+#include "core/io/IoErrorMessage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,10 +22,6 @@
 namespace snipcase {
 
 enum class OpenMode { Read, Change, Create };
-
-// The message the program shows when a file cannot be opened or read: the path (UTF-8, as it
-// is on disk) followed by "のI/Oエラー".
-std::string IoErrorMessage(const std::filesystem::path& path);
 
 // How many times LockedFile::Open on the calling thread found its file locked through another
 // open file, or replaced by a rename while it took the lock. Opening never waits; a caller that

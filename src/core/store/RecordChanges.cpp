@@ -1,5 +1,6 @@
 #include "core/store/RecordChanges.h"
 
+#include "core/io/IoErrorMessage.h"
 #include "core/store/LineTail.h"
 #include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
@@ -240,9 +241,10 @@ std::string OldCopyLiveMessage(const std::filesystem::path& path) {
 
 SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
                             std::string_view subject, std::string_view window, std::string_view url,
-                            const std::vector<std::string>& lines) {
+                            std::string_view editorText) {
     const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
-    const std::string record = BuildRecord(entry.Date, entry.Time, subject, window, url, lines);
+    const std::string record = BuildEditorRecord(entry.Date, entry.Time, subject, window, url,
+                                                 editorText, EditorText::ShownRecord);
     TReportRecord saved = entry;
     SaveResult result = WriteChecked<SaveResult>(path, [&](LockedFile& file, bool replaced) {
         SaveResult done;

@@ -57,7 +57,8 @@ struct [[nodiscard]] SaveResult final : Outcome {
 };
 
 // Saves an edited record: checks that the old record is as read, appends a new live record with the
-// entry's Date and Time and the given fields and lines, then marks the old record deleted. A failed
+// entry's Date and Time, the given fields and the memo list editor's text (BuildEditorRecord,
+// EditorText::ShownRecord), then marks the old record deleted. A failed
 // check or append changes nothing (the file is cut back). If the old copy cannot be marked
 // deleted after the append, the entry points at the new copy and Message says that the old
 // copy is still live: both copies stand in the file, nothing is lost. On success the entry's
@@ -66,7 +67,7 @@ struct [[nodiscard]] SaveResult final : Outcome {
 // deletion message above.
 SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& entry,
                             std::string_view subject, std::string_view window, std::string_view url,
-                            const std::vector<std::string>& lines);
+                            std::string_view editorText);
 
 // The message when a save appended its new copy but could not mark the old one deleted.
 std::string OldCopyLiveMessage(const std::filesystem::path& path);

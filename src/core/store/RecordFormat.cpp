@@ -2,6 +2,7 @@
 
 #include "core/text/Cp932.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace snipcase {
@@ -85,6 +86,29 @@ std::string BuildRecord(std::string_view date, std::string_view time, std::strin
     std::string record = BuildHeaderLine(date, time, subject, window, url);
     for (const std::string& line : lines)
         record.append(line).append(LineEnd);
+    record.append(LineEnd);
+    return record;
+}
+
+std::string BuildEditorRecord(std::string_view date, std::string_view time,
+                              std::string_view subject, std::string_view window,
+                              std::string_view url, std::string_view text, EditorText from) {
+    std::string record = BuildHeaderLine(date, time, subject, window, url);
+    record.reserve(record.size() + text.size() + 2 * LineEnd.size());
+    std::size_t lastLine = record.size(); // where the last line written starts
+    bool lastEmpty = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        lastLine = record.size();
+        lastEmpty = end == start;
+        record.append(text.substr(start, end - start)).append(LineEnd);
+        start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
+    }
+    if (from == EditorText::ShownRecord && lastEmpty)
+        record.resize(lastLine);
     record.append(LineEnd);
     return record;
 }

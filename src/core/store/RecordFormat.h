@@ -47,6 +47,24 @@ std::string BuildRecord(std::string_view date, std::string_view time, std::strin
                         std::string_view window, std::string_view url,
                         const std::vector<std::string>& lines);
 
+// Where an editor's text comes from, which decides what becomes of its last empty line.
+enum class EditorText {
+    // Typed or pasted for a new memo: every line is kept, an empty last line too.
+    NewMemo,
+    // A record's body as the memo list shows it: the editor holds the record's closing empty
+    // line as a line of its own, so one trailing empty line is dropped and saving an
+    // unchanged memo keeps its body bytes.
+    ShownRecord,
+};
+
+// The exact bytes of a new live record whose memo is an editor's text (CP932): the header
+// line, every line of the text followed by CR LF, and the closing empty line. The text is
+// split as SplitEditorLines splits it, in one pass over it; the editor ends each of its lines
+// with CR LF, so a new memo's text is written as it stands.
+std::string BuildEditorRecord(std::string_view date, std::string_view time,
+                              std::string_view subject, std::string_view window,
+                              std::string_view url, std::string_view text, EditorText from);
+
 // A new record whose memo text arrives as UTF-8 in pieces (standard input read in blocks): the
 // bytes BuildRecord(date, time, subject, window, url, SplitEditorLines(Utf8ToCp932(text)))
 // gives for the whole text, built in one buffer without another copy of the text.

@@ -321,10 +321,6 @@ int TEditor::LineCount() const {
     return lastEmpty ? lines - 1 : lines;
 }
 
-bool TEditor::IsEmpty() const {
-    return document()->isEmpty();
-}
-
 void TEditor::ScrollToTopLeft() {
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::Start);

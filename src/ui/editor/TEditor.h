@@ -46,7 +46,6 @@ public:
     // Every line followed by CR LF, the last one included.
     std::string TextCp932() const;
     int LineCount() const;
-    bool IsEmpty() const;
 
     // Makes the first line the top line and the first column the leftmost.
     void ScrollToTopLeft();

@@ -60,7 +60,7 @@ void TReportForm::ActUpdateRecordExecute() {
         return;
     const SaveResult result =
         list_.SaveEdited(CurrentRow(), ToCp932(SubjectEdit->text()), ToCp932(WindowEdit->text()),
-                         ToCp932(URLEdit->text()), Editor1->LinesCp932());
+                         ToCp932(URLEdit->text()), Editor1->TextCp932());
     if (result.Appended) {
         // The row now stands for the new copy; the edits are what the file holds.
         model_->RowsChanged();

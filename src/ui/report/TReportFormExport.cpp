@@ -1,9 +1,9 @@
 #include "ui/report/TReportForm.h"
 
+#include "core/io/FileReplace.h"
+#include "core/io/IoErrorMessage.h"
 #include "core/report/BrowserAddress.h"
-#include "core/settings/FileReplace.h"
 #include "core/settings/MyIniFile.h"
-#include "core/store/LockedFile.h"
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"

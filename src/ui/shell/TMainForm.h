@@ -18,11 +18,11 @@
 
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
+#include "core/shell/ShellRules.h"
 #include "core/store/Catalogue.h"
 #include "core/store/RecordChanges.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportLauncher.h"
-#include "ui/shell/ShellRules.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 // The clipboard watcher, the hot key and continuous memo mode of the registration window.
 
 #include "core/capture/SourceCapture.h"
+#include "core/shell/ShellRules.h"
 #include "platform/ClipboardSource.h"
 #include "platform/HookHotKey.h"
 #include "platform/QtCp932.h"
 #include "ui/editor/TEditor.h"
-#include "ui/shell/ShellRules.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // The registration window's commands: showing it, storing the memo, the subject taken from
 // the selection, a new category, and the memo editor's popup menu.
 
+#include "core/shell/ShellRules.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
 #include "core/store/LockedFile.h"
@@ -13,7 +14,6 @@
 #include "platform/QtCp932.h"
 #include "ui/editor/EditorMenu.h"
 #include "ui/editor/TEditor.h"
-#include "ui/shell/ShellRules.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QAction>
@@ -78,14 +78,10 @@ TMainForm::StoreOutcome TMainForm::StoreMemo() {
     }
     const MemoStamp stamp = StampFor(std::time(nullptr));
     const std::string subject = ToCp932(SubjectCombo->currentText());
-    // Header, the editor's lines each with CR LF, and the closing empty line, built on the
-    // editor's whole text: a memo of many megabytes is not cut into a string per line.
     QueuedAppend append;
     append.Text = Editor1->TextCp932();
-    append.Record = BuildHeaderLine(stamp.Date, stamp.Time, subject, ToCp932(WindowEdit->text()),
-                                    ToCp932(URLEdit->text()));
-    append.Record += append.Text;
-    append.Record += LineEnd;
+    append.Record = BuildEditorRecord(stamp.Date, stamp.Time, subject, ToCp932(WindowEdit->text()),
+                                      ToCp932(URLEdit->text()), append.Text, EditorText::NewMemo);
     append.File = memoFilePath_;
     append.Subject = subject;
     append.FromOk = isVisible(); // continuous mode stores while the window is hidden

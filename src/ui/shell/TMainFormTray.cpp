@@ -1,6 +1,7 @@
 // The tray icon and the resident menu of the registration window.
 
 #include "core/settings/HotKey.h"
+#include "core/shell/ShellRules.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
 #include "platform/Application.h"
@@ -9,7 +10,6 @@
 #include "platform/HookHotKey.h"
 #include "platform/QtCp932.h"
 #include "platform/TrayIcon.h"
-#include "ui/shell/ShellRules.h"
 #include "ui/shell/TAutoModeForm.h"
 #include "ui/shell/TMainForm.h"
 

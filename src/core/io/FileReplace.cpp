@@ -1,4 +1,4 @@
-#include "core/settings/FileReplace.h"
+#include "core/io/FileReplace.h"
 
 #include "core/io/SysFile.h"
 #include <cerrno>

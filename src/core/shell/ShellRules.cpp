@@ -1,4 +1,4 @@
-#include "ui/shell/ShellRules.h"
+#include "core/shell/ShellRules.h"
 
 #include "core/text/Cp932.h"
 

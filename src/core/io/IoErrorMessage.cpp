@@ -1,0 +1,9 @@
+#include "core/io/IoErrorMessage.h"
+
+namespace snipcase {
+
+std::string IoErrorMessage(const std::filesystem::path& path) {
+    return path.string() + "のI/Oエラー";
+}
+
+} // namespace snipcase
