@@ -282,13 +282,16 @@ def _clone(element):
 
 
 def _children(pid):
+    """The process ids whose parent is pid."""
     result = []
-    try:
-        for task in os.listdir("/proc/%d/task" % pid):
-            with open("/proc/%d/task/%s/children" % (pid, task)) as f:
-                result += [int(p) for p in f.read().split()]
-    except OSError:
-        pass
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(") ", 1)[1].split()[1]) == pid:
+                        result.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
     return result
 
 
@@ -579,11 +582,11 @@ def main():
         if code != 0:
             for side in machines.sides:
                 print("----- end of syncthing %s's log -----\n%s" % (side.name, side.log_tail()))
+        shutil.rmtree(root, ignore_errors=True)
     if left:
         print("FAIL %s: syncthing processes outlived their monitor: %r" % (name, left))
         code = 1
     print("%s took %.1f s" % (name, time.monotonic() - started))
-    shutil.rmtree(root, ignore_errors=True)
     return code
 
 
