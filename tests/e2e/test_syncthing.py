@@ -110,15 +110,12 @@ class SyncthingSide:
             "autoUpgradeIntervalH": "0",
             "startBrowser": "false",
             "stunKeepaliveStartS": "0",
-            "reconnectionIntervalS": "1",
+            "reconnectionIntervalS": "5",  # the least Syncthing takes
         }
         for key, value in settings.items():
             element = options.find(key)
             expect(element is not None, "config.xml of syncthing has no options/" + key)
             element.text = value
-        for key in ("globalAnnounceServer", "stunServer"):
-            for element in options.findall(key):
-                options.remove(element)
         gui = root.find("gui")
         gui.find("address").text = "127.0.0.1:%d" % self.gui_port
         self.api_key = gui.find("apikey").text
@@ -158,6 +155,15 @@ class SyncthingSide:
             env=env, stdin=subprocess.DEVNULL, stdout=self.log_file, stderr=subprocess.STDOUT)
         harness.wait_until(self._answers, "syncthing %s's REST API" % self.name,
                            timeout=STEP_TIMEOUT, interval=0.1)
+        # What the instance runs with, as it read the edited file.
+        options = self.rest("GET", "/rest/config/options")
+        wanted = {"listenAddresses": ["tcp://127.0.0.1:%d" % self.sync_port],
+                  "globalAnnounceEnabled": False, "localAnnounceEnabled": False,
+                  "relaysEnabled": False, "natEnabled": False, "announceLANAddresses": False,
+                  "urAccepted": -1, "crashReportingEnabled": False, "autoUpgradeIntervalH": 0,
+                  "startBrowser": False}
+        differ = {k: options.get(k) for k, v in wanted.items() if options.get(k) != v}
+        expect(not differ, "syncthing %s runs with the options %r" % (self.name, differ))
 
     def stop(self):
         """SIGTERM to the monitor, which ends its child; whatever outlives that is killed by
@@ -423,6 +429,10 @@ class Machines:
         expect(match.group("winner") == b.device_id[:7],
                "the conflict copy names %s as the winner, not b (%s)"
                % (match.group("winner"), b.device_id[:7]))
+        for side in self.sides:
+            _, out, _ = side.snipcase("categories")
+            expect(out.splitlines() == [CATEGORY], "side %s lists the categories %r beside the "
+                   "conflict copy" % (side.name, out.splitlines()))
         return copies[0]
 
     def merge(self, side):
@@ -470,16 +480,26 @@ def test_merge_one_side(machines):
 def test_merge_both_sides(machines):
     added_a, added_b = memos("家", 2), memos("職場", 3)
     machines.diverge(added_a, added_b)
-    rounds = 3
+    # Each side files one more memo right before its first merge, so the two merged files
+    # differ: Syncthing keeps one of them as a further conflict copy, which the next round of
+    # merges settles.
+    late = {"a": memos("家で統合前", 1), "b": memos("職場で統合前", 1)}
+    rounds, copies_left = 3, []
     for round in range(1, rounds + 1):
         for side in machines.sides:
+            if round == 1:
+                for memo in late[side.name]:
+                    side.add(memo)
             machines.merge(side)
         machines.wait_in_step("round %d of merges on both sides" % round)
-        left = conflict_copies(machines.a.listed())
-        print("after round %d of merges: conflict copies %r" % (round, left))
-        if not left:
+        copies_left = conflict_copies(machines.a.listed())
+        print("after round %d of merges: conflict copies %r" % (round, copies_left))
+        expect(round > 1 or copies_left, "two different merged files gave no conflict copy")
+        if not copies_left:
             break
-    machines.check_memos(Machines.BASE + added_a + added_b)
+    expect(not copies_left, "conflict copies left after %d rounds of merges: %r"
+           % (rounds, copies_left))
+    machines.check_memos(Machines.BASE + added_a + added_b + late["a"] + late["b"])
 
 
 def test_locked_replace(machines):
