@@ -35,7 +35,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
 import urllib.request
 import xml.etree.ElementTree as ET
 
@@ -85,10 +84,11 @@ class SyncthingSide:
     def generate(self):
         result = subprocess.run(
             ["syncthing", "generate", "--home=" + self.home, "--no-default-folder",
-             "--skip-port-probing"], capture_output=True, text=True, timeout=60)
-        expect(result.returncode == 0, "syncthing generate failed: " + result.stdout + result.stderr)
-        match = re.search(r"Device ID: ([A-Z2-7]{7}(?:-[A-Z2-7]{7}){7})", result.stdout + result.stderr)
-        expect(match, "syncthing generate printed no device ID: " + result.stdout + result.stderr)
+             "--skip-port-probing"], capture_output=True, text=True, timeout=STEP_TIMEOUT)
+        output = result.stdout + result.stderr
+        expect(result.returncode == 0, "syncthing generate failed: " + output)
+        match = re.search(r"Device ID: ([A-Z2-7]{7}(?:-[A-Z2-7]{7}){7})", output)
+        expect(match, "syncthing generate printed no device ID: " + output)
         self.device_id = match.group(1)
 
     def configure(self, peer, dial):
@@ -132,7 +132,7 @@ class SyncthingSide:
         folder.set("label", "Logs")
         folder.set("path", self.logs)
         folder.set("fsWatcherEnabled", "false")
-        folder.set("rescanIntervalS", "3600")
+        folder.set("rescanIntervalS", "0")
         for element in folder.findall("device"):
             folder.remove(element)
         for device_id in (self.device_id, peer.device_id):
@@ -145,9 +145,9 @@ class SyncthingSide:
 
     # ----- process -----
     def start(self):
-        env = dict(os.environ, STHASHING="minio", STNOUPGRADE="1", HOME=self.dir,
-                   LANG="C.UTF-8")
-        env.pop("STNORESTART", None)
+        # STHASHING names the hash package, which skips the benchmark that picks one.
+        env = dict(os.environ, STHASHING="minio", HOME=self.dir, LANG="C.UTF-8")
+        env.pop("STNORESTART", None)  # the monitor process stays: stop() relies on it
         self.log_file = open(self.log_path, "ab")
         self.proc = subprocess.Popen(
             ["syncthing", "serve", "--home=" + self.home, "--no-browser", "--no-upgrade",
@@ -165,19 +165,25 @@ class SyncthingSide:
         differ = {k: options.get(k) for k, v in wanted.items() if options.get(k) != v}
         expect(not differ, "syncthing %s runs with the options %r" % (self.name, differ))
 
-    def stop(self):
-        """SIGTERM to the monitor, which ends its child; whatever outlives that is killed by
-        its own process id, and named in the return value."""
+    def terminate(self):
+        """SIGTERM to the monitor, which ends its child. Returns the processes to reap."""
         if self.proc is None:
             return []
         children = _children(self.proc.pid)
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(timeout=STEP_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        return children
+
+    def reap(self, children):
+        """Waits for the monitor and its children to end; kills what is left by its own
+        process id and returns those ids."""
+        if self.proc is None:
+            return []
+        try:
+            self.proc.wait(timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
         left = []
         deadline = time.monotonic() + STEP_TIMEOUT
         for pid in children:
@@ -238,7 +244,7 @@ class SyncthingSide:
     # ----- the data folder -----
     def snipcase(self, *args, stdin=None, check=True):
         result = subprocess.run([self.cli, "--dir", self.logs] + list(args), input=stdin,
-                                capture_output=True, timeout=STEP_TIMEOUT * 5,
+                                capture_output=True, timeout=STEP_TIMEOUT,
                                 env=dict(os.environ, LANG="C.UTF-8"))
         out = result.stdout.decode("utf-8", "replace")
         err = result.stderr.decode("utf-8", "replace")
@@ -272,14 +278,16 @@ class SyncthingSide:
         return result
 
     def memos(self):
-        """(subject, body) of every live memo of the category, in file order, as the CLI reads
-        them."""
+        """(subject, body) of every live memo of the category, as the CLI's list finds them:
+        the body is the file's bytes from BodyPos to EndPos, which show would print."""
         _, out, _ = self.snipcase("list", CATEGORY)
-        rows = [line.split("\t") for line in out.splitlines()]
+        with open(self.category_path(), "rb") as f:
+            data = f.read()
         memos = []
-        for row in reversed(rows):  # list prints newest first
-            _, body, _ = self.snipcase("show", CATEGORY, row[0])
-            memos.append((row[3], body))
+        for line in out.splitlines():
+            fields = line.split("\t")
+            body_pos, end_pos = int(fields[7]), int(fields[8])
+            memos.append((fields[3], data[body_pos:end_pos].decode("cp932")))
         return memos
 
 
@@ -343,6 +351,7 @@ def memo_text(body):
 
 
 def memos(prefix, count):
+    """count memos (subject, body) in Japanese, with half-width katakana and a NEC special."""
     return [("%s %d 件目" % (prefix, i), "本文 %s %d\n二行目 ｶﾀｶﾅ と ①" % (prefix, i))
             for i in range(1, count + 1)]
 
@@ -356,6 +365,11 @@ class Machines:
         self.a = SyncthingSide(root, "a", cli)
         self.b = SyncthingSide(root, "b", cli)
         self.sides = (self.a, self.b)
+        self.started = time.monotonic()
+
+    def note(self, what):
+        """One line of progress with the time since the start, to show where a run spends it."""
+        print("%5.1f s  %s" % (time.monotonic() - self.started, what), flush=True)
 
     def start(self):
         a, b = self.sides
@@ -371,14 +385,17 @@ class Machines:
                            timeout=STEP_TIMEOUT)
         b.start()
         self.wait_connected()
+        self.note("connected")
+        dialled = a.rest("GET", "/rest/system/status").get("lastDialStatus")
+        expect(not dialled, "a, which only accepts, dialled %r" % dialled)
         self.wait_in_step("b to receive the category")
         self.check_memos(self.BASE)
 
     def stop(self):
-        left = []
-        for side in reversed(self.sides):
-            left += side.stop()
-        return left
+        """Stops both instances at once; returns the ids of processes that outlived their
+        monitor (and were killed)."""
+        children = [side.terminate() for side in self.sides]
+        return [pid for side, ids in zip(self.sides, children) for pid in side.reap(ids)]
 
     def wait_connected(self, connected=True):
         a, b = self.sides
@@ -396,6 +413,7 @@ class Machines:
             return a.in_step_with(b) and b.in_step_with(a) and a.files() == b.files()
         harness.wait_until(in_step, what + " (both sides in step)", timeout=STEP_TIMEOUT,
                            interval=0.1)
+        self.note("in step: " + what)
 
     def diverge(self, added_a, added_b):
         """Parts the sides, files added_a on a and then added_b on b (so that b's file is the
@@ -411,9 +429,11 @@ class Machines:
         for memo in added_b:
             b.add(memo)
         b.scan()
+        self.note("apart; memos filed and scanned on both sides")
         a.resume(b)
         b.resume(a)
         self.wait_connected()
+        self.note("connected again")
 
         def copy_on_both():
             a.scan()
@@ -422,6 +442,7 @@ class Machines:
             return copies[0] if copies[0] and copies[0] == copies[1] else None
         copies = harness.wait_until(copy_on_both, "the conflict copy on both sides",
                                     timeout=STEP_TIMEOUT, interval=0.1)
+        self.note("conflict copy on both sides: %r" % copies)
         expect(len(copies) == 1, "one conflict copy expected, got %r" % copies)
         match = CONFLICT_COPY.match(copies[0])
         expect(match.group("base") == CATEGORY and match.group("ext").lower() == ".log",
@@ -511,8 +532,10 @@ def test_locked_replace(machines):
         old_inode = os.fstat(held.fileno()).st_ino
         opens = OpenWatch(path)
         subject, body = local = ("ロック待ちの追記", "ロックの解けるのを待った\nメモ")
+        # --wait outlasts the steps below: waiting for the lock, the replace, the release.
         waiting = subprocess.Popen(
-            [a.cli, "--dir", a.logs, "add", CATEGORY, "--subject", subject, "--wait", "30"],
+            [a.cli, "--dir", a.logs, "add", CATEGORY, "--subject", subject,
+             "--wait", "%g" % (3 * STEP_TIMEOUT)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             env=dict(os.environ, LANG="C.UTF-8"))
         try:
@@ -588,7 +611,6 @@ def main():
 
     root = tempfile.mkdtemp(prefix="snipcase-syncthing-")
     machines = Machines(root, cli)
-    started = time.monotonic()
 
     def body():
         machines.start()
@@ -597,6 +619,7 @@ def main():
     code = 1
     try:
         code = harness.outcome(name, body)
+        machines.note("stopping syncthing")
     finally:
         left = machines.stop()
         if code != 0:
@@ -606,7 +629,7 @@ def main():
     if left:
         print("FAIL %s: syncthing processes outlived their monitor: %r" % (name, left))
         code = 1
-    print("%s took %.1f s" % (name, time.monotonic() - started))
+    print("%s took %.1f s" % (name, time.monotonic() - machines.started))
     return code
 
 
