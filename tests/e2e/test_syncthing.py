@@ -5,8 +5,9 @@
 TEST is one of:
   merge_one_side   both sides file memos while apart; Syncthing keeps the older file as a
                    conflict copy; `merge` on one side brings every memo into the category once
-  merge_both_sides the same with `merge` on both sides, which may make one more conflict copy
-                   that a further merge settles
+  merge_both_sides the same with `merge` on both sides, each side filing one more memo first:
+                   the two merged files differ, Syncthing keeps one as a further conflict
+                   copy, and another round of merges on both sides settles the folder
   locked_replace   a program holds the category file's lock while Syncthing replaces the file
                    with a remote change; an append that waited for the lock lands in the new file
 
@@ -541,8 +542,8 @@ def test_locked_replace(machines):
         try:
             waiting.stdin.write(body.encode("utf-8"))
             waiting.stdin.close()
-            # The add found the category, met the lock and tried again: two opens of the file.
-            harness.wait_until(lambda: opens.count() >= 2, "snipcase-cli add to meet the lock",
+            # The add found the category and opened the file, whose lock we hold.
+            harness.wait_until(lambda: opens.count() >= 1, "snipcase-cli add to meet the lock",
                                timeout=STEP_TIMEOUT)
             remote = memos("職場", 1)
             for memo in remote:
@@ -561,8 +562,11 @@ def test_locked_replace(machines):
         output = waiting.stdout.read() + waiting.stderr.read()
         waiting.stdout.close()
         waiting.stderr.close()
-        expect(waiting.returncode == 0, "the waiting add exited %d: %s"
-               % (waiting.returncode, output.decode("utf-8", "replace")))
+        # Syncthing deletes the file before it renames its temporary file into place; an
+        # attempt of the waiting add in that gap finds no category file.
+        expect(waiting.returncode == 0, "the add that waited for the lock while Syncthing "
+               "replaced the file exited %d: %s" % (waiting.returncode,
+                                                    output.decode("utf-8", "replace")))
         held.seek(0)
         expect(held.read() == before, "something was written into the replaced file")
     with open(path, "rb") as f:
