@@ -338,6 +338,14 @@ class OpenWatch:
         os.close(self.fd)
 
 
+def _inode(path):
+    """The inode that path names, or None while nothing is there."""
+    try:
+        return os.stat(path).st_ino
+    except FileNotFoundError:
+        return None
+
+
 def _alive(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -548,8 +556,10 @@ def test_locked_replace(machines):
             remote = memos("職場", 1)
             for memo in remote:
                 b.add(memo)
+            with open(b.category_path(), "rb") as f:
+                remote_bytes = f.read()
             b.scan()
-            harness.wait_until(lambda: os.stat(path).st_ino != old_inode,
+            harness.wait_until(lambda: _inode(path) not in (None, old_inode),
                                "syncthing to replace a's locked category file",
                                timeout=STEP_TIMEOUT, interval=0.05)
             fcntl.flock(held, fcntl.LOCK_UN)
@@ -571,8 +581,12 @@ def test_locked_replace(machines):
         expect(held.read() == before, "something was written into the replaced file")
     with open(path, "rb") as f:
         now = f.read()
-    expect(now.count(subject.encode("cp932")) == 1,
-           "the memo filed after the replace is not in the file at the path once")
+    # The file at the path is b's version with the waited memo appended.
+    expect(now.startswith(remote_bytes), "a's file does not start with b's version")
+    appended = now[len(remote_bytes):]
+    expect(harness.RECORD_HEADER.match(appended) and appended.count(b"HEaDER ") == 1
+           and subject.encode("cp932") in appended,
+           "after b's version a's file holds %r, not the one waited memo" % appended)
     machines.wait_in_step("the waited append to reach b")
     machines.check_memos(Machines.BASE + remote + [local])
 
