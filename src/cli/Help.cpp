@@ -17,6 +17,8 @@ constexpr std::pair<std::string_view, std::string_view> CommandLines[] = {
     {"show", "the text of memo NO (the numbers list prints)"},
     {"add", "appends a memo whose text is read from standard input"},
     {"compact", "drops the deleted memos from the category's file"},
+    {"merge", "merges a sync tool's conflict copies of the category into its file and moves "
+              "them into merged/"},
     {"grep", "the memos in which any keyword of TEXT occurs, as list prints them"},
     {"match", "where KEYWORD occurs in TEXT: START LENGTH in bytes of Shift_JIS, or none"},
     {"new", "creates an empty category"},

@@ -473,3 +473,38 @@ TEST_F(CliTest, ControlBytesInCategoryNames) {
     EXPECT_EQ(ReadFile(logs_ / "ab.log"), one);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"ab.log", "c\nd.log"}));
 }
+
+TEST_F(CliTest, ConflictCopiesAreNoCategoriesUntilMerged) {
+    const std::string memo = Record('!', "26/12/15", "10:00:00", "a", "w", "u", "one") + "\r\n";
+    const std::string theirs = Record('!', "26/12/15", "11:00:00", "b", "w", "u", "two") + "\r\n";
+    const std::string copy = "memo.sync-conflict-20261215-101010-ABCDEFG.Log";
+    WriteFile(logs_ / "memo.Log", memo);
+    WriteFile(logs_ / copy, memo + theirs);
+    WriteFile(logs_ / "lone (conflicted copy 2026-12-15 101010).log", "");
+
+    EXPECT_EQ(Run({"categories"}).out, "lone (conflicted copy 2026-12-15 101010)\nmemo\n");
+    for (const char* command : {"delete", "rename"}) {
+        std::vector<std::string> args{command, "memo"};
+        if (std::string(command) == "rename")
+            args.push_back("other");
+        const CliRun refused = Run(args);
+        EXPECT_EQ(refused.status, 2) << command;
+        EXPECT_EQ(
+            refused.err,
+            Message("分類「memo」には同期ツールの競合コピーがあります。先に統合してください:") +
+                Message(copy))
+            << command;
+    }
+
+    const CliRun merged = Run({"merge", "memo"});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out,
+              copy + ": appended 1 (0 deleted), marked 0, moved to merged/" + copy + "\n");
+    EXPECT_EQ(ReadFile(logs_ / "memo.Log"), memo + theirs);
+    EXPECT_EQ(ReadFile(logs_ / "merged" / copy), memo + theirs);
+    const CliRun again = Run({"merge", "memo"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(Run({"merge", "nothing"}).status, 1);
+    EXPECT_EQ(Run({"rename", "memo", "other"}).status, 0);
+}

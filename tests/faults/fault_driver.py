@@ -69,6 +69,8 @@ class Operation:
     rule: Callable = None
     work_files: tuple = (r"Logs/[^/]*\.tmp$",)   # what a killed run may leave behind
     category: str = "Memo"            # the category compacted after a kill
+    # After a kill, running the command again must finish the job: the new state exactly.
+    rerun: bool = False
     env: dict = field(default_factory=dict)       # more settings for the hook
     # A catalogue change: its fixed failure message, which a failed call must give with the
     # system's reason for the injected errno on the line below it.
@@ -265,6 +267,8 @@ def check_operation(driver, op):
             if action == "KILL":
                 if run.status != -9:
                     found.append(f"not killed (status {run.status})")
+                if op.rerun:
+                    found += check_rerun(driver, op, root, new)
                 found += check_leftovers(driver, op, root, after)
                 after = {k: v for k, v in after.items()
                          if not any(re.search(p, k) for p in op.work_files)}
@@ -286,6 +290,19 @@ def check_operation(driver, op):
     return problems, total
 
 
+def check_rerun(driver, op, root, new):
+    """The command run again after a kill ends where a run that was never killed ends (run on
+    a copy of the files, which the other checks keep looking at)."""
+    again_root = root + "-again"
+    shutil.copytree(root, again_root)
+    rerun = driver.run(op, again_root)
+    again = normalized(snapshot(again_root))
+    shutil.rmtree(again_root)
+    if rerun.status != 0 or again != new:
+        return [f"run again it ended in {describe(again)} ({rerun.status}, {rerun.stderr!r})"]
+    return []
+
+
 def check_reason(op, run, action):
     """A failed catalogue change gives its fixed message and, on the line below, the reason of
     the call that failed: the injected errno's."""
@@ -305,7 +322,8 @@ def check_leftovers(driver, op, root, after):
                             capture_output=True)
     names = sorted(listed.stdout.decode("utf-8", "replace").splitlines())
     expected = sorted(os.path.basename(k)[:-4] for k in after
-                      if k.startswith("Logs/") and k.lower().endswith(".log") and k not in leftovers)
+                      if os.path.dirname(k) == "Logs" and k.lower().endswith(".log")
+                      and k not in leftovers and k != COPY)
     if names != expected:
         problems.append(f"categories lists {names}, the category files are {expected}")
     if op.category in names:
@@ -327,6 +345,35 @@ MIXED = A + B_DELETED + C + D_DELETED + E
 TORN = A + C + b"!HEaDER 99/01/01\t00:00:00\tcut\twin\t\r\nhalf a li"
 TORN_3999 = A + b"x" * 3999
 SETTINGS = "[Options]\r\nHotKeyEnabled=1\r\n[Files]\r\nLastName=old\r\n".encode()
+
+
+COPY = "Logs/Memo.sync-conflict-20261215-101010-ABCDEFG.Log"
+MERGED_COPY = "Logs/merged/Memo.sync-conflict-20261215-101010-ABCDEFG.Log"
+MINE = record(b"mine", [b"filed here"])
+THEIRS = record(b"theirs", [b"from the other machine"])
+# The other machine deleted "three" and filed a memo of its own; this one filed "mine".
+MERGE_FILE = MIXED + MINE
+MERGE_COPY = A + B_DELETED + C.replace(LIVE, DELETED, 1) + D_DELETED + E + THEIRS
+
+
+def merge_rule(old, new, after, failed):
+    """The file: its old bytes, then whole records appended in the copy's order, then the
+    deletion marks in file order; the conflict copy stays where it was until the file is
+    complete, and is then moved into Logs/merged/."""
+    problems = []
+    o, n, a = old["Logs/Memo.Log"], new["Logs/Memo.Log"], after.get("Logs/Memo.Log")
+    appended = o + n[len(o):]
+    states = copy_prefixes(o, appended) + marked_prefixes(appended, n)
+    if a not in states:
+        problems.append(f"Memo.Log is in none of its {len(states)} allowed states")
+    copy_at = [k for k in after if k in (COPY, MERGED_COPY)]
+    if copy_at != [COPY] and not (copy_at == [MERGED_COPY] and a == n):
+        problems.append(f"the conflict copy is at {copy_at} with the file "
+                        f"{'complete' if a == n else 'incomplete'}")
+    for name in set(old) | set(after):
+        if name not in ("Logs/Memo.Log", COPY, MERGED_COPY) and old.get(name) != after.get(name):
+            problems.append(f"{name} changed")
+    return problems
 
 
 def cli(*args):
@@ -378,6 +425,11 @@ OPERATIONS = [
     Operation("edit a record", {"Logs/Memo.Log": MIXED, **OTHER},
               cli("edit", "Memo", "2", "--subject", "edited", "--body", "-"),
               b"a new body\nof two lines\n", rule=edit_rule),
+    Operation("merge a conflict copy", {"Logs/Memo.Log": MERGE_FILE, COPY: MERGE_COPY, **OTHER},
+              cli("merge", "Memo"), rule=merge_rule, rerun=True),
+    Operation("merge a conflict copy into a torn file",
+              {"Logs/Memo.Log": TORN, COPY: A + C + THEIRS, **OTHER}, cli("merge", "Memo"),
+              rule=merge_rule, rerun=True),
     Operation("edit a record's subject after a torn tail", {"Logs/Memo.Log": TORN, **OTHER},
               cli("edit", "Memo", "1", "--subject", "edited"), rule=edit_rule),
     Operation("write the settings", {"conf/snipcase.ini": SETTINGS, **OTHER},
@@ -429,9 +481,6 @@ def check_changed_underneath(driver):
 
 # A sync tool brings another machine's version of a file: it deletes the file (ignoring any
 # lock) and renames its own temporary file into place a moment later.
-THEIRS = record(b"theirs", [b"from the other machine"])
-
-
 def marked_deleted(data, subject):
     at = data.index(LIVE + FIXED_STAMP + b"\t" + subject + b"\t")
     return data[:at] + DELETED + data[at + len(DELETED):]
@@ -461,6 +510,19 @@ REPLACED_UNDERNEATH = [
     # The other machine's file holds other records: nothing may be marked in it.
     ("remove from another version", cli("remove", "Memo", "1"), b"", "Memo", THEIRS,
      lambda memo: memo == THEIRS, False),
+    # Another version that holds the records read elsewhere: they are found by their bytes,
+    # and only where exactly one record has them.
+    ("remove from a version that moved it", cli("remove", "Memo", "1"), b"", "Memo",
+     THEIRS + MIXED, lambda memo: memo == THEIRS + marked_deleted(MIXED, b"five"), True),
+    ("remove from a version that holds it twice", cli("remove", "Memo", "1"), b"", "Memo",
+     MIXED + MIXED, lambda memo: memo == MIXED + MIXED, False),
+    ("edit in a version that moved it", cli("edit", "Memo", "2", "--subject", "edited"), b"",
+     "Memo", THEIRS + MIXED,
+     lambda memo: (memo.startswith(THEIRS + marked_deleted(MIXED, b"three")) and
+                   memo.count(b"\tedited\t") == 1), True),
+    # Merged again into the version there now, which holds only the copy's last record.
+    ("merge", cli("merge", "Memo"), b"", "Memo", THEIRS,
+     lambda memo: memo == THEIRS + MERGE_COPY[:-len(THEIRS)], True),
 ]
 
 
@@ -472,8 +534,10 @@ def check_replaced_underneath(driver):
     for name, argv, stdin, target, replacement, rule, succeeds in REPLACED_UNDERNEATH:
         path = f"Logs/{target}.Log"
         sync_tmp = f"Logs/.syncthing.{target}.Log.tmp"
-        op = Operation(f"{name} while a sync tool replaces {target}",
-                       {"Logs/Memo.Log": MIXED, sync_tmp: replacement, **OTHER}, argv, stdin)
+        files = {"Logs/Memo.Log": MIXED, sync_tmp: replacement, **OTHER}
+        if name == "merge":
+            files[COPY] = MERGE_COPY
+        op = Operation(f"{name} while a sync tool replaces {target}", files, argv, stdin)
         root = driver.prepare(op)
         checks = [n for n, call in enumerate(driver.run(op, root).calls, 1)
                   if call[:2] == ("stat", path)]

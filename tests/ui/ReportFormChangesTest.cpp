@@ -4,10 +4,12 @@
 #include "ReportFormFixture.h"
 
 #include "core/store/Compaction.h"
+#include "core/store/MergeCopies.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/TReportModel.h"
 #include "ui/search/TGrepDataForm.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -297,6 +299,29 @@ TEST_F(ReportFormChangesTest, SaveOfARecordDeletedMeanwhileWritesNothingAndKeeps
     EXPECT_EQ(ReadFile(source), changed);
     EXPECT_EQ(form.SubjectEdit->text(), QStringLiteral("s4Y"));
     EXPECT_TRUE(form.SubjectEdit->isModified());
+}
+
+TEST_F(ReportFormChangesTest, TheStatusBarSaysSoWhileConflictCopiesWait) {
+    const std::filesystem::path file =
+        WriteCategory("メモ", {{"26/12/15", "10:00:00", "one", "", {"first"}}});
+    const std::string copy = Utf8ToCp932("メモ") + ".sync-conflict-20261215-101010-ABCDEFG";
+    WriteFile(logDir / (Cp932ToUtf8(copy) + ".Log"), ReadFile(file));
+    TReportForm& f = Open("メモ");
+    const auto* conflict = f.findChild<QLabel*>(QStringLiteral("ConflictText"));
+    ASSERT_NE(conflict, nullptr);
+    EXPECT_TRUE(conflict->isVisibleTo(&f));
+    EXPECT_TRUE(conflict->text().startsWith(QString::fromUtf8("同期の競合コピーが1件あります")))
+        << conflict->text().toStdString();
+
+    const CategoryList& categories = Host().Categories();
+    const int shown = FindCategory(categories, Utf8ToCp932("メモ"));
+    ASSERT_GE(shown, 0);
+    const MergeResult merged =
+        MergeConflictCopies(logDir, categories[static_cast<std::size_t>(shown)]);
+    ASSERT_TRUE(merged.Ok) << merged.Message;
+    Host().RescanCategories();
+    f.CatalogueChanged();
+    EXPECT_FALSE(conflict->isVisibleTo(&f));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/io/SysFile.h"
 #include "core/io/SystemReason.h"
+#include "core/store/ConflictCopies.h"
 #include "core/store/LockedFile.h"
 #include "core/text/Cp932.h"
 
@@ -49,23 +50,38 @@ CategoryResult Failure(std::string_view text, int errorNumber) {
     return result;
 }
 
-// Renames without ever replacing an existing file. renameat2 needs file system support; where
-// it is missing, a hard link plus unlink gives the same guarantee. 0 when renamed, else the
-// errno of the call that failed.
-int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (sys::Renameat2(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (sys::Link(from.c_str(), to.c_str()) != 0)
-        return errno;
-    if (sys::Unlink(from.c_str()) != 0) {
-        const int error = errno;
-        // Best effort: failing too, it leaves the file under both names, and nothing is lost.
-        (void)sys::Unlink(to.c_str());
-        return error;
+// Moves every conflict copy of a listed category into that category's ConflictCopies. A copy of
+// a copy (both machines in conflict twice) goes to the category at the root of the chain.
+CategoryList FoldConflictCopies(CategoryList list) {
+    const auto baseOf = [&](std::size_t i) -> int {
+        const std::optional<ConflictName> conflict = ParseConflictName(list[i].Name);
+        if (!conflict)
+            return -1;
+        const auto found = std::find_if(
+            list.begin(), list.end(), [&](const Category& c) { return c.Name == conflict->Base; });
+        return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+    };
+    std::vector<int> base(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        base[i] = baseOf(i);
+    std::vector<bool> folded(list.size(), false);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        int root = base[i];
+        // A base name is always shorter than the copy's: the chain ends.
+        while (root >= 0 && base[static_cast<std::size_t>(root)] >= 0)
+            root = base[static_cast<std::size_t>(root)];
+        if (root < 0)
+            continue;
+        list[static_cast<std::size_t>(root)].ConflictCopies.push_back(list[i].File);
+        folded[i] = true;
     }
-    return 0;
+    CategoryList kept;
+    kept.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!folded[i])
+            kept.push_back(std::move(list[i]));
+    }
+    return kept;
 }
 
 } // namespace
@@ -97,7 +113,23 @@ CategoryList RescanCategories(const std::filesystem::path& logDir) {
         // Two files showing one name: a fixed order, so that the first match is always the same.
         return a.File.filename().string() < b.File.filename().string();
     });
-    return list;
+    return FoldConflictCopies(std::move(list));
+}
+
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (sys::Renameat2(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (sys::Link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    if (sys::Unlink(from.c_str()) != 0) {
+        const int error = errno;
+        // Best effort: failing too, it leaves the file under both names, and nothing is lost.
+        (void)sys::Unlink(to.c_str());
+        return error;
+    }
+    return 0;
 }
 
 int FindCategory(const CategoryList& list, std::string_view name) {
@@ -204,7 +236,38 @@ CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_v
     return CategoryResult{{true, {}}, file};
 }
 
+std::vector<std::filesystem::path> CurrentConflictCopies(const Category& category) {
+    for (Category& listed : RescanCategories(category.File.parent_path())) {
+        if (listed.File == category.File)
+            return std::move(listed.ConflictCopies);
+    }
+    return {};
+}
+
+std::string ConflictCopiesFirstMessage(std::string_view name,
+                                       const std::vector<std::filesystem::path>& copies) {
+    std::string message = "分類「" + CategoryDisplayName(name) +
+                          "」には同期ツールの競合コピーがあります。先に統合してください:";
+    for (const std::filesystem::path& copy : copies)
+        message += "\n" + copy.filename().string();
+    return message;
+}
+
+namespace {
+
+// A delete or rename would leave the copies' memos behind under a name that leads nowhere.
+std::optional<CategoryResult> RefuseWhileConflicted(const Category& category) {
+    const std::vector<std::filesystem::path> copies = CurrentConflictCopies(category);
+    if (copies.empty())
+        return std::nullopt;
+    return Failure(ConflictCopiesFirstMessage(category.Name, copies), 0);
+}
+
+} // namespace
+
 CategoryResult DeleteCategory(const Category& category) {
+    if (std::optional<CategoryResult> refused = RefuseWhileConflicted(category))
+        return *refused;
     // A file that a reader or writer holds cannot be deleted, as the share rules promise.
     int error = 0;
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change, &error);
@@ -216,6 +279,8 @@ CategoryResult DeleteCategory(const Category& category) {
 }
 
 CategoryResult RenameCategory(const Category& category, std::string_view newName) {
+    if (std::optional<CategoryResult> refused = RefuseWhileConflicted(category))
+        return *refused;
     const std::filesystem::path target = OnDisk(category.File.parent_path(), newName, ".log");
     int error = 0;
     std::optional<LockedFile> held = LockedFile::Open(category.File, OpenMode::Change, &error);

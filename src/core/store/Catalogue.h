@@ -20,12 +20,18 @@ namespace snipcase {
 struct Category {
     std::string Name;           // CP932: the file name less its last 4 bytes (".log")
     std::filesystem::path File; // the directory entry as listed
+    // The sync tools' conflict copies of this category (ConflictCopies.h), in listing order:
+    // they are not listed as categories of their own.
+    std::vector<std::filesystem::path> ConflictCopies = {};
 };
 
 using CategoryList = std::vector<Category>;
 
 // Lists logDir. A missing or unreadable directory gives an empty list without a message.
 // Sorted by the upper-cased CP932 name, ties by the name's bytes, then by the file name's.
+// A file named as a sync tool's conflict copy of a listed category is not listed itself but
+// kept in that category's ConflictCopies (the first of the name, when several files share it);
+// one whose category is not listed is a category like any other.
 CategoryList RescanCategories(const std::filesystem::path& logDir);
 
 // The index of the first category named exactly name (case-sensitive), or -1.
@@ -88,13 +94,28 @@ struct [[nodiscard]] CategoryResult final : Outcome {
 // "新規の分類作成に失敗しました" (also when the file exists: it is never truncated, EEXIST).
 CategoryResult CreateCategory(const std::filesystem::path& logDir, std::string_view name);
 
+// The conflict copies of the category's file as the data folder holds them now (its
+// ConflictCopies may be older, or unset when the category came from a chooser).
+std::vector<std::filesystem::path> CurrentConflictCopies(const Category& category);
+
+// The refusal of a delete or rename while the category has conflict copies, naming each:
+// their memos would be left behind under a name that no longer leads anywhere.
+std::string ConflictCopiesFirstMessage(std::string_view name,
+                                       const std::vector<std::filesystem::path>& copies);
+
 // Deletes the category's file; fails with "分類の削除に失敗しました" when it is gone, cannot
-// be removed or is locked by a reader or writer (EWOULDBLOCK).
+// be removed or is locked by a reader or writer (EWOULDBLOCK). Refused with
+// ConflictCopiesFirstMessage (Errno 0) while the category has conflict copies (looked up anew).
 CategoryResult DeleteCategory(const Category& category);
 
 // Renames the category's file to <newName>.log in the same directory, never replacing an
 // existing file; fails with "分類の名称変更に失敗しました". newName should have passed
-// CheckCategoryName.
+// CheckCategoryName. Refused like a delete while the category has conflict copies.
 CategoryResult RenameCategory(const Category& category, std::string_view newName);
+
+// Renames from to to without ever replacing an existing file (renameat2 RENAME_NOREPLACE, or
+// a hard link and an unlink where the file system lacks it). 0 when renamed, else the errno
+// of the call that failed (EEXIST when to exists).
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace snipcase

@@ -220,6 +220,19 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
     return result;
 }
 
+std::optional<TReportList> ScanOpenFile(const LockedFile& file) {
+    TReportList records;
+    IndexBuilder builder{records, RecordDigest{}, false};
+    LineReader reader(file);
+    RuleLine line;
+    while (reader.Next(line))
+        builder.Line(line);
+    if (reader.Failed())
+        return std::nullopt;
+    builder.CloseOpenRecord(reader.Position());
+    return records;
+}
+
 SpanScanResult ScanRecordSpans(const std::filesystem::path& path) {
     SpanScanResult result;
     bool opened = false;

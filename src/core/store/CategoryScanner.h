@@ -4,12 +4,14 @@
 // record with its header fields and its three offsets, built by reading the file once from
 // start to end.
 
+#include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
 #include "core/store/ReportList.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,11 @@ struct [[nodiscard]] ScanResult {
 // No is assigned: the entry at sorted position i gets count - i. progress, when given, is
 // told how far the scan got and may stop it.
 ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress = {});
+
+// The same scan over a file the caller has open (and locked, for a change that must find its
+// records in the file it holds): the live records in file order, numbers unset. nullopt on a
+// read error.
+std::optional<TReportList> ScanOpenFile(const LockedFile& file);
 
 // The scan's header rule for the text of one line of the line rule: the marker when the
 // line is a record header (a marker in its first 8 bytes, and field 2 of its text, cut at the

@@ -74,6 +74,53 @@ RecordCheck ReadCheckedRecord(const LockedFile& file, const ReportRecordView& en
                                                                        : RecordCheck::Changed;
 }
 
+// The live records of a file that a sync tool put in place of the one a change read, to find
+// the records read by their bytes: their offsets mean nothing in another file.
+class ReplacedFileRecords final {
+public:
+    // False on a read error.
+    bool Read(const LockedFile& file) {
+        std::optional<TReportList> records = ScanOpenFile(file);
+        if (!records)
+            return false;
+        records_ = std::move(*records);
+        return true;
+    }
+
+    // The entry as it lies in this file: the one live record with the same length and digest,
+    // else nothing (not there, or there more than once, so that the one meant is a guess).
+    std::optional<ReportRecordView> Find(const ReportRecordView& entry) const {
+        std::optional<ReportRecordView> found;
+        const std::int64_t length = entry.EndPos - entry.HeaderPos;
+        for (const ReportRecordView record : records_) {
+            if (record.Digest != entry.Digest || record.EndPos - record.HeaderPos != length)
+                continue;
+            if (found)
+                return std::nullopt;
+            found = record;
+        }
+        return found;
+    }
+
+private:
+    TReportList records_;
+};
+
+// Where a change finds a record it read: at its indexed offset in the file it read, or by its
+// bytes in a file that replaced that one meanwhile (replaced is then the new file's records).
+RecordCheck LocateRecord(const LockedFile& file, const ReplacedFileRecords* replaced,
+                         ReportRecordView& entry) {
+    if (replaced != nullptr) {
+        const std::optional<ReportRecordView> found = replaced->Find(entry);
+        if (!found)
+            return RecordCheck::Changed;
+        entry.HeaderPos = found->HeaderPos;
+        entry.BodyPos = found->BodyPos;
+        entry.EndPos = found->EndPos;
+    }
+    return CheckRecord(file, entry);
+}
+
 } // namespace
 
 std::optional<std::int64_t> AppendOnNewLine(LockedFile& file, std::string_view recordBytes) {
@@ -101,7 +148,8 @@ namespace {
 // the lock goes, the path must still name the file written: a sync tool may have replaced it
 // meanwhile (it ignores locks), and what went into the file it deleted is lost with it. Then
 // the whole write is made once more on the file that is there now (after waiting a moment for
-// it to appear), with the same checks against it.
+// it to appear), with the same checks against it; write's second argument is then true, as
+// the records read may lie elsewhere in that file.
 template <typename Result, typename Write>
 Result WriteChecked(const std::filesystem::path& path, Write write) {
     const auto ioError = [&] {
@@ -113,7 +161,7 @@ Result WriteChecked(const std::filesystem::path& path, Write write) {
         std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
         if (!file)
             return ioError();
-        Result done = write(*file);
+        Result done = write(*file, attempt == 1);
         if (!done.Ok)
             return done;
         const PathCheck check = file->CheckPath();
@@ -134,18 +182,21 @@ Result WriteChecked(const std::filesystem::path& path, Write write) {
 } // namespace
 
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes) {
-    return WriteChecked<ChangeResult>(path, [&](LockedFile& file) {
+    return WriteChecked<ChangeResult>(path, [&](LockedFile& file, bool) {
         return AppendOnNewLine(file, recordBytes) ? ChangeResult{true, {}}
                                                   : Failure(IoErrorMessage(path));
     });
 }
 
 ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list) {
-    return WriteChecked<ChangeResult>(path, [&](LockedFile& file) {
-        for (const ReportRecordView entry : list) {
+    return WriteChecked<ChangeResult>(path, [&](LockedFile& file, bool replaced) {
+        ReplacedFileRecords records;
+        if (replaced && !records.Read(file))
+            return Failure(IoErrorMessage(path));
+        for (ReportRecordView entry : list) {
             if (!entry.Marked)
                 continue;
-            const RecordCheck check = CheckRecord(file, entry);
+            const RecordCheck check = LocateRecord(file, replaced ? &records : nullptr, entry);
             if (check == RecordCheck::ReadFailed)
                 return Failure(IoErrorMessage(path));
             if (check == RecordCheck::Changed)
@@ -164,7 +215,7 @@ ChangeResult CopyMarkedRecords(const std::filesystem::path& source,
         return Failure(IoErrorMessage(source));
     // A move deletes its records only after this: the copies must surely be in the file that
     // the destination's name leads to.
-    return WriteChecked<ChangeResult>(destination, [&](LockedFile& to) {
+    return WriteChecked<ChangeResult>(destination, [&](LockedFile& to, bool) {
         std::string bytes;
         for (const ReportRecordView entry : list) {
             if (!entry.Marked)
@@ -193,9 +244,15 @@ SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& en
     const std::string header = BuildHeaderLine(entry.Date, entry.Time, subject, window, url);
     const std::string record = BuildRecord(entry.Date, entry.Time, subject, window, url, lines);
     TReportRecord saved = entry;
-    SaveResult result = WriteChecked<SaveResult>(path, [&](LockedFile& file) {
+    SaveResult result = WriteChecked<SaveResult>(path, [&](LockedFile& file, bool replaced) {
         SaveResult done;
-        const RecordCheck check = CheckRecord(file, entry);
+        ReplacedFileRecords records;
+        if (replaced && !records.Read(file)) {
+            done.Message = IoErrorMessage(path);
+            return done;
+        }
+        ReportRecordView old = entry;
+        const RecordCheck check = LocateRecord(file, replaced ? &records : nullptr, old);
         if (check != RecordCheck::AsRead) {
             done.Message = check == RecordCheck::ReadFailed ? IoErrorMessage(path)
                                                             : std::string(ChangedDeleteMessage);
@@ -215,7 +272,7 @@ SaveResult SaveEditedRecord(const std::filesystem::path& path, TReportRecord& en
         saved.Window = std::string(window);
         saved.URL = std::string(url);
         saved.Digest = DigestOf(std::string_view(record).substr(1));
-        if (!file.WriteAt(entry.HeaderPos, std::string_view(&DeletedMarkerByte, 1))) {
+        if (!file.WriteAt(old.HeaderPos, std::string_view(&DeletedMarkerByte, 1))) {
             // Both copies are live now; the memo is shown twice at the next scan but not lost.
             done.Message = OldCopyLiveMessage(path);
             return done;

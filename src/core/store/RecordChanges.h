@@ -35,9 +35,12 @@ using ChangeResult = Outcome;
 // "のI/Oエラー".
 ChangeResult AppendRecord(const std::filesystem::path& path, std::string_view recordBytes);
 
-// Marks every entry with Marked set as deleted, in list order. Stops at the first entry that is no
-// longer as read: "ファイルの内容が読み込み時と変化しているため削除できませんでした"
-// (entries handled before stay deleted). The caller scans the file again afterwards.
+// Marks every entry with Marked set as deleted, in list order. In a file that a sync tool put in
+// place of the one read while the marks were written, each record is looked up by its bytes and
+// marked only where exactly one live record has them. Stops at the first entry that is no
+// longer as read (or not found so):
+// "ファイルの内容が読み込み時と変化しているため削除できませんでした" (entries handled before stay
+// deleted). The caller scans the file again afterwards.
 ChangeResult DeleteMarkedRecords(const std::filesystem::path& path, const TReportList& list);
 
 // Appends the whole range (HeaderPos..EndPos) of every marked entry, in list order, to the

@@ -120,6 +120,10 @@ void TReportForm::CreateControls() {
     setCentralWidget(MainPanel);
     StatusText = new QLabel(this);
     statusBar()->addWidget(StatusText, 1);
+    ConflictText = new QLabel(this);
+    ConflictText->setObjectName(QStringLiteral("ConflictText"));
+    ConflictText->hide();
+    statusBar()->addPermanentWidget(ConflictText);
     CancelScanBtn = new QToolButton(this);
     CancelScanBtn->setObjectName(QStringLiteral("CancelScanBtn"));
     CancelScanBtn->setText(QString::fromUtf8("中止"));
@@ -397,6 +401,7 @@ void TReportForm::ShowLoaded(const LoadResult& result) {
     SortDesToolBtn->setChecked(true);
     StatusText->setText(QString::fromUtf8(
         result.Outcome == LoadOutcome::Cancelled ? "読み込みを中止しました" : "完了"));
+    ShowConflictCopies();
     ShowLoadResult(result);
     SelectFirstRow();
 }

@@ -96,6 +96,7 @@ public:
     QLineEdit* URLEdit = nullptr;
     TEditor* Editor1 = nullptr;
     QLabel* StatusText = nullptr;         // StatusBar1's one panel
+    QLabel* ConflictText = nullptr;       // shown while the category has sync conflict copies
     QToolButton* CancelScanBtn = nullptr; // "中止" in the status bar while a scan runs
     QMenu* PopupMenu1 = nullptr;
     QAction* ECutBtn1 = nullptr;
@@ -194,6 +195,9 @@ private:
     void LoadCategory();
     // After a load: the new index shown from row 1, the sort buttons reset, failures told.
     void ShowLoaded(const LoadResult& result);
+    // Says in the status bar, beside the load and search states, whether the shown category
+    // has conflict copies of a sync tool waiting to be merged.
+    void ShowConflictCopies();
     void ShowLoadResult(const LoadResult& result);
     void FocusWindowChanged(QWindow* window);
     bool OwnsWindow(const QWindow* window) const;

@@ -19,11 +19,25 @@ namespace snipcase {
 void TReportForm::CatalogueChanged() {
     // The box's rows stand for the catalogue's entries: they must follow it.
     FillFileCombo();
+    ShowConflictCopies();
     const std::filesystem::path& file = list_.File();
     // The host has looked twice before it tells: a file missing now is gone, not replaced.
     if (file.empty() || FindCategoryFile(host_.Categories(), file) || !ShownFileMissing())
         return;
     ShowFileGone();
+}
+
+void TReportForm::ShowConflictCopies() {
+    const CategoryList& categories = host_.Categories();
+    const std::optional<std::size_t> shown = FindCategoryFile(categories, list_.File());
+    const std::size_t copies = shown ? categories[*shown].ConflictCopies.size() : 0;
+    ConflictText->setVisible(copies > 0);
+    ConflictText->setText(
+        copies == 0
+            ? QString()
+            : QString::fromUtf8(
+                  "同期の競合コピーが%1件あります（統合するまで削除・名称変更はできません）")
+                  .arg(copies));
 }
 
 bool TReportForm::ShownFileMissing() const {
@@ -51,6 +65,7 @@ void TReportForm::ShowFileGone() {
     Editor1->SetModified(false);
     ClearFields();
     StatusText->clear();
+    ConflictText->hide();
     ReportGrid->viewport()->update();
     dialogs_.Error(QString::fromUtf8("分類「%1」のファイルが見つかりません")
                        .arg(QString::fromStdString(CategoryDisplayName(name))));
