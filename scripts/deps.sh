@@ -14,6 +14,10 @@ packages=(
 )
 # The package test validates the desktop entries.
 packages+=(desktop-file-utils)
+# Syncthing for the end-to-end test of two machines kept in step (test_syncthing.py, which
+# brings up loopback in a network namespace of its own with ip); the package does not depend
+# on it.
+packages+=(syncthing iproute2)
 # KWin for the opt-in focus test under its focus stealing prevention (-DSNIPCASE_E2E_KWIN=ON):
 # some 150 packages, too slow to install for every run.
 if [[ "${SNIPCASE_KWIN_DEPS:-0}" == 1 ]]; then
