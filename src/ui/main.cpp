@@ -6,11 +6,11 @@
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramPaths.h"
 #include "platform/Application.h"
-#include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
+#include "platform/x11/X11ClipboardSource.h"
 #include "ui/report/TReportForm.h"
 #include "ui/shell/TMainForm.h"
 

@@ -7,8 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/QtCp932.h"
 #include "ui/settings/TSetOptionsForm.h"
-#include "ui/shell/TrayBusy.h"
 #include "ui/store/TFileSelectForm.h"
+#include "ui/widgets/TrayBusy.h"
 
 #include <QComboBox>
 #include <QLabel>

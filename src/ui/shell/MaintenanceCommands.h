@@ -9,6 +9,7 @@
 #include "core/settings/HotKeyChange.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
+#include "ui/host/IResidentHost.h"
 
 #include <QString>
 
@@ -20,26 +21,14 @@ class QWidget;
 
 namespace snipcase {
 
-class IDialogs;
 class TFileSelectForm;
-class TMyIniFile;
 class TSetOptionsForm;
 
 // What these commands need of the resident shell.
-class IMaintenanceHost {
+class IMaintenanceHost : public virtual IResidentHost {
 public:
-    virtual ~IMaintenanceHost() = default;
-
     // The window that owns the dialogs (the registration window, usually hidden).
     virtual QWidget* HostWindow() = 0;
-    virtual IDialogs& Dialogs() = 0;
-    virtual TMyIniFile& Settings() = 0;
-    // Sets TrayEnabled and shows the matching tray picture (UpdateTrayIcon).
-    virtual void SetTrayEnabled(bool enabled) = 0;
-    // CategoryList, and its rebuild from the data directory.
-    virtual const CategoryList& Categories() const = 0;
-    virtual void RescanCategories() = 0;
-    virtual void RebuildViewMenu() = 0;
     // The registration window's category box and its change handler.
     virtual QComboBox& FileCombo() = 0;
     virtual void FileComboChange() = 0;

@@ -4,8 +4,8 @@
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
-#include "ui/shell/LabelFit.h"
 #include "ui/shell/TMainForm.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -10,8 +10,8 @@
 #include "ui/editor/TEditor.h"
 #include "ui/report/TVersionForm.h"
 #include "ui/search/TGrepDataForm.h"
-#include "ui/shell/LabelFit.h"
 #include "ui/shell/TAutoModeForm.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <QAction>
 #include <QComboBox>
