@@ -1,6 +1,6 @@
 #pragma once
 
-// The clipboard and where its text came from, as one service for the registration window.
+// The clipboard and where its text came from, as one service for the resident program.
 //
 // Changed() fires on every change of the CLIPBOARD selection (including the one when its
 // owner exits: then HasText() is false). The handler then asks HasText(), Text(),

@@ -12,6 +12,7 @@
 #include "platform/InstanceGuardServer.h"
 #include "platform/x11/X11ClipboardSource.h"
 #include "ui/report/TReportForm.h"
+#include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 
 #include <iostream>
@@ -108,17 +109,18 @@ int main(int argc, char** argv) {
     TMyIniFile settings(paths.SettingsFile);
     TX11ClipboardSource clipboard;
     TQtDialogs dialogs;
-    auto mainForm = std::make_unique<TMainForm>(paths, settings, clipboard, dialogs);
-    dialogs.SetParent(mainForm.get());
-    mainForm->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
+    // The resident program builds the windows, the registration window first.
+    auto resident = std::make_unique<TResident>(paths, settings, clipboard, dialogs);
+    dialogs.SetParent(&resident->MainForm());
+    resident->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
         return std::make_unique<TReportForm>(host);
     });
     TInstanceGuardServer guardServer(guard.ListenSocket());
-    guardServer.SetRequestHandler([&mainForm] { mainForm->SecondStartHandler(); });
+    guardServer.SetRequestHandler([&resident] { resident->SecondStartHandler(); });
     // Without a tray host the icon waits for one; NoTrayCheck tells the user what to do.
-    mainForm->InitTrayIcon();
+    resident->InitTrayIcon();
     const int result = app.exec();
     guardServer.SetRequestHandler({});
-    mainForm.reset(); // stores the chosen category while the application still exists
+    resident.reset(); // stores the chosen category while the application still exists
     return result;
 }

@@ -2,7 +2,7 @@
 
 // What the memo list window needs of the resident program: the catalogue, the settings object,
 // the message boxes, the category chooser, the desktop, and the state it shares with the tray
-// menu. The registration window implements it; window tests give a fake.
+// menu. The resident program (TResident) implements it; window tests give a fake.
 //
 // The window addresses its category by the listed file (ReportFilePath), never by a path built
 // from the name: a file may end in ".log", and two files may show the same name.
