@@ -6,11 +6,12 @@
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramPaths.h"
 #include "platform/Application.h"
+#include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
+#include "platform/DesktopBackend.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
-#include "platform/x11/X11ClipboardSource.h"
 #include "ui/report/TReportForm.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
@@ -107,10 +108,10 @@ int main(int argc, char** argv) {
 
     // The one settings object lives for the whole run, longer than every window.
     TMyIniFile settings(paths.SettingsFile);
-    TX11ClipboardSource clipboard;
+    const std::unique_ptr<IClipboardSource> clipboard = MakeClipboardSource();
     TQtDialogs dialogs;
     // The resident program builds the windows, the registration window first.
-    auto resident = std::make_unique<TResident>(paths, settings, clipboard, dialogs);
+    auto resident = std::make_unique<TResident>(paths, settings, *clipboard, dialogs);
     dialogs.SetParent(&resident->MainForm());
     resident->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
         return std::make_unique<TReportForm>(host);
