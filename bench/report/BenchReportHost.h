@@ -6,6 +6,7 @@
 
 #include "core/settings/MyIniFile.h"
 #include "core/store/Catalogue.h"
+#include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TVersionForm.h"
@@ -37,6 +38,7 @@ public:
     }
 
     TScriptedDialogs& Dialogs() override { return dialogs_; }
+    IClipboardSource& Clipboard() override { return clipboard_; }
     TMyIniFile& Settings() override { return settings_; }
     const CategoryList& Categories() const override { return categories_; }
     void RescanCategories() override { categories_ = snipcase::RescanCategories(logDir_); }
@@ -56,6 +58,7 @@ private:
     std::filesystem::path logDir_;
     TMyIniFile settings_;
     TScriptedDialogs dialogs_;
+    TFakeClipboardSource clipboard_;
     TGrepDataForm grep_;
     TVersionForm version_;
     CategoryList categories_;

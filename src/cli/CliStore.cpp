@@ -1,10 +1,12 @@
 #include "cli/CliStore.h"
 
 #include "core/io/IoErrorMessage.h"
+#include "core/store/LockedFile.h"
 #include "core/text/Cp932.h"
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <ostream>
 #include <system_error>
 
@@ -51,7 +53,19 @@ int RefuseMissingCategory(CliContext& ctx, std::string_view nameUtf8) {
 }
 
 std::optional<Category> RequireCategory(CliContext& ctx, std::string_view nameUtf8, int& failure) {
+    // The file each name led to earlier in this run (the check before a memo is read, an earlier
+    // try of --wait). When it is missing now, a sync tool may be replacing it: it deletes the
+    // file a moment before it renames the new version into place. That moment is waited for
+    // (a few seconds at most) before the category counts as gone.
+    static std::map<std::string, std::filesystem::path, std::less<>> foundBefore;
     CategoryLookup lookup = LookUpCategory(ctx, nameUtf8);
+    if (!lookup.Found && lookup.Sharing.empty()) {
+        const auto before = foundBefore.find(nameUtf8);
+        if (before != foundBefore.end() && WaitForPath(before->second))
+            lookup = LookUpCategory(ctx, nameUtf8);
+    }
+    if (lookup.Found)
+        foundBefore.insert_or_assign(std::string(nameUtf8), lookup.Found->File);
     if (!lookup.Sharing.empty()) {
         failure = RefuseSharedName(ctx, nameUtf8, lookup.Sharing);
     } else if (!lookup.Found) {

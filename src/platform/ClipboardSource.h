@@ -1,14 +1,14 @@
 #pragma once
 
-// The clipboard and where its text came from, as one service for the registration window.
+// The clipboard and where its text came from, as one service for the resident program.
 //
 // Changed() fires on every change of the CLIPBOARD selection (including the one when its
 // owner exits: then HasText() is false). The handler then asks HasText(), Text(),
 // ForegroundTitle() and PageAddress() and gives title and address to CaptureSource()
 // (core/capture/SourceCapture.h), which applies the browser test.
 //
-// Implementations: TX11ClipboardSource (below, the real desktop) and TFakeClipboardSource
-// (platform/fake/FakeClipboardSource.h, for window tests).
+// Implementations: TX11ClipboardSource (platform/x11/X11ClipboardSource.h, the real desktop)
+// and TFakeClipboardSource (platform/fake/FakeClipboardSource.h, for window tests).
 
 #include <QObject>
 
@@ -39,20 +39,6 @@ public:
 
 signals:
     void Changed();
-};
-
-// The real desktop: QClipboard for the selection, _NET_ACTIVE_WINDOW / _NET_WM_NAME / WM_NAME
-// for the title. Needs a QGuiApplication; under a non-X11 platform ForegroundTitle() is empty.
-class TX11ClipboardSource final : public IClipboardSource {
-    Q_OBJECT
-public:
-    explicit TX11ClipboardSource(QObject* parent = nullptr);
-
-    bool HasText() const override;
-    std::string Text() const override;
-    void SetText(const std::string& cp932) override;
-    std::string ForegroundTitle() const override;
-    std::string PageAddress() const override;
 };
 
 } // namespace snipcase

@@ -4,9 +4,9 @@
 // with NumLock, with CapsLock, with both) so that the lock keys do not disable it; the press
 // arrives through a native event filter and is raised as OnHotKey(id).
 //
-// Usage (one object, owned by the registration window):
+// Usage (one object, owned by the resident program):
 //     auto* hotKey = new THookHotKey(this);
-//     connect(hotKey, &THookHotKey::OnHotKey, this, &TMainForm::HookHotKey1HotKey);
+//     connect(hotKey, &THookHotKey::OnHotKey, this, &TResident::HookHotKey1HotKey);
 //     hotKey->AddHotKey(1, combination);   // false: refused; ignore silently
 //
 // A combination is the program's 16-bit hot key value: the virtual-key code in the low byte

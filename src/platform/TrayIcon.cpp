@@ -93,8 +93,4 @@ void TTrayIcon::SetPicture(int index) {
         icon_->setIcon(TrayPicture(picture_));
 }
 
-void TTrayIcon::SetToolTip(const QString& tip) {
-    icon_->setToolTip(tip);
-}
-
 } // namespace snipcase

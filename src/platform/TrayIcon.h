@@ -55,7 +55,6 @@ public:
     // May be called before Show(); the picture is kept and shown then.
     void SetPicture(int index);
     int Picture() const { return picture_; }
-    void SetToolTip(const QString& tip);
 
 signals:
     void LeftClicked();

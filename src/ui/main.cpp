@@ -8,10 +8,12 @@
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
+#include "platform/DesktopBackend.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
 #include "ui/report/TReportForm.h"
+#include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 
 #include <iostream>
@@ -106,19 +108,20 @@ int main(int argc, char** argv) {
 
     // The one settings object lives for the whole run, longer than every window.
     TMyIniFile settings(paths.SettingsFile);
-    TX11ClipboardSource clipboard;
+    const std::unique_ptr<IClipboardSource> clipboard = MakeClipboardSource();
     TQtDialogs dialogs;
-    auto mainForm = std::make_unique<TMainForm>(paths, settings, clipboard, dialogs);
-    dialogs.SetParent(mainForm.get());
-    mainForm->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
+    // The resident program builds the windows, the registration window first.
+    auto resident = std::make_unique<TResident>(paths, settings, *clipboard, dialogs);
+    dialogs.SetParent(&resident->MainForm());
+    resident->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
         return std::make_unique<TReportForm>(host);
     });
     TInstanceGuardServer guardServer(guard.ListenSocket());
-    guardServer.SetRequestHandler([&mainForm] { mainForm->SecondStartHandler(); });
+    guardServer.SetRequestHandler([&resident] { resident->SecondStartHandler(); });
     // Without a tray host the icon waits for one; NoTrayCheck tells the user what to do.
-    mainForm->InitTrayIcon();
+    resident->InitTrayIcon();
     const int result = app.exec();
     guardServer.SetRequestHandler({});
-    mainForm.reset(); // stores the chosen category while the application still exists
+    resident.reset(); // stores the chosen category while the application still exists
     return result;
 }

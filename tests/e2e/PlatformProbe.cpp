@@ -17,12 +17,12 @@
 #include "core/capture/SourceCapture.h"
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
-#include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/HookHotKey.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
 #include "platform/TrayIcon.h"
+#include "platform/x11/X11ClipboardSource.h"
 
 #include <QSocketNotifier>
 

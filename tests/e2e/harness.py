@@ -509,6 +509,55 @@ def expect(condition, message):
         raise AssertionError(message)
 
 
+# Windows of the resident program, found by their titles (regular expressions).
+CHOOSER_TITLE = r"^\[分類の選択\]$"
+
+
+def settings_text(enabled=False, key="C", ctrl=True, shift=False, alt=True, last=None):
+    """A settings file's text: the hot key settings, single-click mode, and LastName."""
+    lines = ["[Options]", "HotKeyEnabled=%d" % enabled, "HotKeyChar=" + key,
+             "UseHotKeyCtrl=%d" % ctrl, "UseHotKeyShift=%d" % shift, "UseHotKeyAlt=%d" % alt,
+             "SingleClickMode=1"]
+    if last is not None:
+        lines += ["[Files]", "LastName=" + last]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def wait_window(desk, title, what):
+    """Waits for a window titled title (a regular expression) and returns it. Its
+    _NET_WM_NAME, which taskbars show, must be the title too: nothing appended."""
+    windows = desk.wait_for(lambda: desk.find_windows(name=title), what)
+    name = desk.window_name(windows[0])
+    expect(name is not None and re.fullmatch(title, name), "%s is named %r" % (what, name))
+    return windows[0]
+
+
+def wait_gone(desk, title, what):
+    desk.wait_for(lambda: not desk.find_windows(name=title), what + " to close")
+
+
+def wait_active(desk, window, what):
+    desk.wait_for(lambda: desk.active_window() == window, what + " to have the focus")
+
+
+def tray_menu(desk, program_name, *keys):
+    """Opens the resident menu of the copy named program_name with a right click on its tray
+    icon and walks the menu by its access keys."""
+    desk.open_tray_menu(program_name)
+    for key in keys:
+        desk.press_key(key)
+
+
+def choose(desk, row):
+    """Picks row (0-based) in the category chooser with the keyboard and presses Enter."""
+    chooser = wait_window(desk, CHOOSER_TITLE, "the category chooser")
+    wait_active(desk, chooser, "the category chooser")
+    for _ in range(row):
+        desk.press_key("Down")
+    desk.press_key("Return")
+    wait_gone(desk, CHOOSER_TITLE, "the category chooser")
+
+
 # A record header as the program writes it: the marker, the date and the time.
 RECORD_HEADER = re.compile(rb"[!~]HEaDER \d\d(?:\d\d)?/\d\d/\d\d\t\d\d:\d\d:\d\d\t")
 

@@ -7,7 +7,6 @@ Usage: test_maintenance.py TEST SNIPCASE   (SNIPCASE: the built program)
 Exit 0 pass, 1 fail, 77 skipped (no Xvfb or no harness).
 """
 import os
-import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,7 +21,7 @@ except ImportError as missing:
 
 REGISTRATION = "^Snipcase - メモの登録$"
 OPTIONS = r"^\[設定\]$"
-CHOOSER = r"^\[分類の選択\]$"
+CHOOSER = harness.CHOOSER_TITLE
 MESSAGE = "^Snipcase$"
 RENAME_BOX = "^分類名の変更$"
 # The copy's own file name: its single-instance guard and window class never meet another copy.
@@ -40,48 +39,15 @@ def installation(built, files, settings):
     return harness.Installation(built, files, settings, name=CLASS, prefix="snipcase-maint-")
 
 
-def ini_text(enabled=False, key="C", ctrl=True, shift=False, alt=True, last=None):
-    lines = ["[Options]", "HotKeyEnabled=%d" % enabled, "HotKeyChar=" + key,
-             "UseHotKeyCtrl=%d" % ctrl, "UseHotKeyShift=%d" % shift, "UseHotKeyAlt=%d" % alt,
-             "SingleClickMode=1"]
-    if last is not None:
-        lines += ["[Files]", "LastName=" + last]
-    return "\r\n".join(lines) + "\r\n"
-
-
-def wait_window(desk, title, what):
-    """Waits for a window titled title (a regular expression) and returns it. Its
-    _NET_WM_NAME, which taskbars show, must be the title too: nothing appended."""
-    windows = desk.wait_for(lambda: desk.find_windows(name=title), what)
-    name = desk.window_name(windows[0])
-    expect(name is not None and re.fullmatch(title, name), "%s is named %r" % (what, name))
-    return windows[0]
-
-
-def wait_gone(desk, title, what):
-    desk.wait_for(lambda: not desk.find_windows(name=title), what + " to close")
-
-
-def wait_active(desk, window, what):
-    desk.wait_for(lambda: desk.active_window() == window, what + " to have the focus")
+ini_text = harness.settings_text
+wait_window = harness.wait_window
+wait_gone = harness.wait_gone
+wait_active = harness.wait_active
+choose = harness.choose
 
 
 def tray_menu(desk, *keys):
-    """Opens the resident menu with a right click on the tray icon and walks it by its
-    access keys."""
-    desk.open_tray_menu(CLASS)
-    for key in keys:
-        desk.press_key(key)
-
-
-def choose(desk, row):
-    """Picks row (0-based) in the category chooser with the keyboard and presses Enter."""
-    chooser = wait_window(desk, CHOOSER, "the category chooser")
-    wait_active(desk, chooser, "the category chooser")
-    for _ in range(row):
-        desk.press_key("Down")
-    desk.press_key("Return")
-    wait_gone(desk, CHOOSER, "the category chooser")
+    harness.tray_menu(desk, CLASS, *keys)
 
 
 def answer_message(desk, key="Return"):

@@ -13,11 +13,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 try:
     import harness  # noqa: E402
-    import test_maintenance as m  # noqa: E402
 except ImportError as missing_module:
     print("skipped:", missing_module)
     sys.exit(1 if os.environ.get("CI") == "true" else 77)
 
+# The copy's own file name: its single-instance guard and window class never meet another copy.
+CLASS = "snipcase_memolist_%d" % os.getpid()
 LIST = "^Snipcase - メモ一覧$"
 SEARCH = r"^\[検索\]$"
 NARROW = r"^\[絞込み検索\]$"
@@ -42,23 +43,25 @@ def ask(desk, title, keyword):
     """Answers the search dialog: the keyword pasted through the clipboard, then OK."""
     owner = desk.set_clipboard(keyword)
     try:
-        dialog = m.wait_window(desk, title, "the search dialog")
-        m.wait_active(desk, dialog, "the search dialog")
+        dialog = harness.wait_window(desk, title, "the search dialog")
+        harness.wait_active(desk, dialog, "the search dialog")
         desk.press_key("ctrl+v")
         desk.press_key("Return")
-        m.wait_gone(desk, title, "the search dialog")
+        harness.wait_gone(desk, title, "the search dialog")
     finally:
         desk.clear_clipboard(owner)
 
 
 def test_search_move_save(desk, built):
-    program = m.installation(built, {"memo.log": memo_bytes(), "other.log": b""}, m.ini_text())
+    program = harness.Installation(built, {"memo.log": memo_bytes(), "other.log": b""},
+                                   harness.settings_text(), name=CLASS,
+                                   prefix="snipcase-memolist-")
     try:
         program.start(desk)
-        m.tray_menu(desk, "v")
+        harness.tray_menu(desk, CLASS, "v")
         desk.press_key("Return")  # the first category, memo
-        window = m.wait_window(desk, LIST, "the memo list window")
-        m.wait_active(desk, window, "the memo list window")
+        window = harness.wait_window(desk, LIST, "the memo list window")
+        harness.wait_active(desk, window, "the memo list window")
 
         desk.press_key("alt+s")
         desk.press_key("f")
@@ -75,11 +78,11 @@ def test_search_move_save(desk, built):
 
         desk.press_key("alt+r")
         desk.press_key("m")
-        m.choose(desk, 0)  # the chooser lists other alone
+        harness.choose(desk, 0)  # the chooser lists other alone
         desk.wait_for(lambda: program.read("other.log") != b"", "the move to other")
-        m.expect(program.read("other.log") == record(*MEMOS[0]),
+        harness.expect(program.read("other.log") == record(*MEMOS[0]),
                  "other.log: %r" % program.read("other.log"))
-        m.expect(program.read("memo.log") == memo_bytes({"one"}),
+        harness.expect(program.read("memo.log") == memo_bytes({"one"}),
                  "memo.log after the move: %r" % program.read("memo.log"))
 
         # After the rescan row 1 is four, the newest; type at the end of its first line.
@@ -104,13 +107,13 @@ def test_search_move_save(desk, built):
         desk.press_key("s")
         saved = record("24/01/04", "fourX", ["日本語 berry cherry added"])
         desk.wait_for(lambda: program.read("memo.log").endswith(saved), "the saved memo")
-        m.expect(program.read("memo.log") == memo_bytes({"one", "four"}) + saved,
+        harness.expect(program.read("memo.log") == memo_bytes({"one", "four"}) + saved,
                  "memo.log after the save: %r" % program.read("memo.log"))
 
         desk.press_key("alt+f")
         desk.press_key("c")
-        m.wait_gone(desk, LIST, "the memo list window")
-        m.expect(program.read("other.log") == record(*MEMOS[0]), "other.log changed at close")
+        harness.wait_gone(desk, LIST, "the memo list window")
+        harness.expect(program.read("other.log") == record(*MEMOS[0]), "other.log changed at close")
     finally:
         program.remove()
 

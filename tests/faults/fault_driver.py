@@ -566,6 +566,52 @@ def check_replaced_underneath(driver):
     return problems
 
 
+def check_missing_for_a_moment(driver):
+    """A sync tool deletes a category file a moment before it renames the new version into
+    place. An add whose category was there when it started (it looked before reading its memo)
+    waits for that moment, at its second look and at its open, and files the memo in the new
+    version."""
+    problems = []
+    for name in ("looked up", "opened"):
+        op = Operation(f"add while its category is {name} during a replace",
+                       {"Logs/Memo.Log": MIXED, "Logs/.syncthing.Memo.Log.tmp": THEIRS, **OTHER},
+                       cli("add", "Memo"), b"new memo\n")
+        def replace(root):
+            return (f"cd {root} && rm Logs/Memo.Log; "
+                    "(sleep 0.3 && mv Logs/.syncthing.Memo.Log.tmp Logs/Memo.Log) &")
+        root = driver.prepare(op)
+        if name == "opened":
+            opens = [n for n, call in enumerate(driver.run(op, root).calls, 1)
+                     if call[:2] == ("open", "Logs/Memo.Log")]
+            shutil.rmtree(root)
+            root = driver.prepare(op)
+            op.env = {"SNIPCASE_FAULT_RUN": replace(root)}
+            run = driver.run(op, root, opens[0], "RUN")
+            status, stderr = run.status, run.stderr
+        else:
+            # Between its first look (before it reads the memo from standard input) and its
+            # second: the replace starts once the program waits on standard input.
+            proc = subprocess.Popen([driver.cli] + op.argv(root)[1:], stdin=subprocess.PIPE,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    env=dict(os.environ, LC_ALL="C"))
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                with open(f"/proc/{proc.pid}/syscall") as f:
+                    if f.read().startswith("0 0x0 "):  # read(2) on standard input
+                        break
+                time.sleep(0.01)
+            subprocess.run(["sh", "-c", replace(root)], check=True)
+            _, stderr = proc.communicate(op.stdin)
+            status = proc.returncode
+        time.sleep(0.5)  # the sync tool's rename, for a writer that does not wait for it
+        memo = snapshot(root).get("Logs/Memo.Log", b"")
+        if status != 0 or not memo.startswith(THEIRS) or memo.count(b"new memo") != 1:
+            problems.append(f"{op.name}: status {status}, {memo!r}, {stderr!r}")
+        shutil.rmtree(root)
+    print(f"missing for a moment: 2 commands, {len(problems)} problems", flush=True)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -587,6 +633,8 @@ def main():
             problems += check_changed_underneath(driver)
         if not args.only or args.only in "replaced underneath":
             problems += check_replaced_underneath(driver)
+        if not args.only or args.only in "missing for a moment":
+            problems += check_missing_for_a_moment(driver)
     finally:
         shutil.rmtree(base, ignore_errors=True)
     print(f"{driver.runs} runs in {time.monotonic() - started:.1f} s")

@@ -7,8 +7,8 @@
 #include "core/store/RecordFormat.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/TReportForm.h"
-#include "ui/shell/CatalogueWatch.h"
-#include "ui/shell/TAutoModeForm.h"
+#include "ui/resident/CatalogueWatch.h"
+#include "ui/resident/TAutoModeForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,14 +30,14 @@ class CatalogueWatchTest : public MainFormFixture {
 protected:
     TMainForm& Started(std::chrono::milliseconds settle = 20ms) {
         TMainForm& form = Form();
-        form.CatalogueWatch().SetSettleTime(settle);
-        EXPECT_TRUE(form.CatalogueWatch().Watching());
+        Resident().CatalogueWatch().SetSettleTime(settle);
+        EXPECT_TRUE(Resident().CatalogueWatch().Watching());
         return form;
     }
 
-    static QStringList ViewEntries(const TMainForm& form) {
+    QStringList ViewEntries() {
         QStringList names;
-        for (const QAction* item : form.ViewMenuItems())
+        for (const QAction* item : Resident().ViewMenuItems())
             names << item->text();
         return names;
     }
@@ -50,8 +50,9 @@ protected:
     }
 
     // Waits until the watch has nothing left to do.
-    static void Settle(TMainForm& form) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.CatalogueWatch().Pending(); }, Patience));
+    void Settle() {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !Resident().CatalogueWatch().Pending(); }, Patience));
     }
 
     void Select(TMainForm& form, const QString& name) {
@@ -61,12 +62,11 @@ protected:
 
     // Deletes the file and, once the watch has seen it missing, renames a new copy into place
     // as a sync tool does.
-    void ReplaceLikeASyncTool(TMainForm& form, const std::filesystem::path& file,
-                              const std::string& bytes) {
+    void ReplaceLikeASyncTool(const std::filesystem::path& file, const std::string& bytes) {
         WriteFile(file.string() + ".sync-tmp", bytes);
         std::filesystem::remove(file);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return form.CatalogueWatch().LookingAgain(); }, Patience));
+            QTest::qWaitFor([&] { return Resident().CatalogueWatch().LookingAgain(); }, Patience));
         std::filesystem::rename(file.string() + ".sync-tmp", file);
     }
 };
@@ -74,18 +74,18 @@ protected:
 TEST_F(CatalogueWatchTest, FilesAddedAndDeletedOutsideShowInTheMenuAndTheBox) {
     MakeCategories({"b"});
     TMainForm& form = Started();
-    ASSERT_EQ(ViewEntries(form), QStringList{"b"});
+    ASSERT_EQ(ViewEntries(), QStringList{"b"});
     WriteFile(LogDir() / "a.Log", {});     // copied in
     WriteFile(LogDir() / "c.log", {});     // made by snipcase-cli new, or brought by a sync tool
     WriteFile(LogDir() / "notes.txt", {}); // no category
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewEntries(form).size() == 3; }, Patience));
-    EXPECT_EQ(ViewEntries(form), (QStringList{"a", "b", "c"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewEntries().size() == 3; }, Patience));
+    EXPECT_EQ(ViewEntries(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(ComboEntries(*form.FileCombo), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(form.FileCombo->currentText(), "b") << "the selection is kept by its file";
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "b.Log");
 
     std::filesystem::remove(LogDir() / "c.log");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewEntries(form).size() == 2; }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewEntries().size() == 2; }, Patience));
     EXPECT_EQ(ComboEntries(*form.FileCombo), (QStringList{"a", "b"}));
     EXPECT_EQ(form.FileCombo->currentText(), "b");
     EXPECT_TRUE(dialogs.Calls.empty());
@@ -93,18 +93,19 @@ TEST_F(CatalogueWatchTest, FilesAddedAndDeletedOutsideShowInTheMenuAndTheBox) {
 
 TEST_F(CatalogueWatchTest, ABurstOfChangesMakesOneRescan) {
     MakeCategories({"a"});
-    TMainForm& form = Started(300ms);
+    Started(300ms);
     std::vector<std::string> appliedSizes;
-    const auto apply = form.CatalogueWatch().Apply;
-    form.CatalogueWatch().Apply = [&](CategoryList categories) {
+    const auto apply = Resident().CatalogueWatch().Apply;
+    Resident().CatalogueWatch().Apply = [&](CategoryList categories) {
         appliedSizes.push_back(std::to_string(categories.size()));
         apply(std::move(categories));
     };
     for (int i = 0; i < 30; ++i)
         WriteFile(LogDir() / ("n" + std::to_string(i) + ".Log"), {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ViewMenuItems().size() == 31u; }, Patience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Resident().ViewMenuItems().size() == 31u; }, Patience));
     QTest::qWait(400); // a second rescan would come within one more pause
-    Settle(form);
+    Settle();
     EXPECT_EQ(appliedSizes, std::vector<std::string>{"31"});
 }
 
@@ -112,12 +113,12 @@ TEST_F(CatalogueWatchTest, AFileReplacedByASyncToolKeepsTheSelection) {
     MakeCategories({"a", "memo", "z"});
     TMainForm& form = Started(100ms);
     Select(form, "memo");
-    const std::vector<QAction*> itemsBefore = form.ViewMenuItems();
-    ReplaceLikeASyncTool(form, LogDir() / "memo.Log", "new copy");
-    Settle(form);
+    const std::vector<QAction*> itemsBefore = Resident().ViewMenuItems();
+    ReplaceLikeASyncTool(LogDir() / "memo.Log", "new copy");
+    Settle();
     EXPECT_EQ(form.FileCombo->currentText(), "memo");
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "memo.Log");
-    EXPECT_EQ(form.ViewMenuItems(), itemsBefore) << "nothing changed: nothing rebuilt";
+    EXPECT_EQ(Resident().ViewMenuItems(), itemsBefore) << "nothing changed: nothing rebuilt";
     EXPECT_TRUE(dialogs.Calls.empty());
 }
 
@@ -129,13 +130,13 @@ TEST_F(CatalogueWatchTest, ASelectedFileReallyDeletedFallsBackAsADeletionDoes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.FileCombo->count() == 2; }, Patience));
     EXPECT_EQ(form.FileCombo->currentText(), "a");
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "a.Log");
-    EXPECT_EQ(ViewEntries(form), (QStringList{"a", "z"}));
+    EXPECT_EQ(ViewEntries(), (QStringList{"a", "z"}));
     // The last one gone too: nothing to select.
     std::filesystem::remove(LogDir() / "a.Log");
     std::filesystem::remove(LogDir() / "z.Log");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.FileCombo->count() == 0; }, Patience));
     EXPECT_EQ(form.FileCombo->currentIndex(), -1);
-    EXPECT_TRUE(form.ViewMenuItems().empty());
+    EXPECT_TRUE(Resident().ViewMenuItems().empty());
 }
 
 // Continuous memo mode never switches to another category: with its file gone, each store
@@ -143,12 +144,12 @@ TEST_F(CatalogueWatchTest, ASelectedFileReallyDeletedFallsBackAsADeletionDoes) {
 TEST_F(CatalogueWatchTest, ContinuousModeKeepsItsFileAndWritesNowhereElse) {
     MakeCategories({"a", "memo"});
     TMainForm& form = Started();
-    QTimer::singleShot(0, form.AutoModeForm, [&form] {
-        form.AutoModeForm->FileCombo->setCurrentIndex(1);
-        form.AutoModeForm->OKBtn->click();
+    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
+        Resident().AutoModeForm->FileCombo->setCurrentIndex(1);
+        Resident().AutoModeForm->OKBtn->click();
     });
-    form.AutoModeBtnClick();
-    ASSERT_TRUE(form.ContinuousMode());
+    Resident().AutoModeBtnClick();
+    ASSERT_TRUE(Resident().ContinuousMode());
     std::filesystem::remove(LogDir() / "memo.Log");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.FileCombo->count() == 1; }, Patience));
     EXPECT_EQ(form.FileCombo->currentIndex(), -1);
@@ -170,15 +171,15 @@ TEST_F(CatalogueWatchTest, NoRescanWhileAModalDialogIsOpen) {
     MakeCategories({"b"});
     TMainForm& form = Started();
     QStringList whileOpen;
-    QTimer::singleShot(0, form.AutoModeForm, [&] {
+    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
         WriteFile(LogDir() / "a.Log", {});
         QTest::qWait(300);
-        whileOpen = ViewEntries(form);
-        form.AutoModeForm->CancelBtn->click();
+        whileOpen = ViewEntries();
+        Resident().AutoModeForm->CancelBtn->click();
     });
-    form.AutoModeBtnClick();
+    Resident().AutoModeBtnClick();
     EXPECT_EQ(whileOpen, QStringList{"b"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewEntries(form).size() == 2; }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewEntries().size() == 2; }, Patience));
     EXPECT_EQ(form.FileCombo->currentText(), "b");
 }
 
@@ -186,8 +187,8 @@ class CatalogueWatchListTest : public CatalogueWatchTest {
 protected:
     // The real memo list window, opened from the View entry of name; work runs once it has
     // loaded, then the list is closed whatever the checks found.
-    void WithList(TMainForm& form, const QString& name, std::function<void()> work) {
-        form.SetReportWindowFactory([this](IReportHost& host) -> std::unique_ptr<QWidget> {
+    void WithList(const QString& name, std::function<void()> work) {
+        Resident().SetReportWindowFactory([this](IReportHost& host) -> std::unique_ptr<QWidget> {
             auto window = std::make_unique<TReportForm>(host);
             list = window.get();
             return window;
@@ -199,7 +200,7 @@ protected:
             if (list)
                 list->close();
         });
-        for (QAction* item : form.ViewMenuItems())
+        for (QAction* item : Resident().ViewMenuItems())
             if (item->text() == name)
                 item->trigger();
     }
@@ -221,9 +222,9 @@ TEST_F(CatalogueWatchListTest, ReplacedFileKeepsTheListOpenAndSaysNothing) {
     TMainForm& form = Started(100ms);
     Select(form, "a");
     bool stillShown = false;
-    WithList(form, "memo", [&] {
-        ReplaceLikeASyncTool(form, LogDir() / "memo.Log", Memos({"one", "two", "three"}));
-        Settle(form);
+    WithList("memo", [&] {
+        ReplaceLikeASyncTool(LogDir() / "memo.Log", Memos({"one", "two", "three"}));
+        Settle();
         stillShown = list && list->isVisible() && list->List().File() == LogDir() / "memo.Log";
         EXPECT_EQ(list->FileCombo->currentText(), "memo");
     });
@@ -236,8 +237,8 @@ TEST_F(CatalogueWatchListTest, ItsOwnFileGoneIsSaidOnceAndTheListEmptiesWritingN
     MakeCategories({});
     WriteFile(LogDir() / "a.Log", Memos({"x"}));
     WriteFile(LogDir() / "memo.Log", Memos({"one", "two", "three"}));
-    TMainForm& form = Started();
-    WithList(form, "memo", [&] {
+    Started();
+    WithList("memo", [&] {
         list->SetCurrentRow(1);
         std::filesystem::remove(LogDir() / "memo.Log");
         // Row moves before the watch has looked: no I/O error, an empty memo.
@@ -246,7 +247,7 @@ TEST_F(CatalogueWatchListTest, ItsOwnFileGoneIsSaidOnceAndTheListEmptiesWritingN
         EXPECT_TRUE(dialogs.Calls.empty());
         EXPECT_EQ(list->Editor1->TextCp932(), "");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.Calls.empty(); }, Patience));
-        Settle(form);
+        Settle();
         QTest::qWait(100);
         list->SetCurrentRow(1);
         list->UpdateActions();

@@ -1,7 +1,7 @@
 // The resident program's offer to merge a sync tool's conflict copies: asked once per copy,
 // merged on Yes without blocking the event loop, left alone on No.
 
-#include "ui/shell/ConflictMerge.h"
+#include "ui/resident/ConflictMerge.h"
 #include "core/store/Catalogue.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "support/TestFiles.h"

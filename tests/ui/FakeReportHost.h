@@ -10,6 +10,7 @@
 
 #include "core/settings/MyIniFile.h"
 #include "core/store/Catalogue.h"
+#include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TVersionForm.h"
@@ -52,6 +53,7 @@ public:
     }
 
     IDialogs& Dialogs() override { return ScriptedDialogs; }
+    IClipboardSource& Clipboard() override { return FakeClipboard; }
     TMyIniFile& Settings() override { return settings_; }
     const CategoryList& Categories() const override { return categories_; }
     void RescanCategories() override {
@@ -87,6 +89,7 @@ public:
     }
 
     TScriptedDialogs ScriptedDialogs;
+    TFakeClipboardSource FakeClipboard;
     bool TrayEnabled = true;
     std::vector<bool> TrayCalls;
     int Rescans = 0;

@@ -2,8 +2,9 @@
 
 // A program directory of its own for each window test: Logs/ with the categories the test
 // names, a settings file when the test writes one, a fake clipboard and scripted boxes.
-// Form() starts the program: the settings object (main()'s in the program) and the
-// registration window; after form.reset() the next Form() is a new start.
+// Resident() starts the program: the settings object (main()'s in the program) and the resident
+// program with its registration window (Form()); after resident.reset() the next Resident() is
+// a new start.
 
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
@@ -11,6 +12,7 @@
 #include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "support/TestFiles.h"
+#include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QTemporaryDir>
@@ -52,13 +54,14 @@ protected:
 
     void WriteSettings(const std::string& text) { WriteFile(paths.SettingsFile, text); }
 
-    TMainForm& Form() {
-        if (!form) {
+    TResident& Resident() {
+        if (!resident) {
             settings = std::make_unique<TMyIniFile>(paths.SettingsFile);
-            form = std::make_unique<TMainForm>(paths, *settings, clipboard, dialogs);
+            resident = std::make_unique<TResident>(paths, *settings, clipboard, dialogs);
         }
-        return *form;
+        return *resident;
     }
+    TMainForm& Form() { return Resident().MainForm(); }
 
     // Puts text on the fake clipboard as a copy from a window titled title.
     void Copy(const std::string& cp932Text, const std::string& title = "Editor",
@@ -71,8 +74,8 @@ protected:
     TProgramPaths paths;
     TFakeClipboardSource clipboard;
     TScriptedDialogs dialogs;
-    std::unique_ptr<TMyIniFile> settings; // outlives the form
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMyIniFile> settings; // outlives the resident program
+    std::unique_ptr<TResident> resident;
 };
 
 } // namespace snipcase::test

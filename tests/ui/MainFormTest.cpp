@@ -6,8 +6,8 @@
 #include "core/store/RecordFormat.h"
 #include "platform/Application.h"
 #include "ui/editor/TEditor.h"
+#include "ui/resident/TAutoModeForm.h"
 #include "ui/search/TGrepDataForm.h"
-#include "ui/shell/TAutoModeForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,36 +50,36 @@ TEST_F(MainFormTest, StartSelectsLastNameAndComputesTheMemoFile) {
     ASSERT_EQ(form.FileCombo->count(), 3);
     EXPECT_EQ(form.FileCombo->currentText(), "beta");
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "beta.Log");
-    EXPECT_EQ(form.ViewMenuItems().size(), 3u);
+    EXPECT_EQ(Resident().ViewMenuItems().size(), 3u);
 }
 
 TEST_F(MainFormTest, SearchDialogIsCreatedAtStartBeforeTheContinuousMemoDialogAndKept) {
     MakeCategories({"alpha"});
     TMainForm& form = Form();
-    TGrepDataForm& grep = form.GrepDataForm();
-    EXPECT_EQ(&form.GrepDataForm(), &grep);
+    TGrepDataForm& grep = Resident().GrepDataForm();
+    EXPECT_EQ(&Resident().GrepDataForm(), &grep);
     EXPECT_EQ(grep.parent(), &form);
     const QObjectList& children = form.children();
     const qsizetype grepAt = children.indexOf(&grep);
-    const qsizetype autoAt = children.indexOf(form.AutoModeForm);
+    const qsizetype autoAt = children.indexOf(Resident().AutoModeForm);
     ASSERT_GE(grepAt, 0);
     EXPECT_LT(grepAt, autoAt);
     // Its history lasts from one showing to the next.
     grep.Answer = TGrepDataForm::AnswerOk(QStringLiteral("kept"), 3);
     ASSERT_TRUE(grep.Execute(nullptr, QStringLiteral("[検索]"), {0, 0}));
-    EXPECT_EQ(form.GrepDataForm().History(), (std::vector<std::string>{"kept"}));
-    EXPECT_EQ(form.GrepDataForm().Precision(), 3);
+    EXPECT_EQ(Resident().GrepDataForm().History(), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(Resident().GrepDataForm().Precision(), 3);
 }
 
 TEST_F(MainFormTest, MissingLastNameSelectsTheFirstAndNoCategoriesLeaveItEmpty) {
     MakeCategories({"alpha", "beta"});
     WriteSettings("[Files]\r\nLastName=gone\r\n");
     EXPECT_EQ(Form().FileCombo->currentText(), "alpha");
-    form.reset();
+    resident.reset();
     std::filesystem::remove_all(LogDir());
     EXPECT_EQ(Form().FileCombo->count(), 0);
-    EXPECT_TRUE(form->MemoFilePath().empty());
-    EXPECT_TRUE(form->ViewMenuItems().empty());
+    EXPECT_TRUE(Form().MemoFilePath().empty());
+    EXPECT_TRUE(Resident().ViewMenuItems().empty());
 }
 
 TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
@@ -90,7 +90,7 @@ TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
     Copy("first\n\x95\x5C line\n", "Page - Netscape", "http://example.com/a");
     form.ShowRegistrationWindow();
     ASSERT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.TrayEnabled());
+    EXPECT_FALSE(Resident().TrayEnabled());
     EXPECT_EQ(form.WindowEdit->text(), "Page - Netscape");
     EXPECT_EQ(form.URLEdit->text(), "http://example.com/a");
     form.SubjectCombo->setEditText(" subject ");
@@ -105,7 +105,7 @@ TEST_F(MainFormTest, OkAppendsTheExactRecordAndHides) {
                  " subject \tPage - Netscape\thttp://example.com/a\r\n"
                  "first\r\n\x95\x5C line\r\n\r\n");
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled());
+    EXPECT_TRUE(Resident().TrayEnabled());
     EXPECT_EQ(form.SubjectHistory(), std::vector<std::string>{"subject"});
     EXPECT_TRUE(dialogs.Calls.empty());
 }
@@ -174,7 +174,7 @@ TEST_F(MainFormTest, NoTextOnTheClipboardShowsNothing) {
     clipboard.EmitChanged();
     form.ShowRegistrationWindow();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled());
+    EXPECT_TRUE(Resident().TrayEnabled());
 }
 
 struct MissingCase {
@@ -326,12 +326,12 @@ TEST_F(MainFormTest, CancelAndCloseHideWithoutStoring) {
     form.SubjectCombo->setEditText("kept");
     form.CancelBtn->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled());
+    EXPECT_TRUE(Resident().TrayEnabled());
     form.ShowRegistrationWindow();
     EXPECT_EQ(form.SubjectCombo->currentText(), "kept");
     form.close(); // the close box
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled());
+    EXPECT_TRUE(Resident().TrayEnabled());
     EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
 }
 
@@ -341,8 +341,8 @@ TEST_F(MainFormTest, ExitStoresTheChosenCategoryAsLastName) {
     form.FileCombo->setCurrentIndex(1);
     form.FileComboChange();
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "beta.Log");
-    form.ExitMenuBtnClick();
-    this->form.reset();
+    Resident().ExitMenuBtnClick();
+    resident.reset();
     EXPECT_NE(ReadFile(paths.SettingsFile).find("LastName=beta"), std::string::npos);
     EXPECT_EQ(Form().FileCombo->currentText(), "beta");
 }
@@ -370,8 +370,8 @@ TEST_F(MainFormTest, TwoFilesShowingOneNameAreKeptApart) {
     EXPECT_EQ(ReadFile(LogDir() / "\x95\x5C.log"), "");
     EXPECT_NE(ReadFile(LogDir() / "表.Log").find("memo\r\n"), std::string::npos);
 
-    form.ExitMenuBtnClick();
-    this->form.reset();
+    Resident().ExitMenuBtnClick();
+    resident.reset();
     EXPECT_NE(ReadFile(paths.SettingsFile).find("LastName=\x95\x5C\r\n"), std::string::npos);
     EXPECT_EQ(Form().FileCombo->currentIndex(), 1); // the first listed match wins
 }
@@ -384,8 +384,8 @@ TEST_F(MainFormTest, UnwritableSettingsAtExitAreReportedAndTheProgramEnds) {
         SetErrorReporter([&reports](const QString& message) { reports.push_back(message); });
     TMainForm& form = Form();
     form.FileCombo->setCurrentIndex(1);
-    form.ExitMenuBtnClick();
-    this->form.reset();
+    Resident().ExitMenuBtnClick();
+    resident.reset();
     SetErrorReporter(previous);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].toStdString(), paths.SettingsFile + "のI/Oエラー");

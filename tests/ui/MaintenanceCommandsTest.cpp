@@ -1,12 +1,14 @@
-#include "ui/shell/MaintenanceCommands.h"
+#include "ui/resident/MaintenanceCommands.h"
 
 #include "core/io/SystemReason.h"
 #include "core/settings/MyIniFile.h"
 #include "core/text/Cp932.h"
+#include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 #include "ui/settings/TSetOptionsForm.h"
 #include "ui/store/TFileSelectForm.h"
+#include "ui/widgets/CategoryCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,8 +34,8 @@ QString U(std::string_view cp932) {
     return QString::fromStdString(Cp932ToUtf8(cp932));
 }
 
-// The resident shell as these commands see it, with a real data directory, settings file and
-// category box, recording what the commands ask of it.
+// The resident program as these commands see it, with a real data directory, settings file
+// and category box, recording what the commands ask of it.
 class FakeHost final : public IMaintenanceHost {
 public:
     explicit FakeHost(const std::filesystem::path& dir)
@@ -42,6 +45,7 @@ public:
 
     QWidget* HostWindow() override { return &window; }
     IDialogs& Dialogs() override { return dialogs; }
+    IClipboardSource& Clipboard() override { return clipboard; }
     TMyIniFile& Settings() override { return settings; }
     void SetTrayEnabled(bool enabled) override { trayCalls.push_back(enabled); }
     const CategoryList& Categories() const override { return categories; }
@@ -50,8 +54,21 @@ public:
         ++rescans;
     }
     void RebuildViewMenu() override { ++viewMenuRebuilds; }
-    QComboBox& FileCombo() override { return combo; }
-    void FileComboChange() override { comboChanges.push_back(combo.currentText()); }
+    std::filesystem::path SelectedCategoryFile() const override {
+        const int row = combo.currentIndex();
+        if (row < 0 || static_cast<std::size_t>(row) >= categories.size())
+            return {};
+        return categories[static_cast<std::size_t>(row)].File;
+    }
+    // As the registration window's box: refilled, then its change handler once.
+    void ShowCatalogue(std::optional<std::size_t> row) override {
+        {
+            const QSignalBlocker block(combo);
+            FillCategoryCombo(combo, categories);
+            combo.setCurrentIndex(row ? static_cast<int>(*row) : -1);
+        }
+        comboChanges.push_back(combo.currentText());
+    }
     void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) override {
         hotKeyCalls.push_back({change, combination});
     }
@@ -75,6 +92,7 @@ public:
     std::filesystem::path logDir;
     TMyIniFile settings;
     TScriptedDialogs dialogs;
+    TFakeClipboardSource clipboard;
     QWidget window;
     QComboBox combo{&window};
     CategoryList categories;

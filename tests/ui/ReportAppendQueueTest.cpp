@@ -48,21 +48,20 @@ protected:
 
     void TearDown() override {
         report.reset();
-        form.reset();
+        resident.reset();
         QApplication::processEvents();
     }
 
     // The memo list over the registration window as its host, showing "memo", with a search
     // held at its gate: the file is locked for reading by the program's own scan.
     TScanGate& OpenListWithSearchRunning() {
-        TMainForm& main = Form();
-        main.SetReportCategory(main.Categories()[0]);
-        report = std::make_unique<TReportForm>(main);
+        Resident().SetReportCategory(Resident().Categories()[0]);
+        report = std::make_unique<TReportForm>(Resident());
         report->show();
         QApplication::processEvents();
         Settle(*report);
         gate = std::make_unique<TScanGate>(report->ScanTask());
-        main.GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0);
+        Resident().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0);
         report->Action(ReportAction::Grep)->trigger();
         EXPECT_TRUE(gate->WaitReached());
         return *gate;
@@ -78,7 +77,7 @@ protected:
 
 TEST_F(ReportAppendQueueTest, OkWaitsForTheOwnScanWhileAForeignLockFailsAtOnce) {
     TScanGate& running = OpenListWithSearchRunning();
-    TMainForm& main = *form;
+    TMainForm& main = Form();
 
     // Another program's lock on "other": the I/O error at once, as always.
     TForeignLock foreign(Other());
@@ -124,9 +123,9 @@ TEST_F(ReportAppendQueueTest, OkWaitsForTheOwnScanWhileAForeignLockFailsAtOnce) 
 
 TEST_F(ReportAppendQueueTest, ContinuousModeFilesTheTextAfterTheScan) {
     TScanGate& running = OpenListWithSearchRunning();
-    TMainForm& main = *form;
-    main.StartContinuousMode(0, "auto");
-    ASSERT_TRUE(main.ContinuousMode());
+    TMainForm& main = Form();
+    Resident().StartContinuousMode(0, "auto");
+    ASSERT_TRUE(Resident().ContinuousMode());
     Copy("one");
     Copy("two");
     EXPECT_EQ(main.QueuedAppends(), 2u);

@@ -8,6 +8,7 @@
 #include "core/store/Catalogue.h"
 #include "core/store/RecordFormat.h"
 #include "core/text/Cp932.h"
+#include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 #include "ui/report/IReportHost.h"
@@ -45,6 +46,7 @@ public:
 
     IDialogs& Dialogs() override { return realDialogs != nullptr ? *realDialogs : dialogs; }
     TMyIniFile& Settings() override { return settings_; }
+    IClipboardSource& Clipboard() override { return clipboard; }
     const CategoryList& Categories() const override { return categories_; }
     void RescanCategories() override { categories_ = snipcase::RescanCategories(logDir_); }
     void RebuildViewMenu() override {}
@@ -79,6 +81,7 @@ public:
     void ReportReadingEnded() override { ++readingEnds; }
 
     TScriptedDialogs dialogs;
+    TFakeClipboardSource clipboard;
     IDialogs* realDialogs = nullptr; // the real boxes instead, when set before the window
     std::vector<std::filesystem::path> readingStarts;
     int readingEnds = 0;

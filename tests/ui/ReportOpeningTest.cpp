@@ -27,8 +27,8 @@ namespace {
 class ReportOpeningTest : public MainFormFixture {
 protected:
     // Installs a factory that builds a plain widget and notes what the host said then.
-    void RecordOpenings(TMainForm& form) {
-        form.SetReportWindowFactory([this](IReportHost& host) {
+    void RecordOpenings() {
+        Resident().SetReportWindowFactory([this](IReportHost& host) {
             auto window = std::make_unique<QWidget>();
             ++built;
             builtCategory = host.ReportCategory();
@@ -52,10 +52,10 @@ protected:
         bool view, options, maintenance, exit;
         bool operator==(const MenuState&) const = default;
     };
-    MenuState Menu(TMainForm& form) {
-        form.PopupMenu1Popup();
-        return {form.ViewMenuBtn->isEnabled(), form.OptMenuBtn->isEnabled(),
-                form.MenteMenuBtn->isEnabled(), form.ExitMenuBtn->isEnabled()};
+    MenuState Menu() {
+        Resident().PopupMenu1Popup();
+        return {Resident().ViewMenuBtn->isEnabled(), Resident().OptMenuBtn->isEnabled(),
+                Resident().MenteMenuBtn->isEnabled(), Resident().ExitMenuBtn->isEnabled()};
     }
 
     QObject scope; // timers die with the test
@@ -69,9 +69,9 @@ TEST_F(ReportOpeningTest, ViewEntryOpensItsListedFileAndHoldsOffViewAndMaintenan
     MakeCategories({"alpha"});
     WriteFile(LogDir() / "beta.log", {}); // a renamed file ends in ".log"
     TMainForm& form = Form();
-    RecordOpenings(form);
+    RecordOpenings();
     Copy("clip");
-    ASSERT_EQ(form.ViewMenuItems().size(), 2u);
+    ASSERT_EQ(Resident().ViewMenuItems().size(), 2u);
     const MenuState allOn{true, true, true, true};
     const MenuState listOpen{false, true, false, true};
 
@@ -81,25 +81,25 @@ TEST_F(ReportOpeningTest, ViewEntryOpensItsListedFileAndHoldsOffViewAndMaintenan
     MenuState menuInside{}, menuAfterHotKey{};
     bool trayAfterHotKey = false;
     WhileListOpen([&] {
-        trayInside = form.TrayEnabled();
-        pictureInside = form.TrayIcon->Picture();
-        listShown = list && list->isVisible() && form.ReportWindow() == list;
-        menuInside = Menu(form);
+        trayInside = Resident().TrayEnabled();
+        pictureInside = Resident().TrayIcon->Picture();
+        listShown = list && list->isVisible() && Resident().ReportWindow() == list;
+        menuInside = Menu();
         // The hot key brings up the registration window beside the list; closing it frees
         // the tray, yet the list still holds off View and the maintenance.
-        form.HookHotKey1->FireHotKey(1);
+        Resident().HookHotKey1->FireHotKey(1);
         EXPECT_TRUE(form.isVisible());
         form.CancelBtnClick();
-        trayAfterHotKey = form.TrayEnabled();
-        menuAfterHotKey = Menu(form);
-        form.ViewMenuItems()[0]->trigger(); // a second list never opens
+        trayAfterHotKey = Resident().TrayEnabled();
+        menuAfterHotKey = Menu();
+        Resident().ViewMenuItems()[0]->trigger(); // a second list never opens
     });
-    form.ViewMenuItems()[1]->trigger();
+    Resident().ViewMenuItems()[1]->trigger();
 
     EXPECT_EQ(built, 1);
     EXPECT_EQ(builtCategory, "beta");
     EXPECT_EQ(builtFile, LogDir() / "beta.log");
-    EXPECT_EQ(form.ReportCategory(), "beta");
+    EXPECT_EQ(Resident().ReportCategory(), "beta");
     EXPECT_FALSE(trayInside);
     EXPECT_EQ(pictureInside, 2);
     EXPECT_TRUE(listShown);
@@ -108,29 +108,30 @@ TEST_F(ReportOpeningTest, ViewEntryOpensItsListedFileAndHoldsOffViewAndMaintenan
     EXPECT_EQ(menuAfterHotKey, listOpen);
 
     EXPECT_TRUE(list.isNull()) << "the list is destroyed after it closes";
-    EXPECT_EQ(form.ReportWindow(), nullptr);
-    EXPECT_TRUE(form.TrayEnabled());
-    EXPECT_EQ(form.TrayIcon->Picture(), 1);
-    EXPECT_EQ(Menu(form), allOn);
+    EXPECT_EQ(Resident().ReportWindow(), nullptr);
+    EXPECT_TRUE(Resident().TrayEnabled());
+    EXPECT_EQ(Resident().TrayIcon->Picture(), 1);
+    EXPECT_EQ(Menu(), allOn);
     EXPECT_TRUE(dialogs.Calls.empty());
 }
 
 TEST_F(ReportOpeningTest, ExitClosesTheListFirstSoItsSettingsAreWritten) {
     MakeCategories({"alpha", "beta"});
     TMainForm& form = Form();
-    RecordOpenings(form);
+    RecordOpenings();
     bool closedByExit = false;
     WhileListOpen([&] {
         // The list writes its settings when it is destroyed, as the memo list window does.
-        QObject::connect(list, &QObject::destroyed, [&form] { (void)form.Settings().SetLeft(77); });
-        form.ExitMenuBtnClick();
+        QObject::connect(list, &QObject::destroyed,
+                         [&] { (void)Resident().Settings().SetLeft(77); });
+        Resident().ExitMenuBtnClick();
         closedByExit = list.isNull() || !list->isVisible();
     });
-    form.ViewMenuItems()[0]->trigger();
+    Resident().ViewMenuItems()[0]->trigger();
     EXPECT_TRUE(closedByExit);
     EXPECT_TRUE(list.isNull());
     EXPECT_FALSE(form.isVisible());
-    this->form.reset();
+    resident.reset();
     const std::string written = ReadFile(paths.SettingsFile);
     EXPECT_NE(written.find("Left=77"), std::string::npos) << written;
     EXPECT_NE(written.find("LastName=alpha"), std::string::npos) << written;
@@ -140,18 +141,18 @@ TEST_F(ReportOpeningTest, ExitClosesTheListFirstSoItsSettingsAreWritten) {
 // own file, and opens nothing when that file has left the catalogue.
 TEST_F(ReportOpeningTest, ViewEntryOfAGoneCategoryOpensNothing) {
     MakeCategories({"a", "b", "c"});
-    TMainForm& form = Form();
-    RecordOpenings(form);
-    const std::vector<QAction*> items = form.ViewMenuItems();
+    Resident(); // the program starts
+    RecordOpenings();
+    const std::vector<QAction*> items = Resident().ViewMenuItems();
     std::filesystem::remove(LogDir() / "a.Log");
-    form.RescanCategories();
+    Resident().RescanCategories();
 
-    form.ViewMenuItems()[0]->trigger(); // "a"
+    Resident().ViewMenuItems()[0]->trigger(); // "a"
     EXPECT_EQ(built, 0);
-    EXPECT_TRUE(form.TrayEnabled());
-    EXPECT_TRUE(form.ReportCategory().empty());
+    EXPECT_TRUE(Resident().TrayEnabled());
+    EXPECT_TRUE(Resident().ReportCategory().empty());
     QAction stranger(QStringLiteral("b"));
-    form.ViewMenuItemClick(&stranger);
+    Resident().ViewMenuItemClick(&stranger);
     EXPECT_EQ(built, 0);
 
     WhileListOpen([] {});
@@ -163,28 +164,28 @@ TEST_F(ReportOpeningTest, ViewEntryOfAGoneCategoryOpensNothing) {
 
 TEST_F(ReportOpeningTest, AnErrorOpeningTheListIsReportedAndTheTrayServesAgain) {
     MakeCategories({"memo"});
-    TMainForm& form = Form();
-    form.SetReportWindowFactory(
+    Resident(); // the program starts
+    Resident().SetReportWindowFactory(
         [](IReportHost&) -> std::unique_ptr<QWidget> { throw std::runtime_error("no list"); });
     std::vector<QString> reports;
     const TErrorReporter previous =
         SetErrorReporter([&reports](const QString& message) { reports.push_back(message); });
-    form.ViewMenuItems()[0]->trigger();
+    Resident().ViewMenuItems()[0]->trigger();
     SetErrorReporter(previous);
     EXPECT_EQ(reports, std::vector<QString>{"no list"});
-    EXPECT_TRUE(form.TrayEnabled());
-    EXPECT_EQ(form.ReportWindow(), nullptr);
+    EXPECT_TRUE(Resident().TrayEnabled());
+    EXPECT_EQ(Resident().ReportWindow(), nullptr);
 
-    RecordOpenings(form);
+    RecordOpenings();
     WhileListOpen([] {});
-    form.ViewMenuItems()[0]->trigger();
+    Resident().ViewMenuItems()[0]->trigger();
     EXPECT_EQ(built, 1);
 }
 
 TEST_F(ReportOpeningTest, LaterStartBringsTheListForwardInsteadOfTheMenu) {
     MakeCategories({"memo"});
-    TMainForm& form = Form();
-    RecordOpenings(form);
+    Resident(); // the program starts
+    RecordOpenings();
     QWidget elsewhere; // the user was working in another window
     bool menuShown = true;
     bool listActive = false;
@@ -192,12 +193,12 @@ TEST_F(ReportOpeningTest, LaterStartBringsTheListForwardInsteadOfTheMenu) {
         elsewhere.show();
         elsewhere.activateWindow();
         QApplication::processEvents();
-        form.SecondStartHandler();
+        Resident().SecondStartHandler();
         QApplication::processEvents();
-        menuShown = form.PopupMenu1->isVisible();
+        menuShown = Resident().PopupMenu1->isVisible();
         listActive = QApplication::activeWindow() == list;
     });
-    form.ViewMenuItems()[0]->trigger();
+    Resident().ViewMenuItems()[0]->trigger();
     EXPECT_FALSE(menuShown);
     EXPECT_TRUE(listActive);
 }
@@ -206,8 +207,8 @@ TEST_F(ReportOpeningTest, LaterStartBringsTheListForwardInsteadOfTheMenu) {
 // taking input), leaving out the shown category by its file.
 TEST_F(ReportOpeningTest, ChooserForTheListIsModalToItAndLeavesOutTheShownFile) {
     MakeCategories({"a", "b", "c"});
-    TMainForm& form = Form();
-    form.SetReportCategory(form.Categories()[1]);
+    Resident(); // the program starts
+    Resident().SetReportCategory(Resident().Categories()[1]);
     QWidget listStandIn;
     listStandIn.show();
     struct Seen {
@@ -235,12 +236,12 @@ TEST_F(ReportOpeningTest, ChooserForTheListIsModalToItAndLeavesOutTheShownFile) 
 
     pickRow(1);
     const std::optional<Category> picked =
-        form.ChooseCategory(&listStandIn, QStringLiteral("copy to"), false);
+        Resident().ChooseCategory(&listStandIn, QStringLiteral("copy to"), false);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->Name, "c");
     EXPECT_EQ(picked->File, LogDir() / "c.Log");
     pickRow(1);
-    const std::optional<Category> any = form.ChooseCategory(&listStandIn, QString(), true);
+    const std::optional<Category> any = Resident().ChooseCategory(&listStandIn, QString(), true);
     ASSERT_TRUE(any);
     EXPECT_EQ(any->Name, "b");
 

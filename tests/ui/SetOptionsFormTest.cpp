@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -237,43 +236,53 @@ TEST_F(SetOptionsFormTest, RefusedSettingsWriteRaisesTheSettingsFileError) {
 // The OK button as the user presses it in the running dialog: the refused write is reported at
 // the button's slot (nothing travels through Qt's dispatch), the dialog stays open in its event
 // loop, and Cancel still closes it. Refused both where no file can be written and where the
-// file was made read-only (which is left as it was).
-TEST_F(SetOptionsFormTest, RefusedWriteFromTheOkButtonIsReportedAndTheDialogGoesOn) {
+// file was made read-only (which is left as it was). Each case has a fresh dialog over a fresh
+// file.
+struct RefusedWrite {
+    const char* name;
+    void (*refuse)(const std::filesystem::path& iniPath);
+};
+
+class SetOptionsFormRefusedOkTest : public SetOptionsFormTest,
+                                    public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P(SetOptionsFormRefusedOkTest, RefusedWriteFromTheOkButtonIsReportedAndTheDialogGoesOn) {
     const std::string original = ReadFile(iniPath);
-    const struct {
-        const char* name;
-        std::function<void()> refuse;
-    } cases[] = {
-        {"directory in place of the file",
-         [this] {
-             std::filesystem::remove(iniPath);
-             std::filesystem::create_directory(iniPath);
-         }},
-        {"read-only file",
-         [this] { std::filesystem::permissions(iniPath, std::filesystem::perms::owner_read); }},
-    };
-    for (const auto& c : cases) {
-        TearDown(); // a fresh dialog over a fresh file for each case
-        SetUp();
-        c.refuse();
-        std::vector<QString> reports;
-        const TErrorReporter previous =
-            SetErrorReporter([&reports](const QString& message) { reports.push_back(message); });
-        bool openAfterOk = false;
-        QTimer::singleShot(0, &*form, [this, &openAfterOk] {
-            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
-            openAfterOk = form->isVisible();
-            QTimer::singleShot(0, &*form, [this] { form->CancelBtn->click(); });
-        });
-        const int result = form->exec();
-        SetErrorReporter(previous);
-        EXPECT_TRUE(openAfterOk) << c.name;
-        EXPECT_EQ(result, QDialog::Rejected) << c.name;
-        ASSERT_EQ(reports.size(), 1u) << c.name;
-        EXPECT_EQ(reports[0].toStdString(), iniPath.string() + "のI/Oエラー") << c.name;
-        EXPECT_TRUE(dialogs.Calls.empty()) << c.name;
-        if (std::filesystem::is_regular_file(iniPath)) {
-            EXPECT_EQ(ReadFile(iniPath), original) << c.name;
-        }
+    GetParam().refuse(iniPath);
+    std::vector<QString> reports;
+    const TErrorReporter previous =
+        SetErrorReporter([&reports](const QString& message) { reports.push_back(message); });
+    bool openAfterOk = false;
+    QTimer::singleShot(0, &*form, [this, &openAfterOk] {
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        openAfterOk = form->isVisible();
+        QTimer::singleShot(0, &*form, [this] { form->CancelBtn->click(); });
+    });
+    const int result = form->exec();
+    SetErrorReporter(previous);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].toStdString(), iniPath.string() + "のI/Oエラー");
+    EXPECT_TRUE(dialogs.Calls.empty());
+    if (std::filesystem::is_regular_file(iniPath)) {
+        EXPECT_EQ(ReadFile(iniPath), original);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SetOptionsFormRefusedOkTest,
+                         ::testing::Values(RefusedWrite{"DirectoryInPlaceOfTheFile",
+                                                        [](const std::filesystem::path& iniPath) {
+                                                            std::filesystem::remove(iniPath);
+                                                            std::filesystem::create_directory(
+                                                                iniPath);
+                                                        }},
+                                           RefusedWrite{"ReadOnlyFile",
+                                                        [](const std::filesystem::path& iniPath) {
+                                                            std::filesystem::permissions(
+                                                                iniPath,
+                                                                std::filesystem::perms::owner_read);
+                                                        }}),
+                         [](const ::testing::TestParamInfo<RefusedWrite>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -7,7 +7,7 @@
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
 #include "ui/editor/TEditor.h"
-#include "ui/shell/TAutoModeForm.h"
+#include "ui/resident/TAutoModeForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +28,8 @@ namespace {
 
 using ShellFlowTest = MainFormFixture;
 
-int Picture(TMainForm& form) {
-    return form.TrayIcon->Picture();
+int Picture(TResident& resident) {
+    return resident.TrayIcon->Picture();
 }
 
 // Counts the records in a category file by their header lines.
@@ -47,34 +47,34 @@ std::vector<std::string> Bodies(const std::string& bytes) {
 }
 
 // Starts continuous mode through the dialog with the category at index and a subject.
-void StartContinuousMode(TMainForm& form, int index, const QString& subject) {
-    QTimer::singleShot(0, form.AutoModeForm, [&form, index, subject] {
-        form.AutoModeForm->FileCombo->setCurrentIndex(index);
-        form.AutoModeForm->SubjectEdit->setText(subject);
-        form.AutoModeForm->OKBtn->click();
+void StartContinuousMode(TResident& resident, int index, const QString& subject) {
+    QTimer::singleShot(0, resident.AutoModeForm, [&resident, index, subject] {
+        resident.AutoModeForm->FileCombo->setCurrentIndex(index);
+        resident.AutoModeForm->SubjectEdit->setText(subject);
+        resident.AutoModeForm->OKBtn->click();
     });
-    form.AutoModeBtnClick();
+    resident.AutoModeBtnClick();
 }
 
 TEST_F(ShellFlowTest, SingleClickModeOpensOnThePressAndIgnoresClicksWhileShown) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
-    emit form.TrayIcon->LeftClicked(); // no text yet: nothing to show
+    emit Resident().TrayIcon->LeftClicked(); // no text yet: nothing to show
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(Picture(form), 0);
+    EXPECT_EQ(Picture(Resident()), 0);
     Copy("first");
-    EXPECT_EQ(Picture(form), 1);
-    emit form.TrayIcon->LeftClicked();
+    EXPECT_EQ(Picture(Resident()), 1);
+    emit Resident().TrayIcon->LeftClicked();
     ASSERT_TRUE(form.isVisible());
-    EXPECT_EQ(Picture(form), 2);
+    EXPECT_EQ(Picture(Resident()), 2);
     Copy("second"); // not captured while shown
-    emit form.TrayIcon->DoubleClicked();
-    emit form.TrayIcon->LeftClicked();
-    emit form.TrayIcon->RightClicked();
+    emit Resident().TrayIcon->DoubleClicked();
+    emit Resident().TrayIcon->LeftClicked();
+    emit Resident().TrayIcon->RightClicked();
     EXPECT_EQ(form.Editor1->TextCp932(), "first\r\n");
-    EXPECT_FALSE(form.PopupMenu1->isVisible());
+    EXPECT_FALSE(Resident().PopupMenu1->isVisible());
     form.CancelBtnClick();
-    EXPECT_EQ(Picture(form), 1);
+    EXPECT_EQ(Picture(Resident()), 1);
 }
 
 TEST_F(ShellFlowTest, DoubleClickModeIgnoresSingleClicks) {
@@ -82,9 +82,9 @@ TEST_F(ShellFlowTest, DoubleClickModeIgnoresSingleClicks) {
     WriteSettings("[Options]\r\nSingleClickMode=0\r\n");
     TMainForm& form = Form();
     Copy("text");
-    emit form.TrayIcon->LeftClicked();
+    emit Resident().TrayIcon->LeftClicked();
     EXPECT_FALSE(form.isVisible());
-    emit form.TrayIcon->DoubleClicked();
+    emit Resident().TrayIcon->DoubleClicked();
     EXPECT_TRUE(form.isVisible());
 }
 
@@ -92,35 +92,35 @@ TEST_F(ShellFlowTest, HotKeyShowsTheWindowInEveryStateAndRefillsIt) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
     Copy("one", "Title One");
-    form.HookHotKey1->FireHotKey(1);
+    Resident().HookHotKey1->FireHotKey(1);
     ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.WindowEdit->text(), "Title One");
     // A change while shown empties the captured values; the hot key refills the window.
     Copy("two", "Title Two");
-    form.HookHotKey1->FireHotKey(1);
+    Resident().HookHotKey1->FireHotKey(1);
     EXPECT_EQ(form.Editor1->TextCp932(), "two\r\n");
     EXPECT_EQ(form.WindowEdit->text(), "");
 }
 
 TEST_F(ShellFlowTest, ResidentMenuFollowsContinuousMode) {
     MakeCategories({"a", "b"});
-    TMainForm& form = Form();
-    form.PopupMenu1Popup();
-    EXPECT_EQ(form.AutoModeBtn->text(), QString::fromUtf8("連続メモ開始(&A)"));
-    EXPECT_TRUE(form.ViewMenuBtn->isEnabled());
-    EXPECT_TRUE(form.OptMenuBtn->isEnabled());
-    EXPECT_TRUE(form.MenteMenuBtn->isEnabled());
-    ASSERT_EQ(form.ViewMenuBtn->actions().size(), 2);
-    EXPECT_EQ(form.ViewMenuBtn->actions()[1]->text(), "b");
-    StartContinuousMode(form, 0, "s");
-    ASSERT_TRUE(form.ContinuousMode());
-    form.PopupMenu1Popup();
-    EXPECT_EQ(form.AutoModeBtn->text(), QString::fromUtf8("連続メモ終了(&A)"));
-    EXPECT_FALSE(form.ViewMenuBtn->isEnabled());
-    EXPECT_FALSE(form.OptMenuBtn->isEnabled());
-    EXPECT_FALSE(form.MenteMenuBtn->isEnabled());
-    EXPECT_TRUE(form.AutoModeBtn->isEnabled());
-    EXPECT_TRUE(form.ExitMenuBtn->isEnabled());
+    Resident(); // the program starts
+    Resident().PopupMenu1Popup();
+    EXPECT_EQ(Resident().AutoModeBtn->text(), QString::fromUtf8("連続メモ開始(&A)"));
+    EXPECT_TRUE(Resident().ViewMenuBtn->isEnabled());
+    EXPECT_TRUE(Resident().OptMenuBtn->isEnabled());
+    EXPECT_TRUE(Resident().MenteMenuBtn->isEnabled());
+    ASSERT_EQ(Resident().ViewMenuBtn->actions().size(), 2);
+    EXPECT_EQ(Resident().ViewMenuBtn->actions()[1]->text(), "b");
+    StartContinuousMode(Resident(), 0, "s");
+    ASSERT_TRUE(Resident().ContinuousMode());
+    Resident().PopupMenu1Popup();
+    EXPECT_EQ(Resident().AutoModeBtn->text(), QString::fromUtf8("連続メモ終了(&A)"));
+    EXPECT_FALSE(Resident().ViewMenuBtn->isEnabled());
+    EXPECT_FALSE(Resident().OptMenuBtn->isEnabled());
+    EXPECT_FALSE(Resident().MenteMenuBtn->isEnabled());
+    EXPECT_TRUE(Resident().AutoModeBtn->isEnabled());
+    EXPECT_TRUE(Resident().ExitMenuBtn->isEnabled());
 }
 
 TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
@@ -162,7 +162,7 @@ TEST_F(ShellFlowTest, NewCategoryAsksAgainUntilTheNameIsUsable) {
     EXPECT_TRUE(std::filesystem::exists(LogDir() / "表 new.Log"));
     EXPECT_EQ(form.FileCombo->currentText(), QString::fromUtf8("表 new"));
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "表 new.Log");
-    EXPECT_EQ(form.ViewMenuItems().size(), 2u);
+    EXPECT_EQ(Resident().ViewMenuItems().size(), 2u);
     EXPECT_EQ(dialogs.UnansweredCalls, 0);
 }
 
@@ -184,9 +184,9 @@ TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
     MakeCategories({"first", "second"});
     TMainForm& form = Form();
     form.SubjectCombo->setEditText("typed");
-    StartContinuousMode(form, 1, "auto");
-    ASSERT_TRUE(form.ContinuousMode());
-    EXPECT_EQ(Picture(form), 3);
+    StartContinuousMode(Resident(), 1, "auto");
+    ASSERT_TRUE(Resident().ContinuousMode());
+    EXPECT_EQ(Picture(Resident()), 3);
     EXPECT_EQ(form.FileCombo->currentIndex(), 1);
     EXPECT_EQ(form.SubjectCombo->currentText(), "auto");
 
@@ -197,14 +197,14 @@ TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
     EXPECT_EQ(ReadFile(LogDir() / "first.Log"), "");
     const std::string bytes = ReadFile(LogDir() / "second.Log");
     EXPECT_NE(bytes.find("\tauto\tSrc\t\r\nA\r\n"), std::string::npos);
-    EXPECT_EQ(Picture(form), 3); // the repeat updated the picture and stored nothing
+    EXPECT_EQ(Picture(Resident()), 3); // the repeat updated the picture and stored nothing
     Copy("C");
-    EXPECT_EQ(Picture(form), 4); // the last animation frame stays until the next update
+    EXPECT_EQ(Picture(Resident()), 4); // the last animation frame stays until the next update
     EXPECT_FALSE(form.isVisible());
 
-    form.AutoModeBtnClick();
-    EXPECT_FALSE(form.ContinuousMode());
-    EXPECT_EQ(Picture(form), 1);
+    Resident().AutoModeBtnClick();
+    EXPECT_FALSE(Resident().ContinuousMode());
+    EXPECT_EQ(Picture(Resident()), 1);
     Copy("D");
     EXPECT_EQ(Bodies(ReadFile(LogDir() / "second.Log")).size(), 4u);
 }
@@ -215,7 +215,7 @@ TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
     Copy("shown");
     form.ShowRegistrationWindow();
     form.CancelBtnClick();
-    StartContinuousMode(form, 0, "s");
+    StartContinuousMode(Resident(), 0, "s");
     Copy("shown");                       // what the editor held: not stored
     Copy("Page", "x Hidden - Netscape"); // a hidden browser window: not seen
     clipboard.ClipboardHasText = false;  // a picture: not stored, LastAutoText kept
@@ -227,22 +227,22 @@ TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
 }
 
 TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
-    TMainForm& form = Form();
-    StartContinuousMode(form, -1, "s");
-    ASSERT_TRUE(form.ContinuousMode());
+    Resident(); // the program starts
+    StartContinuousMode(Resident(), -1, "s");
+    ASSERT_TRUE(Resident().ContinuousMode());
     Copy("one");
     Copy("two");
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_EQ(
         dialogs.Calls[1].Text,
         QString::fromUtf8("分類が作成されていません。[新たな分類を作成]で分類を作成してください"));
-    EXPECT_TRUE(form.ContinuousMode());
+    EXPECT_TRUE(Resident().ContinuousMode());
 }
 
 TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreatesNothing) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
-    StartContinuousMode(form, 0, "s");
+    StartContinuousMode(Resident(), 0, "s");
     std::filesystem::remove(LogDir() / "memo.Log");
     Copy("one");
     Copy("two");
@@ -251,7 +251,7 @@ TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreates
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     for (const TDialogCall& call : dialogs.Calls)
         EXPECT_EQ(call.Text, expected);
-    EXPECT_TRUE(form.ContinuousMode());
+    EXPECT_TRUE(Resident().ContinuousMode());
     EXPECT_TRUE(form.SubjectHistory().empty());
     EXPECT_FALSE(std::filesystem::exists(LogDir() / "memo.Log"));
     // The file back: the next new text is stored, the failed ones are not replayed.
@@ -281,12 +281,12 @@ TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
          }},
     };
     for (const auto& c : cases) {
-        form.reset();
+        resident.reset();
         dialogs.Calls.clear();
         MakeCategories({"memo"});
         const std::filesystem::path file = LogDir() / "memo.Log";
         WriteFile(file, {});
-        StartContinuousMode(Form(), 0, "s");
+        StartContinuousMode(Resident(), 0, "s");
         const std::function<void()> mend = c.breakFile(file);
         Copy("retry me");
         ASSERT_EQ(dialogs.Calls.size(), 1u) << c.what;
@@ -310,12 +310,12 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
     ASSERT_EQ(form.FileCombo->currentText(), "b");
     QStringList rowsAfterChange;
     QString pickAfterChange;
-    QTimer::singleShot(0, form.AutoModeForm, [&] {
-        TAutoModeForm& dialog = *form.AutoModeForm;
+    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
+        TAutoModeForm& dialog = *Resident().AutoModeForm;
         dialog.FileCombo->setCurrentIndex(1); // c
         dialog.SubjectEdit->setText("auto");
         Copy("clip");
-        form.HookHotKey1->FireHotKey(1);
+        Resident().HookHotKey1->FireHotKey(1);
         dialogs.AnswerInput(true, "a");
         form.NewBtnClick(); // a.Log, now the registration window's category
         form.CancelBtnClick();
@@ -326,10 +326,10 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
         pickAfterChange = dialog.FileCombo->currentText();
         dialog.OKBtn->click();
     });
-    form.AutoModeBtnClick();
+    Resident().AutoModeBtnClick();
     EXPECT_EQ(rowsAfterChange, (QStringList{"a", "b", "c"}));
     EXPECT_EQ(pickAfterChange, "c");
-    ASSERT_TRUE(form.ContinuousMode());
+    ASSERT_TRUE(Resident().ContinuousMode());
     EXPECT_EQ(form.FileCombo->currentText(), "c");
     EXPECT_EQ(form.MemoFilePath(), LogDir() / "c.Log");
     Copy("memo");
@@ -340,10 +340,11 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
 
 TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
     MakeCategories({"memo"});
-    TMainForm& form = Form();
-    QTimer::singleShot(0, form.AutoModeForm, [&form] { form.AutoModeForm->CancelBtn->click(); });
-    form.AutoModeBtnClick();
-    EXPECT_FALSE(form.ContinuousMode());
+    Resident(); // the program starts
+    QTimer::singleShot(0, Resident().AutoModeForm,
+                       [&] { Resident().AutoModeForm->CancelBtn->click(); });
+    Resident().AutoModeBtnClick();
+    EXPECT_FALSE(Resident().ContinuousMode());
     Copy("x");
     EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
 }

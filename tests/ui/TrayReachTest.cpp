@@ -5,7 +5,7 @@
 
 #include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
-#include "ui/shell/TAutoModeForm.h"
+#include "ui/resident/TAutoModeForm.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -21,67 +21,67 @@ TEST_F(TrayReachTest, LaterStartWithoutATrayOpensTheMenuEvenWithTextOnTheClipboa
     MakeCategories({"memo"});
     TMainForm& form = Form();
     Copy("text");
-    ASSERT_FALSE(form.TrayIcon->HostPresent());
-    form.SecondStartHandler();
-    EXPECT_TRUE(form.PopupMenu1->isVisible());
+    ASSERT_FALSE(Resident().TrayIcon->HostPresent());
+    Resident().SecondStartHandler();
+    EXPECT_TRUE(Resident().PopupMenu1->isVisible());
     EXPECT_FALSE(form.isVisible()) << "no tray: the menu, not the registration window";
-    form.PopupMenu1->hide();
+    Resident().PopupMenu1->hide();
 }
 
 TEST_F(TrayReachTest, LaterStartBringsAnOpenModalWindowForwardInsteadOfTheMenu) {
     MakeCategories({"memo"});
-    TMainForm& form = Form();
+    Resident(); // the program starts
     QWidget* raised = nullptr;
     bool menuShown = true;
-    QTimer::singleShot(0, form.AutoModeForm, [&] {
-        form.SecondStartHandler();
+    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
+        Resident().SecondStartHandler();
         raised = QApplication::activeModalWidget();
-        menuShown = form.PopupMenu1->isVisible();
-        form.AutoModeForm->CancelBtn->click();
+        menuShown = Resident().PopupMenu1->isVisible();
+        Resident().AutoModeForm->CancelBtn->click();
     });
-    form.AutoModeBtnClick();
-    EXPECT_EQ(raised, form.AutoModeForm);
+    Resident().AutoModeBtnClick();
+    EXPECT_EQ(raised, Resident().AutoModeForm);
     EXPECT_FALSE(menuShown);
 }
 
 TEST_F(TrayReachTest, NoticeOffersTheHotKeyAndYesSwitchesItOn) {
     MakeCategories({"memo"});
-    TMainForm& form = Form();
+    Resident(); // the program starts
     dialogs.Answer(true);
-    form.NoTrayCheck();
+    Resident().NoTrayCheck();
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_EQ(dialogs.Calls[0].Kind, TDialogKind::ConfirmYesNo);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QString::fromUtf8("Ctrl+Alt+C を有効にしますか")));
-    EXPECT_TRUE(form.Settings().HotKeyEnabled());
+    EXPECT_TRUE(Resident().Settings().HotKeyEnabled());
     EXPECT_NE(ReadFile(paths.SettingsFile).find("HotKeyEnabled=1"), std::string::npos);
     // No X11 here, so the key cannot be grabbed: the user is told, not left waiting.
-    EXPECT_FALSE(form.HookHotKey1->IsRegistered(1));
+    EXPECT_FALSE(Resident().HookHotKey1->IsRegistered(1));
     EXPECT_EQ(dialogs.Calls[1].Kind, TDialogKind::Information);
     EXPECT_TRUE(dialogs.Calls[1].Text.contains(QString::fromUtf8("Ctrl+Alt+C")));
 }
 
 TEST_F(TrayReachTest, NoticeAnsweredNoOrClosedByATrayChangesNothing) {
     MakeCategories({"memo"});
-    TMainForm& form = Form();
+    Resident(); // the program starts
     dialogs.Answer(false);
-    form.NoTrayCheck();
+    Resident().NoTrayCheck();
     ASSERT_EQ(dialogs.Calls.size(), 1u);
     EXPECT_FALSE(dialogs.Calls[0].Closed);
 
     dialogs.Answer(true); // would switch the key on, but the tray comes first
-    dialogs.WhileOpen = [&form] { emit form.TrayIcon->HostAppeared(); };
-    form.NoTrayCheck();
+    dialogs.WhileOpen = [&] { emit Resident().TrayIcon->HostAppeared(); };
+    Resident().NoTrayCheck();
     ASSERT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_TRUE(dialogs.Calls[1].Closed);
-    EXPECT_FALSE(form.Settings().HotKeyEnabled());
+    EXPECT_FALSE(Resident().Settings().HotKeyEnabled());
     EXPECT_FALSE(std::filesystem::exists(paths.SettingsFile)) << "nothing is stored";
 }
 
 TEST_F(TrayReachTest, NoticeForAKeyThatIsOnButTakenOffersToTryAgain) {
     MakeCategories({"memo"});
     WriteSettings("[Options]\r\nHotKeyEnabled=1\r\nHotKeyChar=K\r\nUseHotKeyShift=1\r\n");
-    TMainForm& form = Form();
-    form.NoTrayCheck();
+    Resident(); // the program starts
+    Resident().NoTrayCheck();
     ASSERT_EQ(dialogs.Calls.size(), 1u);
     EXPECT_EQ(dialogs.Calls[0].Kind, TDialogKind::ConfirmYesNo);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QString::fromUtf8("Shift+K は他のプログラム")));

@@ -9,9 +9,9 @@
 #include "platform/Desktop.h"
 #include "platform/TrayPictures.h"
 #include "ui/editor/TEditor.h"
+#include "ui/resident/TAutoModeForm.h"
 #include "ui/search/TGrepDataForm.h"
 #include "ui/settings/TSetOptionsForm.h"
-#include "ui/shell/TAutoModeForm.h"
 #include "ui/store/TFileSelectForm.h"
 
 #include <QComboBox>
@@ -50,7 +50,7 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible()) << target->metaObject()->className();
     }
-    EXPECT_FALSE(form.TrayEnabled());
+    EXPECT_FALSE(Resident().TrayEnabled());
     EXPECT_EQ(form.Editor1->TextCp932(), edited);
     EXPECT_EQ(form.SubjectCombo->currentText(), "typed subject");
     EXPECT_EQ(form.WindowEdit->text(), "typed title");
@@ -59,7 +59,7 @@ TEST_F(RegistrationKeysTest, EscapeLeavesTheWindowOpenWithTheEditedText) {
     // still hides the window.
     form.close();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.TrayEnabled());
+    EXPECT_TRUE(Resident().TrayEnabled());
     EXPECT_EQ(ReadFile(LogDir() / "memo.Log"), "");
 }
 
@@ -105,7 +105,7 @@ TEST_F(RegistrationKeysTest, LabelsEndBeforeTheirControlsWhichKeepTheirPlaces) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
     ExpectLabelsClearOfControls(form, "registration window");
-    ExpectLabelsClearOfControls(*form.AutoModeForm, "continuous memo dialog");
+    ExpectLabelsClearOfControls(*Resident().AutoModeForm, "continuous memo dialog");
     TMyIniFile settings(paths.SettingsFile);
     TSetOptionsForm options(settings, dialogs);
     ExpectLabelsClearOfControls(options, "options dialog");
@@ -175,7 +175,7 @@ TEST_F(RegistrationKeysTest, ButtonCaptionsClearTheirFramesAtScaleOneAndAHalf) {
     TFileSelectForm chooser;
     TGrepDataForm search;
     const std::pair<QWidget*, const char*> windows[] = {
-        {&form, "registration window"}, {form.AutoModeForm, "continuous memo dialog"},
+        {&form, "registration window"}, {Resident().AutoModeForm, "continuous memo dialog"},
         {&options, "options dialog"},   {&chooser, "category chooser"},
         {&search, "search dialog"},
     };

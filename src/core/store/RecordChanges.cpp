@@ -6,6 +6,7 @@
 #include "core/store/RecordFormat.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 
@@ -159,7 +160,12 @@ Result WriteChecked(const std::filesystem::path& path, Write write) {
         return failed;
     };
     for (int attempt = 0;; ++attempt) {
-        std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change);
+        int openError = 0;
+        std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Change, &openError);
+        // Missing for a moment: a sync tool deletes a file just before it renames its new
+        // version into place.
+        if (!file && openError == ENOENT && WaitForPath(path))
+            file = LockedFile::Open(path, OpenMode::Change);
         if (!file)
             return ioError();
         Result done = write(*file, attempt == 1);

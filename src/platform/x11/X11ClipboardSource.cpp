@@ -1,4 +1,4 @@
-#include "platform/ClipboardSource.h"
+#include "platform/x11/X11ClipboardSource.h"
 
 #include "core/capture/SourceCapture.h"
 #include "core/text/Cp932.h"

@@ -38,4 +38,13 @@ TEditorMenu CreateEditorMenu(TEditor* editor, QWidget* owner) {
     return items;
 }
 
+void UpdateEditorMenu(const TEditorMenu& menu, const TEditor& editor, bool clipboardHasText) {
+    const bool selected = editor.HasSelection();
+    menu.Cut->setEnabled(selected);
+    menu.Copy->setEnabled(selected);
+    menu.Paste->setEnabled(clipboardHasText);
+    menu.Undo->setEnabled(editor.CanUndo());
+    menu.Redo->setEnabled(editor.CanRedo());
+}
+
 } // namespace snipcase

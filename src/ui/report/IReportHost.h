@@ -2,12 +2,13 @@
 
 // What the memo list window needs of the resident program: the catalogue, the settings object,
 // the message boxes, the category chooser, the desktop, and the state it shares with the tray
-// menu. The registration window implements it; window tests give a fake.
+// menu. The resident program (TResident) implements it; window tests give a fake.
 //
 // The window addresses its category by the listed file (ReportFilePath), never by a path built
 // from the name: a file may end in ".log", and two files may show the same name.
 
 #include "core/store/Catalogue.h"
+#include "ui/host/IResidentHost.h"
 
 #include <QString>
 
@@ -20,24 +21,13 @@ class QWidget;
 
 namespace snipcase {
 
-class IDialogs;
 class TGrepDataForm;
 class TVersionForm;
-class TMyIniFile;
 
-class IReportHost {
+// The settings object (IResidentHost::Settings) also keeps the window's geometry, column
+// widths and export folder.
+class IReportHost : public virtual IResidentHost {
 public:
-    virtual ~IReportHost() = default;
-
-    virtual IDialogs& Dialogs() = 0;
-    // The one settings object (the window's geometry, column widths, export folder).
-    virtual TMyIniFile& Settings() = 0;
-
-    // CategoryList: every category with its listed file, in directory order.
-    virtual const CategoryList& Categories() const = 0;
-    // Rebuild CategoryList from the data directory, and the tray menu's View submenu from it.
-    virtual void RescanCategories() = 0;
-    virtual void RebuildViewMenu() = 0;
     // A file the window reads was found missing: the host looks at the data folder again once
     // a sync tool would have renamed its new copy into place, and tells the window (through
     // IReportWindow) whether the file is gone.
@@ -48,9 +38,6 @@ public:
     virtual const std::string& ReportCategory() const = 0;
     virtual const std::filesystem::path& ReportFilePath() const = 0;
     virtual void SetReportCategory(const Category& category) = 0;
-
-    // Sets TrayEnabled and shows the matching tray picture.
-    virtual void SetTrayEnabled(bool enabled) = 0;
 
     // The category chooser with message as its message line, over every category (listAll)
     // or every category but the shown one (ReportFilePath). Modal to parent only, so that the

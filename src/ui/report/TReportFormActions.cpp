@@ -1,20 +1,18 @@
 #include "ui/report/TReportForm.h"
 
+#include "platform/ClipboardSource.h"
 #include "ui/editor/EditorMenu.h"
 #include "ui/editor/TEditor.h"
 #include "ui/report/ReportPictures.h"
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -226,13 +224,8 @@ void TReportForm::CreateEditorMenu() {
 }
 
 void TReportForm::PopupMenu1Popup() {
-    const bool selected = Editor1->HasSelection();
-    ECutBtn1->setEnabled(selected);
-    ECopyBtn1->setEnabled(selected);
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    EPasteBtn1->setEnabled(clip != nullptr && clip->hasText());
-    EUndoBtn1->setEnabled(Editor1->CanUndo());
-    ERedoBtn1->setEnabled(Editor1->CanRedo());
+    UpdateEditorMenu({PopupMenu1, ECutBtn1, ECopyBtn1, EPasteBtn1, EUndoBtn1, ERedoBtn1}, *Editor1,
+                     host_.Clipboard().HasText());
 }
 
 void TReportForm::UpdateActions() {

@@ -1,7 +1,7 @@
 #include "ui/report/TReportLauncher.h"
 
 #include "ui/report/IReportHost.h"
-#include "ui/shell/TrayBusy.h"
+#include "ui/widgets/TrayBusy.h"
 
 #include <QEvent>
 #include <QEventLoop>

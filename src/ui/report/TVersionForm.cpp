@@ -3,7 +3,7 @@
 #include "core/shell/CommandLine.h"
 #include "platform/Desktop.h"
 #include "platform/TrayPictures.h"
-#include "ui/shell/DialogOver.h"
+#include "ui/widgets/DialogOver.h"
 
 #include <QFrame>
 #include <QLabel>

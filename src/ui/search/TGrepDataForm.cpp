@@ -3,8 +3,8 @@
 #include "core/search/KeywordHistory.h"
 #include "platform/Desktop.h"
 #include "platform/QtCp932.h"
-#include "ui/shell/DialogOver.h"
-#include "ui/shell/LabelFit.h"
+#include "ui/widgets/DialogOver.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <QComboBox>
 #include <QLabel>

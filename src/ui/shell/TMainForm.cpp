@@ -1,18 +1,13 @@
 #include "ui/shell/TMainForm.h"
 
+#include "core/settings/MyIniFile.h"
 #include "core/store/Catalogue.h"
 #include "platform/Application.h"
-#include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
-#include "platform/HookHotKey.h"
-#include "platform/QtCp932.h"
-#include "platform/TrayIcon.h"
 #include "ui/editor/TEditor.h"
-#include "ui/report/TVersionForm.h"
-#include "ui/search/TGrepDataForm.h"
-#include "ui/shell/ConflictMerge.h"
-#include "ui/shell/LabelFit.h"
-#include "ui/shell/TAutoModeForm.h"
+#include "ui/shell/IRegistrationHost.h"
+#include "ui/widgets/CategoryCombo.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -53,12 +48,10 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, QRect place) {
 
 } // namespace
 
-TMainForm::TMainForm(const TProgramPaths& paths, TMyIniFile& settings, IClipboardSource& clipboard,
-                     IDialogs& dialogs, QWidget* parent)
+TMainForm::TMainForm(IRegistrationHost& host, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      paths_(paths), settings_(settings), clipboard_(clipboard), dialogs_(dialogs),
-      reportLauncher_(*this) {
+      host_(host) {
     setWindowTitle(QString::fromUtf8("Snipcase - メモの登録"));
     QFont font = ProportionalGothicFont();
     font.setPixelSize(FontPixels);
@@ -67,19 +60,9 @@ TMainForm::TMainForm(const TProgramPaths& paths, TMyIniFile& settings, IClipboar
     move(FormLeft, FormTop);
     CreateControls();
     CreateEditorMenu();
-    CreateResidentMenu();
-    FormCreate();
-    // The dialogs that live for the whole run, in their start-up order: the options dialog
-    // (built on first use by the maintenance commands), the search dialog, the version dialog,
-    // then the continuous memo dialog.
-    GrepDataForm1 = new TGrepDataForm(this);
-    VersionForm1 = new TVersionForm(this);
-    AutoModeForm = new TAutoModeForm(*this, this);
 }
 
-TMainForm::~TMainForm() {
-    FormDestroy();
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
     FileCombo = new QComboBox(this);
@@ -136,90 +119,59 @@ void TMainForm::CreateControls() {
     ActCopyUpdate();
 }
 
-void TMainForm::FormCreate() {
-    clipboardHasText_ = false;
-    trayEnabled_ = true;
-    TrayIcon = new TTrayIcon(this);
-    connect(TrayIcon, &TTrayIcon::LeftClicked, this, Guarded(this, &TMainForm::TrayLeftClicked));
-    connect(TrayIcon, &TTrayIcon::DoubleClicked, this,
-            Guarded(this, &TMainForm::TrayDoubleClicked));
-    connect(TrayIcon, &TTrayIcon::RightClicked, this, Guarded(this, &TMainForm::TrayRightClicked));
-
-    // The settings object is main()'s, created before this window.
-    HookHotKey1 = new THookHotKey(this);
-    connect(HookHotKey1, &THookHotKey::OnHotKey, this,
-            Guarded(this, &TMainForm::HookHotKey1HotKey));
-    if (settings_.HotKeyEnabled())
-        HookHotKey1->AddHotKey(1, settings_.HotKeyShortCut()); // a refused key is silent
-
-    connect(&clipboard_, &IClipboardSource::Changed, this,
-            Guarded(this, &TMainForm::DrawClipboardHandler));
-    subjectHistory_.clear();
-    logDir_ = paths_.LogDir;
-    RescanCategories();
-    RebuildViewMenu();
+void TMainForm::Start() {
     SelectLastCategory();
-    WatchCatalogue();
-    continuousMode_ = false;
     lastAutoText_.clear();
     Editor1->FitWrapWidth();
-    // Whatever the clipboard holds at start counts as the first change.
-    DrawClipboardHandler();
 }
 
 void TMainForm::SelectLastCategory() {
-    FillCategoryCombo(FileCombo);
-    if (categoryList_.empty())
+    const CategoryList& categories = host_.Categories();
+    FillCategoryCombo(*FileCombo, categories);
+    if (categories.empty())
         return;
-    const int last = FindCategory(categoryList_, settings_.LastName());
+    const int last = FindCategory(categories, host_.Settings().LastName());
     FileCombo->setCurrentIndex(last >= 0 ? last : 0);
     FileComboChange();
 }
 
-void TMainForm::FormDestroy() {
-    disconnect(&clipboard_, nullptr, this, nullptr);
-    const SettingsWriteResult written = settings_.SetLastName(SelectedCategoryName());
-    if (!written.Ok)
-        ReportApplicationError(QString::fromStdString(written.Message));
+void TMainForm::ShowCatalogue(std::optional<std::size_t> row, bool runChange) {
+    {
+        // The change handler runs once, below, for the final selection only.
+        const QSignalBlocker block(FileCombo);
+        FillCategoryCombo(*FileCombo, host_.Categories());
+        FileCombo->setCurrentIndex(row ? static_cast<int>(*row) : -1);
+    }
+    if (runChange)
+        FileComboChange();
 }
 
-bool TMainForm::InitTrayIcon() {
-    UpdateTrayIcon();
-    QTimer::singleShot(NoTrayNoticeDelayMs, this, Guarded(this, &TMainForm::NoTrayCheck));
-    return TrayIcon->Show();
+QString TMainForm::SubjectText() const {
+    return SubjectCombo->currentText();
 }
 
 std::string TMainForm::SelectedCategoryName() const {
+    const CategoryList& categories = host_.Categories();
     const int index = FileCombo->currentIndex();
-    if (index < 0 || index >= static_cast<int>(categoryList_.size()))
+    if (index < 0 || index >= static_cast<int>(categories.size()))
         return {};
-    return categoryList_[static_cast<std::size_t>(index)].Name;
+    return categories[static_cast<std::size_t>(index)].Name;
 }
 
 std::filesystem::path TMainForm::SelectedCategoryFile() const {
+    const CategoryList& categories = host_.Categories();
     const int index = FileCombo->currentIndex();
-    if (index < 0 || index >= static_cast<int>(categoryList_.size()))
+    if (index < 0 || index >= static_cast<int>(categories.size()))
         return {};
-    return categoryList_[static_cast<std::size_t>(index)].File;
+    return categories[static_cast<std::size_t>(index)].File;
 }
 
 std::filesystem::path TMainForm::CategoryFilePath(int index) const {
-    if (index < 0 || index >= static_cast<int>(categoryList_.size()))
-        return logDir_ / ".Log";
+    const CategoryList& categories = host_.Categories();
+    if (index < 0 || index >= static_cast<int>(categories.size()))
+        return host_.LogDir() / ".Log";
     // The listed entry, so that a file named with ".log" or ".LOG" is the one written.
-    return categoryList_[static_cast<std::size_t>(index)].File;
-}
-
-void TMainForm::FillCategoryCombo(QComboBox* combo) const {
-    combo->clear();
-    for (const Category& category : categoryList_)
-        combo->addItem(QString::fromStdString(CategoryDisplayName(category.Name)));
-}
-
-void TMainForm::RescanCategories() {
-    categoryList_ = snipcase::RescanCategories(logDir_);
-    if (conflictMerge_ != nullptr)
-        conflictMerge_->CatalogueChanged(categoryList_);
+    return categories[static_cast<std::size_t>(index)].File;
 }
 
 void TMainForm::hideEvent(QHideEvent* event) {
@@ -229,16 +181,10 @@ void TMainForm::hideEvent(QHideEvent* event) {
 }
 
 void TMainForm::FormHide() {
-    SetTrayEnabled(true);
+    host_.SetTrayEnabled(true);
 }
 
-void TMainForm::SetTrayEnabled(bool enabled) {
-    trayEnabled_ = enabled;
-    UpdateTrayIcon();
-}
-
-void TMainForm::StartContinuousMode(int row, const QString& subject) {
-    continuousMode_ = true;
+void TMainForm::SetContinuousTarget(int row, const QString& subject) {
     FileCombo->setCurrentIndex(row);
     memoFilePath_ = CategoryFilePath(row);
     SubjectCombo->setEditText(subject);

@@ -1,5 +1,6 @@
-// The registration window's commands: showing it, storing the memo, the subject taken from
-// the selection, a new category, and the memo editor's popup menu.
+// The registration window's commands: showing it, storing the memo (also for continuous memo
+// mode), the subject taken from the selection, a new category, and the memo editor's popup
+// menu.
 
 #include "core/shell/ShellRules.h"
 #include "core/store/Catalogue.h"
@@ -14,7 +15,9 @@
 #include "platform/QtCp932.h"
 #include "ui/editor/EditorMenu.h"
 #include "ui/editor/TEditor.h"
+#include "ui/shell/IRegistrationHost.h"
 #include "ui/shell/TMainForm.h"
+#include "ui/widgets/CategoryCombo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,18 +42,18 @@ void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
         ActivateWindow(*this, userTime);
         return;
     }
-    if (!clipboard_.HasText())
+    if (!host_.Clipboard().HasText())
         return;
-    Editor1->SetTextCp932(clipboard_.Text());
-    WindowEdit->setText(FromCp932(sourceTitle_));
-    URLEdit->setText(FromCp932(sourceUrl_));
+    Editor1->SetTextCp932(host_.Clipboard().Text());
+    WindowEdit->setText(FromCp932(host_.SourceTitle()));
+    URLEdit->setText(FromCp932(host_.SourceUrl()));
     const QString typedSubject = SubjectCombo->currentText();
     SubjectCombo->clear();
     for (const std::string& subject : subjectHistory_)
         SubjectCombo->addItem(FromCp932(subject));
     SubjectCombo->setCurrentIndex(-1);
     SubjectCombo->setEditText(typedSubject);
-    SetTrayEnabled(false);
+    host_.SetTrayEnabled(false);
     Editor1->ScrollToTopLeft();
     // showNormal also brings back a window the window manager iconified.
     showNormal();
@@ -73,7 +76,7 @@ TMainForm::StoreOutcome TMainForm::StoreMemo() {
     const std::string missing =
         MissingCategoryMessage(ToCp932(FileCombo->currentText()), FileCombo->count() > 0);
     if (!missing.empty()) {
-        dialogs_.Information(QString::fromStdString(missing));
+        host_.Dialogs().Information(QString::fromStdString(missing));
         return StoreOutcome::Failed;
     }
     const MemoStamp stamp = StampFor(std::time(nullptr));
@@ -93,7 +96,7 @@ TMainForm::StoreOutcome TMainForm::StoreMemo() {
     }
     if (!appended.Ok) {
         // Nothing was written (a failed append is cut back); the window stays as it is.
-        dialogs_.Error(QString::fromStdString(appended.Message));
+        host_.Dialogs().Error(QString::fromStdString(appended.Message));
         return StoreOutcome::Failed;
     }
     StoreDone(append, appended);
@@ -113,7 +116,8 @@ bool TMainForm::AppendOrQueue(const QueuedAppend& append, ChangeResult& result) 
     if (!queuedFor(append.File)) {
         const std::uint64_t conflicts = LockConflictsOnThisThread();
         result = AppendRecord(append.File, append.Record);
-        if (result.Ok || LockConflictsOnThisThread() == conflicts || !ReadByMemoList(append.File))
+        if (result.Ok || LockConflictsOnThisThread() == conflicts ||
+            !host_.ReadByMemoList(append.File))
             return true;
     }
     queuedAppends_.push_back(append);
@@ -124,7 +128,7 @@ void TMainForm::StoreDone(const QueuedAppend& append, const ChangeResult& result
     if (append.FromOk)
         SetOkWaiting(false);
     if (!result.Ok) {
-        dialogs_.Error(QString::fromStdString(result.Message));
+        host_.Dialogs().Error(QString::fromStdString(result.Message));
         // Continuous mode: copying the text again stores it, instead of passing it over as
         // a repeat.
         if (!append.FromOk && Editor1->TextCp932() == append.Text) {
@@ -147,24 +151,20 @@ void TMainForm::FlushQueuedAppends() {
     }
 }
 
-bool TMainForm::ReadByMemoList(const std::filesystem::path& file) const {
-    if (reportReading_.empty())
-        return false;
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(reportReading_, file, error);
-    return error ? reportReading_ == file : same;
-}
-
-void TMainForm::ReportReadingStarted(const std::filesystem::path& file) {
-    reportReading_ = file;
-}
-
-void TMainForm::ReportReadingEnded() {
-    reportReading_.clear();
-    // Not from inside the memo list's handler: a box of the append must not run there.
-    if (!queuedAppends_.empty())
-        QMetaObject::invokeMethod(
-            this, [this] { CatchAtSlot([this] { FlushQueuedAppends(); }); }, Qt::QueuedConnection);
+void TMainForm::ContinuousAppend() {
+    WindowEdit->setText(FromCp932(host_.SourceTitle()));
+    URLEdit->setText(FromCp932(host_.SourceUrl()));
+    lastAutoText_ = Editor1->TextCp932();
+    Editor1->SetTextCp932(host_.Clipboard().Text());
+    if (Editor1->TextCp932() == lastAutoText_)
+        return; // the same text twice in a row is stored once
+    host_.PlayStoreAnimation();
+    if (StoreMemo() == StoreOutcome::Failed) {
+        // Forget the text that was not stored, so that copying it again retries the store
+        // instead of being skipped as a repeat.
+        lastAutoText_.clear();
+        Editor1->SetTextCp932({});
+    }
 }
 
 void TMainForm::SetOkWaiting(bool waiting) {
@@ -181,7 +181,7 @@ void TMainForm::CancelBtnClick() {
     if (okWaiting_)
         return; // the memo is on its way into the file
     hide();
-    SetTrayEnabled(true);
+    host_.SetTrayEnabled(true);
 }
 
 void TMainForm::ActCopyUpdate() {
@@ -198,28 +198,28 @@ void TMainForm::NewBtnClick() {
     QString typed;
     TypedCategoryName name;
     for (;;) {
-        if (!dialogs_.InputBox(caption, prompt, typed))
+        if (!host_.Dialogs().InputBox(caption, prompt, typed))
             return;
-        name = CheckTypedCategoryName(typed.toStdString(), categoryList_);
+        name = CheckTypedCategoryName(typed.toStdString(), host_.Categories());
         if (name.Check == NameCheck::Ok)
             break;
-        dialogs_.Information(QString::fromStdString(NewNameMessage(name.Check)));
+        host_.Dialogs().Information(QString::fromStdString(NewNameMessage(name.Check)));
     }
-    const CategoryResult created = CreateCategory(logDir_, name.Name);
+    const CategoryResult created = CreateCategory(host_.LogDir(), name.Name);
     if (!created.Ok) {
-        dialogs_.Error(QString::fromStdString(created.Message));
+        host_.Dialogs().Error(QString::fromStdString(created.Message));
         return;
     }
-    RescanCategories();
-    RebuildViewMenu();
-    FillCategoryCombo(FileCombo);
+    host_.RescanCategories();
+    host_.RebuildViewMenu();
+    FillCategoryCombo(*FileCombo, host_.Categories());
     // By the new file: another file may show the same name.
-    if (const std::optional<std::size_t> row = FindCategoryFile(categoryList_, created.File)) {
+    if (const std::optional<std::size_t> row = FindCategoryFile(host_.Categories(), created.File)) {
         FileCombo->setCurrentIndex(static_cast<int>(*row));
         FileComboChange();
     }
     // A memo list open beside this window keeps its category box in step.
-    reportLauncher_.CatalogueChanged();
+    host_.CategoryCreated();
 }
 
 void TMainForm::CreateEditorMenu() {
@@ -239,12 +239,8 @@ void TMainForm::CreateEditorMenu() {
 }
 
 void TMainForm::PopupMenu2Popup() {
-    const bool selected = Editor1->HasSelection();
-    ECutBtn->setEnabled(selected);
-    ECopyBtn->setEnabled(selected);
-    EPasteBtn->setEnabled(clipboard_.HasText());
-    EUndoBtn->setEnabled(Editor1->CanUndo());
-    ERedoBtn->setEnabled(Editor1->CanRedo());
+    UpdateEditorMenu({PopupMenu2, ECutBtn, ECopyBtn, EPasteBtn, EUndoBtn, ERedoBtn}, *Editor1,
+                     host_.Clipboard().HasText());
 }
 
 void TMainForm::WardWrapOffBtnClick() {

@@ -1,4 +1,4 @@
-#include "ui/shell/DialogOver.h"
+#include "ui/widgets/DialogOver.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/ConflictMerge.h"
+#include "ui/resident/ConflictMerge.h"
 
 #include "platform/Dialogs.h"
 

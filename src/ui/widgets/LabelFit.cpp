@@ -1,4 +1,4 @@
-#include "ui/shell/LabelFit.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

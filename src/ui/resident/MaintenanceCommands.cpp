@@ -1,4 +1,4 @@
-#include "ui/shell/MaintenanceCommands.h"
+#include "ui/resident/MaintenanceCommands.h"
 
 #include "core/settings/MyIniFile.h"
 #include "core/store/Catalogue.h"
@@ -7,12 +7,10 @@
 #include "platform/Dialogs.h"
 #include "platform/QtCp932.h"
 #include "ui/settings/TSetOptionsForm.h"
-#include "ui/shell/TrayBusy.h"
 #include "ui/store/TFileSelectForm.h"
+#include "ui/widgets/TrayBusy.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QSignalBlocker>
 
 namespace snipcase {
 
@@ -124,32 +122,11 @@ void TMaintenanceCommands::PackMenuBtnClick() {
         host_.Dialogs().Error(FromUtf8(result.Message));
 }
 
-std::filesystem::path TMaintenanceCommands::SelectedFile() {
-    // The box's rows stand for the catalogue's entries in order.
-    const int row = host_.FileCombo().currentIndex();
-    const CategoryList& categories = host_.Categories();
-    if (row < 0 || static_cast<std::size_t>(row) >= categories.size())
-        return {};
-    return categories[static_cast<std::size_t>(row)].File;
-}
-
 void TMaintenanceCommands::RefreshCatalogue(const std::optional<CategoryRenaming>& renaming) {
-    const std::filesystem::path selected = SelectedFile();
+    const std::filesystem::path selected = host_.SelectedCategoryFile();
     host_.RescanCategories();
     host_.RebuildViewMenu();
-    const CategoryList& categories = host_.Categories();
-    const std::optional<std::size_t> row =
-        SelectAfterCategoryChange(categories, selected, renaming);
-    QComboBox& combo = host_.FileCombo();
-    {
-        // The change handler runs once, below, for the final selection only.
-        const QSignalBlocker block(combo);
-        combo.clear();
-        for (const Category& category : categories)
-            combo.addItem(ShownName(category.Name));
-        combo.setCurrentIndex(row ? static_cast<int>(*row) : -1);
-    }
-    host_.FileComboChange();
+    host_.ShowCatalogue(SelectAfterCategoryChange(host_.Categories(), selected, renaming));
 }
 
 } // namespace snipcase

@@ -1,6 +1,7 @@
-// The tray icon and the resident menu of the registration window.
+// The tray icon and the resident menu.
 
 #include "core/settings/HotKey.h"
+#include "core/settings/MyIniFile.h"
 #include "core/shell/ShellRules.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
@@ -10,7 +11,8 @@
 #include "platform/HookHotKey.h"
 #include "platform/QtCp932.h"
 #include "platform/TrayIcon.h"
-#include "ui/shell/TAutoModeForm.h"
+#include "ui/resident/TAutoModeForm.h"
+#include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 
 #include <QApplication>
@@ -27,8 +29,9 @@ QString Caption(std::string_view utf8) {
 
 } // namespace
 
-void TMainForm::CreateResidentMenu() {
-    PopupMenu1 = new QMenu(this);
+void TResident::CreateResidentMenu() {
+    // A menu needs a widget to own it: the registration window, which lives as long.
+    PopupMenu1 = new QMenu(mainForm_.get());
     AutoModeBtn = PopupMenu1->addAction(Caption(AutoModeStartCaption));
     PopupMenu1->addSeparator(); // N1
     ViewMenuBtn = PopupMenu1->addMenu(QString::fromUtf8("表示(&V)"));
@@ -41,44 +44,44 @@ void TMainForm::CreateResidentMenu() {
     PopupMenu1->addSeparator(); // MenuSep1
     ExitMenuBtn = PopupMenu1->addAction(QString::fromUtf8("終了(&X)"));
 
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
-    connect(AutoModeBtn, &QAction::triggered, this, Guarded(this, &TMainForm::AutoModeBtnClick));
-    connect(ViewMenuBtn, &QMenu::triggered, this, Guarded(this, &TMainForm::ViewMenuItemClick));
-    connect(OptMenuBtn, &QAction::triggered, this, Guarded(this, &TMainForm::OptMenuBtnClick));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TResident::PopupMenu1Popup);
+    connect(AutoModeBtn, &QAction::triggered, this, Guarded(this, &TResident::AutoModeBtnClick));
+    connect(ViewMenuBtn, &QMenu::triggered, this, Guarded(this, &TResident::ViewMenuItemClick));
+    connect(OptMenuBtn, &QAction::triggered, this, Guarded(this, &TResident::OptMenuBtnClick));
     connect(DeleteMenuBtn, &QAction::triggered, this,
-            Guarded(this, &TMainForm::DeleteMenuBtnClick));
+            Guarded(this, &TResident::DeleteMenuBtnClick));
     connect(RenameMenuBtn, &QAction::triggered, this,
-            Guarded(this, &TMainForm::RenameMenuBtnClick));
-    connect(PackMenuBtn, &QAction::triggered, this, Guarded(this, &TMainForm::PackMenuBtnClick));
-    connect(ExitMenuBtn, &QAction::triggered, this, Guarded(this, &TMainForm::ExitMenuBtnClick));
+            Guarded(this, &TResident::RenameMenuBtnClick));
+    connect(PackMenuBtn, &QAction::triggered, this, Guarded(this, &TResident::PackMenuBtnClick));
+    connect(ExitMenuBtn, &QAction::triggered, this, Guarded(this, &TResident::ExitMenuBtnClick));
 }
 
-void TMainForm::UpdateTrayIcon() {
+void TResident::UpdateTrayIcon() {
     SetTrayIcon(
         static_cast<int>(ChooseTrayPicture(continuousMode_, trayEnabled_, clipboardHasText_)));
 }
 
-void TMainForm::SetTrayIcon(int index) {
+void TResident::SetTrayIcon(int index) {
     TrayIcon->SetPicture(index);
 }
 
-void TMainForm::TrayLeftClicked() {
+void TResident::TrayLeftClicked() {
     TrayMessageHandler(TrayMouse::LeftDown);
 }
 
-void TMainForm::TrayDoubleClicked() {
+void TResident::TrayDoubleClicked() {
     TrayMessageHandler(TrayMouse::DoubleClick);
 }
 
-void TMainForm::TrayRightClicked() {
+void TResident::TrayRightClicked() {
     TrayMessageHandler(TrayMouse::RightDown);
 }
 
-void TMainForm::TrayMessageHandler(TrayMouse mouse) {
+void TResident::TrayMessageHandler(TrayMouse mouse) {
     const QPoint cursor = QCursor::pos();
     switch (DecideTrayAction(mouse, trayEnabled_, settings_.SingleClickMode(), continuousMode_)) {
     case TrayAction::ShowRegistrationWindow:
-        ShowRegistrationWindow();
+        mainForm_->ShowRegistrationWindow();
         break;
     case TrayAction::OpenMenu:
         // Our own menu at the cursor; a hidden window cannot take the focus on X11, the menu
@@ -90,7 +93,7 @@ void TMainForm::TrayMessageHandler(TrayMouse mouse) {
     }
 }
 
-void TMainForm::SecondStartHandler() {
+void TResident::SecondStartHandler() {
     // The memo list window is not modal in Qt's sense (the registration window takes input
     // beside it), yet it is what a later start should bring forward.
     QWidget* modal = QApplication::activeModalWidget();
@@ -111,7 +114,7 @@ void TMainForm::SecondStartHandler() {
     }
 }
 
-void TMainForm::NoTrayCheck() {
+void TResident::NoTrayCheck() {
     if (TrayIcon->HostPresent() || HookHotKey1->IsRegistered(1))
         return;
     const std::string keyText = ShortCutText(settings_.UseHotKeyCtrl(), settings_.UseHotKeyShift(),
@@ -135,7 +138,7 @@ void TMainForm::NoTrayCheck() {
         dialogs_.Information(Caption(HotKeyRefusedMessage(keyText)));
 }
 
-void TMainForm::PopupMenu1Popup() {
+void TResident::PopupMenu1Popup() {
     const ResidentMenuState state =
         ResidentMenuFor(continuousMode_, reportLauncher_.WindowExists());
     AutoModeBtn->setText(QString::fromStdString(state.autoModeCaption));
@@ -146,7 +149,7 @@ void TMainForm::PopupMenu1Popup() {
     ExitMenuBtn->setEnabled(true);
 }
 
-void TMainForm::RebuildViewMenu() {
+void TResident::RebuildViewMenu() {
     ViewMenuBtn->clear(); // deletes the actions the menu owns
     viewMenuItems_.clear();
     for (const Category& category : categoryList_) {
@@ -160,7 +163,7 @@ void TMainForm::RebuildViewMenu() {
     }
 }
 
-void TMainForm::ViewMenuItemClick(QAction* item) {
+void TResident::ViewMenuItemClick(QAction* item) {
     if (std::find(viewMenuItems_.begin(), viewMenuItems_.end(), item) == viewMenuItems_.end())
         return;
     const std::filesystem::path file = item->data().toByteArray().toStdString();
@@ -170,32 +173,33 @@ void TMainForm::ViewMenuItemClick(QAction* item) {
     reportLauncher_.Open(categoryList_[*index]);
 }
 
-void TMainForm::SetReportWindowFactory(TReportWindowFactory factory) {
+void TResident::SetReportWindowFactory(TReportWindowFactory factory) {
     reportLauncher_.Factory = std::move(factory);
 }
 
-QWidget* TMainForm::ReportWindow() const {
+QWidget* TResident::ReportWindow() const {
     return reportLauncher_.Window();
 }
 
-// OptMenuBtnClick and the category maintenance commands live in MainFormMaintenance.cpp.
+// OptMenuBtnClick and the category maintenance commands live in TResidentMaintenance.cpp.
 
-void TMainForm::AutoModeBtnClick() {
+void TResident::AutoModeBtnClick() {
     if (continuousMode_) {
         continuousMode_ = false;
         UpdateTrayIcon();
         return;
     }
+    AutoModeForm->SetStart(mainForm_->SelectedCategoryFile(), mainForm_->SubjectText());
     AutoModeForm->exec();
     if (continuousMode_)
         UpdateTrayIcon();
 }
 
-void TMainForm::ExitMenuBtnClick() {
+void TResident::ExitMenuBtnClick() {
     // The memo list window first, so that it is gone (and has written its settings) before the
     // event loop ends; its opening returns once the loop it waits in has ended.
     reportLauncher_.CloseWindow();
-    hide();
+    mainForm_->hide();
     QApplication::quit();
 }
 

@@ -1,48 +1,39 @@
 #pragma once
 
 // The tray menu's settings command and its category maintenance commands (delete, rename,
-// compact), kept apart from the registration window so that they can be driven in tests
-// through a small host interface. The registration window implements the host and forwards
-// its menu items' clicks here.
+// compact), kept apart from the resident program so that they can be driven in tests through a
+// small host interface. The resident program implements the host and forwards its menu items'
+// clicks here.
 
 #include "core/settings/HotKey.h"
 #include "core/settings/HotKeyChange.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategorySelection.h"
+#include "ui/host/IResidentHost.h"
 
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QWidget;
 
 namespace snipcase {
 
-class IDialogs;
 class TFileSelectForm;
-class TMyIniFile;
 class TSetOptionsForm;
 
 // What these commands need of the resident shell.
-class IMaintenanceHost {
+class IMaintenanceHost : public virtual IResidentHost {
 public:
-    virtual ~IMaintenanceHost() = default;
-
     // The window that owns the dialogs (the registration window, usually hidden).
     virtual QWidget* HostWindow() = 0;
-    virtual IDialogs& Dialogs() = 0;
-    virtual TMyIniFile& Settings() = 0;
-    // Sets TrayEnabled and shows the matching tray picture (UpdateTrayIcon).
-    virtual void SetTrayEnabled(bool enabled) = 0;
-    // CategoryList, and its rebuild from the data directory.
-    virtual const CategoryList& Categories() const = 0;
-    virtual void RescanCategories() = 0;
-    virtual void RebuildViewMenu() = 0;
-    // The registration window's category box and its change handler.
-    virtual QComboBox& FileCombo() = 0;
-    virtual void FileComboChange() = 0;
+    // The category chosen in the registration window's box (its listed file; empty without
+    // one), and the box refilled from the catalogue with row chosen (none: nothing), its change
+    // handler run once for the final choice.
+    virtual std::filesystem::path SelectedCategoryFile() const = 0;
+    virtual void ShowCatalogue(std::optional<std::size_t> row) = 0;
     // Registers, unregisters or re-registers hot key id 1 (HookHotKey1) as change says.
     virtual void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) = 0;
 };
@@ -75,8 +66,6 @@ private:
     // The category chooser with every category, bracketed by TrayEnabled false and true;
     // nothing when no category was picked.
     std::optional<Category> ChooseCategory(const QString& message);
-    // The file of the category box's category; empty without one.
-    std::filesystem::path SelectedFile();
     // Rebuilds the catalogue, the View submenu and the category box after a deletion or a
     // renaming, keeping the box's category (by its file) where it still exists.
     void RefreshCatalogue(const std::optional<CategoryRenaming>& renaming);

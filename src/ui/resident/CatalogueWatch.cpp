@@ -1,4 +1,4 @@
-#include "ui/shell/CatalogueWatch.h"
+#include "ui/resident/CatalogueWatch.h"
 
 #include "core/store/CategorySelection.h"
 #include "platform/Application.h"

@@ -5,21 +5,23 @@
 // user only the hot key.
 //
 //     {
-//         TTrayBusy busy(host); // any object with SetTrayEnabled(bool)
+//         TTrayBusy busy(host);
 //         dialog.exec();
 //     }
 
+#include "ui/host/IResidentHost.h"
+
 namespace snipcase {
 
-template <typename Host> class TTrayBusy final {
+class TTrayBusy final {
 public:
-    explicit TTrayBusy(Host& host) : host_(host) { host_.SetTrayEnabled(false); }
+    explicit TTrayBusy(IResidentHost& host) : host_(host) { host_.SetTrayEnabled(false); }
     ~TTrayBusy() { host_.SetTrayEnabled(true); }
     TTrayBusy(const TTrayBusy&) = delete;
     TTrayBusy& operator=(const TTrayBusy&) = delete;
 
 private:
-    Host& host_;
+    IResidentHost& host_;
 };
 
 } // namespace snipcase

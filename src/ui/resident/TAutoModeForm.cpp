@@ -1,11 +1,11 @@
-#include "ui/shell/TAutoModeForm.h"
+#include "ui/resident/TAutoModeForm.h"
 
 #include "core/store/CategorySelection.h"
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
-#include "ui/shell/LabelFit.h"
-#include "ui/shell/TMainForm.h"
+#include "ui/widgets/CategoryCombo.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -15,10 +15,10 @@
 
 namespace snipcase {
 
-TAutoModeForm::TAutoModeForm(TMainForm& mainForm, QWidget* parent)
+TAutoModeForm::TAutoModeForm(const CategoryList& catalogue, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      main_(mainForm) {
+      catalogue_(catalogue) {
     setWindowTitle(QString::fromUtf8("Snipcase - 連続メモ開始"));
     setModal(true);
     QFont font = ProportionalGothicFont();
@@ -52,6 +52,11 @@ TAutoModeForm::TAutoModeForm(TMainForm& mainForm, QWidget* parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TAutoModeForm::SetStart(std::filesystem::path registrationFile, QString subject) {
+    registrationFile_ = std::move(registrationFile);
+    subject_ = std::move(subject);
+}
+
 void TAutoModeForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     freshShowing_ = true;
@@ -75,23 +80,22 @@ std::filesystem::path TAutoModeForm::PickedFile() const {
 void TAutoModeForm::FormActivate() {
     // A new showing starts from the registration window's category.
     const std::filesystem::path picked = freshShowing_ ? std::filesystem::path() : PickedFile();
-    main_.FillCategoryCombo(FileCombo);
+    FillCategoryCombo(*FileCombo, catalogue_);
     rowFiles_.clear();
-    for (const Category& category : main_.Categories())
+    for (const Category& category : catalogue_)
         rowFiles_.push_back(category.File);
-    const std::optional<std::size_t> row =
-        SelectAfterRefill(main_.Categories(), picked, main_.SelectedCategoryFile());
+    const std::optional<std::size_t> row = SelectAfterRefill(catalogue_, picked, registrationFile_);
     FileCombo->setCurrentIndex(row ? static_cast<int>(*row) : -1);
     if (freshShowing_)
-        SubjectEdit->setText(main_.SubjectCombo->currentText());
+        SubjectEdit->setText(subject_);
     freshShowing_ = false;
 }
 
 void TAutoModeForm::OKBtnClick() {
     // The pick's file is found in the catalogue as it is now; a file that left it meanwhile
     // leaves no category selected, so every store reports that instead of writing elsewhere.
-    const std::optional<std::size_t> row = FindCategoryFile(main_.Categories(), PickedFile());
-    main_.StartContinuousMode(row ? static_cast<int>(*row) : -1, SubjectEdit->text());
+    const std::optional<std::size_t> row = FindCategoryFile(catalogue_, PickedFile());
+    emit Started(row ? static_cast<int>(*row) : -1, SubjectEdit->text());
     accept();
 }
 
