@@ -21,14 +21,22 @@ const std::string Memo = "!HEaDER 26/12/15\t10:00:00\ta\tw\tu\r\none\r\n\r\n";
 const std::string Theirs = "!HEaDER 26/12/15\t11:00:00\tb\tw\tu\r\ntwo\r\n\r\n";
 constexpr const char* Copy = "memo.sync-conflict-20261215-101010-ABCDEFG.Log";
 
-TEST(ConflictMerge, AsksOncePerCopyAndMergesOnYes) {
+// A category "memo" with one conflict copy that holds one memo more, and the offer over it.
+class ConflictMergeTest : public ::testing::Test {
+protected:
+    ConflictMergeTest() {
+        WriteFile(dir / "memo.Log", Memo);
+        WriteFile(dir / Copy, Memo + Theirs);
+        offer.Merged = [this] { ++merged; };
+    }
+
     TempDir dir;
-    WriteFile(dir / "memo.Log", Memo);
-    WriteFile(dir / Copy, Memo + Theirs);
     TScriptedDialogs dialogs;
-    TConflictMerge offer(dialogs, dir.Path());
-    int merged = 0;
-    offer.Merged = [&] { ++merged; };
+    TConflictMerge offer{dialogs, dir.Path()};
+    int merged = 0; // Merged calls
+};
+
+TEST_F(ConflictMergeTest, AsksOncePerCopyAndMergesOnYes) {
 
     dialogs.Answer(true);
     offer.CatalogueChanged(RescanCategories(dir.Path()));
@@ -44,14 +52,7 @@ TEST(ConflictMerge, AsksOncePerCopyAndMergesOnYes) {
     EXPECT_FALSE(offer.Busy());
 }
 
-TEST(ConflictMerge, NoLeavesTheCopyAndIsNotAskedAgain) {
-    TempDir dir;
-    WriteFile(dir / "memo.Log", Memo);
-    WriteFile(dir / Copy, Memo + Theirs);
-    TScriptedDialogs dialogs;
-    TConflictMerge offer(dialogs, dir.Path());
-    int merged = 0;
-    offer.Merged = [&] { ++merged; };
+TEST_F(ConflictMergeTest, NoLeavesTheCopyAndIsNotAskedAgain) {
 
     dialogs.Answer(false);
     offer.CatalogueChanged(RescanCategories(dir.Path()));
@@ -74,15 +75,8 @@ TEST(ConflictMerge, NoLeavesTheCopyAndIsNotAskedAgain) {
     EXPECT_EQ(ReadFile(dir / "memo.Log"), Memo + Theirs);
 }
 
-TEST(ConflictMerge, AFailedMergeSaysWhy) {
-    TempDir dir;
-    WriteFile(dir / "memo.Log", Memo);
-    WriteFile(dir / Copy, Memo + Theirs);
+TEST_F(ConflictMergeTest, AFailedMergeSaysWhy) {
     WriteFile(dir / "merged", "a file where the folder would go");
-    TScriptedDialogs dialogs;
-    TConflictMerge offer(dialogs, dir.Path());
-    int merged = 0;
-    offer.Merged = [&] { ++merged; };
     dialogs.Answer(true);
     offer.CatalogueChanged(RescanCategories(dir.Path()));
     QTRY_COMPARE(merged, 1);
