@@ -105,7 +105,18 @@ public:
 
 class MaintenanceCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Fresh(); }
+    void TearDown() override { Drop(); }
+
+    // A new data folder, host and commands with nothing picked or seen yet: each case of a
+    // table starts from one of its own.
+    void Fresh() {
+        Drop();
+        pickName.clear();
+        pickRow = -1;
+        chooserMessage.clear();
+        chooserRows.clear();
+        trayEnabledWhileOpen.clear();
         temp.emplace();
         dir = temp->Path();
         host.emplace(dir);
@@ -132,7 +143,7 @@ protected:
             chooser.OKBtn->click();
         };
     }
-    void TearDown() override {
+    void Drop() {
         commands.reset();
         host.reset();
         temp.reset();
@@ -185,7 +196,7 @@ TEST_F(MaintenanceCommandsTest, DeleteRefreshesTheCatalogueAndTheCategoryBox) {
         {"the last category", {"memo.log"}, "memo", "memo", {}, {}, ""},
     };
     for (const auto& c : cases) {
-        SetUp();
+        Fresh();
         host->Start(c.files, c.selected);
         pickName = c.deleted;
         host->dialogs.Answer(true);
@@ -205,7 +216,6 @@ TEST_F(MaintenanceCommandsTest, DeleteRefreshesTheCatalogueAndTheCategoryBox) {
         EXPECT_EQ(host->combo.currentText(), c.selectedAfter) << c.what;
         // The change handler runs once, for the final selection (also with nothing left).
         EXPECT_EQ(host->comboChanges, QStringList{c.selectedAfter}) << c.what;
-        TearDown();
     }
 }
 
@@ -275,7 +285,7 @@ TEST_F(MaintenanceCommandsTest, RenameKeepsARenamedSelectionUnderItsNewName) {
          "表"},
     };
     for (const auto& c : cases) {
-        SetUp();
+        Fresh();
         host->Start({"a.Log", "memo.log", "z.LOG"}, c.selected);
         pickName = c.renamed;
         host->dialogs.AnswerInput(true, c.newName);
@@ -292,7 +302,6 @@ TEST_F(MaintenanceCommandsTest, RenameKeepsARenamedSelectionUnderItsNewName) {
         EXPECT_EQ(host->combo.currentText(), c.selectedAfter) << c.what;
         EXPECT_EQ(host->comboChanges, QStringList{c.selectedAfter}) << c.what;
         EXPECT_EQ(host->viewMenuRebuilds, 1) << c.what;
-        TearDown();
     }
 }
 
@@ -319,7 +328,7 @@ TEST_F(MaintenanceCommandsTest, RenameRefusalsEndTheCommand) {
          QStringLiteral("分類名にShift_JISで表せない文字が含まれています")},
     };
     for (const auto& c : cases) {
-        SetUp();
+        Fresh();
         host->Start({"a.Log", "memo.log"}, "memo");
         pickName = "memo";
         host->dialogs.AnswerInput(true, c.newName);
@@ -329,7 +338,6 @@ TEST_F(MaintenanceCommandsTest, RenameRefusalsEndTheCommand) {
         EXPECT_EQ(FilesOnDisk(), (Strings{"a.Log", "memo.log"})) << c.what;
         EXPECT_EQ(host->rescans, 0) << c.what;
         EXPECT_TRUE(host->comboChanges.isEmpty()) << c.what;
-        TearDown();
     }
 }
 
@@ -419,7 +427,7 @@ TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
         {"cancelled", {true, true, false, true, "C", false}, {}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        Fresh();
         commands->RunOptions = [&](TSetOptionsForm& form) {
             form.show();
             trayEnabledWhileOpen = host->trayCalls;
@@ -434,7 +442,6 @@ TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
         EXPECT_EQ(trayEnabledWhileOpen, std::vector<bool>{false}) << c.what;
         EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true})) << c.what;
         EXPECT_EQ(host->hotKeyCalls, c.calls) << c.what;
-        TearDown();
     }
 }
 
@@ -515,7 +522,7 @@ TEST_F(MaintenanceCommandsTest, TheCategoryBoxFollowsItsFileWhenTwoFilesShowOneN
          "新.log"},
     };
     for (const auto& c : cases) {
-        SetUp();
+        Fresh();
         host->Start(c.files, "");
         host->combo.setCurrentIndex(c.selectedRow);
         pickRow = c.pickedRow;
@@ -537,6 +544,5 @@ TEST_F(MaintenanceCommandsTest, TheCategoryBoxFollowsItsFileWhenTwoFilesShowOneN
                   host->logDir / c.selectedFileAfter)
             << c.what;
         EXPECT_EQ(host->comboChanges.size(), 1) << c.what;
-        TearDown();
     }
 }

@@ -98,6 +98,8 @@ public:
     QLabel* StatusText = nullptr;         // StatusBar1's one panel
     QLabel* ConflictText = nullptr;       // shown while the category has sync conflict copies
     QToolButton* CancelScanBtn = nullptr; // "中止" in the status bar while a scan runs
+    // The memo editor's popup menu (TEditorMenu) and its items; the design names it PopupMenu1
+    // here, as it names the resident program's tray menu in TResident.
     QMenu* PopupMenu1 = nullptr;
     QAction* ECutBtn1 = nullptr;
     QAction* ECopyBtn1 = nullptr;
