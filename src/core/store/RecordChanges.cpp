@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <vector>
 
 namespace snipcase {
 namespace {
@@ -77,7 +79,8 @@ RecordCheck ReadCheckedRecord(const LockedFile& file, const ReportRecordView& en
 }
 
 // The live records of a file that a sync tool put in place of the one a change read, to find
-// the records read by their bytes: their offsets mean nothing in another file.
+// the records read by their bytes: their offsets mean nothing in another file. Sorted by
+// digest and length once, so that finding each of many marked records is a binary search.
 class ReplacedFileRecords final {
 public:
     // False on a read error.
@@ -86,26 +89,43 @@ public:
         if (!records)
             return false;
         records_ = std::move(*records);
+        keys_.clear();
+        keys_.reserve(records_.size());
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            keys_.push_back(KeyOf(records_[i], i));
+        std::sort(keys_.begin(), keys_.end());
         return true;
     }
 
     // The entry as it lies in this file: the one live record with the same length and digest,
     // else nothing (not there, or there more than once, so that the one meant is a guess).
     std::optional<ReportRecordView> Find(const ReportRecordView& entry) const {
-        std::optional<ReportRecordView> found;
-        const std::int64_t length = entry.EndPos - entry.HeaderPos;
-        for (const ReportRecordView record : records_) {
-            if (record.Digest != entry.Digest || record.EndPos - record.HeaderPos != length)
-                continue;
-            if (found)
-                return std::nullopt;
-            found = record;
-        }
-        return found;
+        const Key key = KeyOf(entry, 0);
+        const auto same = [](const Key& a, const Key& b) {
+            return std::tie(a.Digest, a.Length) < std::tie(b.Digest, b.Length);
+        };
+        const auto [from, to] = std::equal_range(keys_.begin(), keys_.end(), key, same);
+        if (to - from != 1)
+            return std::nullopt;
+        return records_[from->Index];
     }
 
 private:
+    struct Key {
+        std::uint32_t Digest;
+        std::int64_t Length;
+        std::size_t Index;
+        bool operator<(const Key& other) const {
+            return std::tie(Digest, Length, Index) <
+                   std::tie(other.Digest, other.Length, other.Index);
+        }
+    };
+    static Key KeyOf(const ReportRecordView& record, std::size_t index) {
+        return {record.Digest, record.EndPos - record.HeaderPos, index};
+    }
+
     TReportList records_;
+    std::vector<Key> keys_;
 };
 
 // Where a change finds a record it read: at its indexed offset in the file it read, or by its
