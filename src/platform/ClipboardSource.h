@@ -7,7 +7,8 @@
 // ForegroundTitle() and PageAddress() and gives title and address to CaptureSource()
 // (core/capture/SourceCapture.h), which applies the browser test.
 //
-// Implementations: TX11ClipboardSource (platform/x11/X11ClipboardSource.h, the real desktop)
+// Implementations: TX11ClipboardSource (platform/x11/X11ClipboardSource.h, the real desktop),
+// the relay the desktop services hand out (DesktopServices.h)
 // and TFakeClipboardSource (platform/fake/FakeClipboardSource.h, for window tests).
 
 #include <QObject>

@@ -1,64 +1,38 @@
 #include "platform/Desktop.h"
 
-#include "platform/x11/WindowHints.h"
-#include "platform/x11/X11Connection.h"
+#include "platform/WindowService.h"
 
 #include <QCursor>
-#include <QDesktopServices>
-#include <QDir>
-#include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 #include <QWidget>
-#include <QWindow>
 
 namespace snipcase {
 
 namespace {
 
-// "c:" or "C:\..." would parse as a one-letter scheme; real schemes are longer.
-bool HasScheme(const QUrl& url) {
-    return url.isValid() && url.scheme().size() > 1;
+// The window service where the backend installed none: Qt's own requests.
+class TPlainWindowService final : public IWindowService {
+public:
+    void Activate(QWidget& window, const TActivation&) override { window.activateWindow(); }
+    void ForbidResize(QWidget&) override {}
+};
+
+std::unique_ptr<IWindowService>& InstalledService() {
+    static std::unique_ptr<IWindowService> service;
+    return service;
 }
 
-// Rewrites the Motif hints of its window whenever the window gets a native window.
-class TNoResizeHints final : public QObject {
-public:
-    explicit TNoResizeHints(QWidget* window) : QObject(window) {}
-
-    static void Apply(QWidget& window) {
-        if (xcb_connection_t* connection = x11::Connection())
-            x11::ForbidResizeInMotifHints(connection, static_cast<xcb_window_t>(window.winId()));
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WinIdChange && watched == parent())
-            Apply(*static_cast<QWidget*>(watched));
-        return false;
-    }
-};
+IWindowService& CurrentWindowService() {
+    static TPlainWindowService plain;
+    IWindowService* installed = InstalledService().get();
+    return installed != nullptr ? *installed : plain;
+}
 
 } // namespace
 
-QUrl AddressToUrl(const QString& addressOrPath) {
-    const QString text = addressOrPath.trimmed();
-    if (text.isEmpty())
-        return {};
-    if (!text.startsWith(QLatin1Char('/'))) {
-        const QUrl url(text, QUrl::TolerantMode);
-        if (HasScheme(url))
-            return url;
-    }
-    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
-}
-
-bool OpenAddress(const QString& addressOrPath) {
-    const QUrl url = AddressToUrl(addressOrPath);
-    if (url.isEmpty())
-        return false;
-    return QDesktopServices::openUrl(url);
+void InstallWindowService(std::unique_ptr<IWindowService> service) {
+    InstalledService() = std::move(service);
 }
 
 THourglass::THourglass() {
@@ -126,28 +100,13 @@ void CenterOnScreen(QWidget& window) {
     window.move(frame.topLeft());
 }
 
-void ActivateWindow(QWidget& window, std::uint32_t userTime) {
-    xcb_connection_t* connection = x11::Connection();
-    if (connection == nullptr || !window.isWindow()) {
-        window.activateWindow();
-        return;
-    }
-    const QWindow* focus = QGuiApplication::focusWindow();
-    const auto active = focus != nullptr ? static_cast<xcb_window_t>(focus->winId())
-                                         : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-    x11::RequestActivation(connection, x11::RootWindow(connection),
-                           static_cast<xcb_window_t>(window.winId()), userTime, active);
+void ActivateWindow(QWidget& window, const TActivation& activation) {
+    CurrentWindowService().Activate(window, activation);
 }
 
 void FixWindowSize(QWidget& window, QSize size) {
     window.setFixedSize(size);
-    if (x11::Connection() == nullptr || !window.isWindow())
-        return;
-    // The hints go on the native window, which Qt creates (with its own hints) only when the
-    // window is first shown; creating it early would change where the window is placed.
-    window.installEventFilter(new TNoResizeHints(&window));
-    if (window.testAttribute(Qt::WA_WState_Created))
-        TNoResizeHints::Apply(window);
+    CurrentWindowService().ForbidResize(window);
 }
 
 } // namespace snipcase

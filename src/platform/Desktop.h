@@ -1,26 +1,17 @@
 #pragma once
 
-// Small desktop services: opening addresses and files, the hourglass cursor, the Japanese
-// fonts, and choosing the X11 platform plugin before the application object exists.
+// Small desktop services: the hourglass cursor, the Japanese fonts, window focus and fixed
+// sizes (through the window service, WindowService.h), and choosing the X11 platform plugin
+// before the application object exists.
+
+#include "platform/Activation.h"
 
 #include <QFont>
 #include <QSize>
-#include <QString>
-#include <QUrl>
-
-#include <cstdint>
 
 class QWidget;
 
 namespace snipcase {
-
-// Opens an address (http:, https:, mailto:, file:, ...) or a local file path with the
-// program the desktop associates with it (QDesktopServices::openUrl, never a shell).
-// A text without a scheme, or one that starts with '/', is taken as a local path and becomes
-// a file URL. False when the text is empty or the desktop could not open it.
-bool OpenAddress(const QString& addressOrPath);
-// The URL OpenAddress opens for addressOrPath; empty for an empty text.
-QUrl AddressToUrl(const QString& addressOrPath);
 
 // Sets the wait cursor for its lifetime and restores the previous one on every path out.
 // Nests. Needs a QGuiApplication.
@@ -40,19 +31,14 @@ inline constexpr const char* FixedGothicFamily = "ＭＳ ゴシック";
 // Places a top-level window in the middle of the primary screen's available area.
 void CenterOnScreen(QWidget& window);
 
-// Gives the shown top-level window the keyboard focus on behalf of the user action at X
-// server time userTime (the press of a hot key; 0 when the action carries no time, as a click
-// seen by another process does). Window managers that prevent focus stealing (KWin, Mutter,
-// xfwm4) refuse the focus to a window that merely maps itself or asks as an application with
-// an older time, so the request is made as the user's own (_NET_ACTIVE_WINDOW with source
-// indication 2) with the time, which also becomes the window's _NET_WM_USER_TIME. Without
-// X11 (offscreen) it is QWidget::activateWindow().
-void ActivateWindow(QWidget& window, std::uint32_t userTime);
+// Gives the shown top-level window the keyboard focus on behalf of the user action
+// activation describes. Window managers that prevent focus stealing refuse the focus to a
+// window that merely maps itself, so the request is made as the user's own, with the action's
+// time where it has one.
+void ActivateWindow(QWidget& window, const TActivation& activation = {});
 
 // Gives a top-level window the fixed size and tells the window manager to offer neither
-// resizing nor maximising: equal minimum and maximum sizes, and Motif hints without the
-// resize and maximise functions (Qt always offers resizing there), set on the native window
-// whenever Qt creates it.
+// resizing nor maximising.
 void FixWindowSize(QWidget& window, QSize size);
 
 // Maps the two families above to IPAPGothic/IPAGothic, Noto Sans CJK JP and the like.

@@ -2,32 +2,27 @@
 
 #include "platform/Application.h"
 #include "platform/TrayPictures.h"
-#include "platform/x11/TrayIconHost.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
 
 namespace snipcase {
 
-namespace {
-
-bool OnX11() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-} // namespace
-
-TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
+TTrayIcon::TTrayIcon(bool hasTray, const THostWatchMaker& watch, QObject* parent)
+    : ITrayIcon(parent), hasTray_(hasTray) {
     clock_.start();
     icon_ = new QSystemTrayIcon(TrayPicture(0), this);
     icon_->setToolTip(QString::fromUtf8(ApplicationTitle));
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
     // Qt updates its view of the tray host when it handles the announcement: look after it.
-    managerFilter_ = std::make_unique<x11::TTrayManagerFilter>([this] {
-        QMetaObject::invokeMethod(this, &TTrayIcon::TrayWindowChanged, Qt::QueuedConnection);
-    });
+    if (watch) {
+        hostWatch_ = watch([this] {
+            QMetaObject::invokeMethod(this, &TTrayIcon::TrayWindowChanged, Qt::QueuedConnection);
+        });
+    }
 }
 
 TTrayIcon::~TTrayIcon() {
@@ -62,7 +57,7 @@ void TTrayIcon::TrayWindowChanged() {
 }
 
 bool TTrayIcon::Show() {
-    if (!OnX11())
+    if (!hasTray_)
         return false;
     icon_->setIcon(TrayPicture(picture_));
     // Shown without a host too: Qt docks an XEmbed icon once a tray selection owner appears.
@@ -77,12 +72,8 @@ void TTrayIcon::Hide() {
     shown_ = false;
 }
 
-bool TTrayIcon::IsShown() const {
-    return shown_;
-}
-
 bool TTrayIcon::HostPresent() const {
-    return OnX11() && QSystemTrayIcon::isSystemTrayAvailable();
+    return hasTray_ && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TTrayIcon::SetPicture(int index) {

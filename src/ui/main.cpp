@@ -6,9 +6,9 @@
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramPaths.h"
 #include "platform/Application.h"
-#include "platform/ClipboardSource.h"
 #include "platform/Desktop.h"
 #include "platform/DesktopBackend.h"
+#include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
@@ -108,10 +108,11 @@ int main(int argc, char** argv) {
 
     // The one settings object lives for the whole run, longer than every window.
     TMyIniFile settings(paths.SettingsFile);
-    const std::unique_ptr<IClipboardSource> clipboard = MakeClipboardSource();
+    // The desktop backend chosen for this session; the services outlive the resident program.
+    const std::unique_ptr<TDesktopServices> desktop = MakeDesktopServices();
     TQtDialogs dialogs;
     // The resident program builds the windows, the registration window first.
-    auto resident = std::make_unique<TResident>(paths, settings, *clipboard, dialogs);
+    auto resident = std::make_unique<TResident>(paths, settings, *desktop, dialogs);
     dialogs.SetParent(&resident->MainForm());
     resident->SetReportWindowFactory([](IReportHost& host) -> std::unique_ptr<QWidget> {
         return std::make_unique<TReportForm>(host);

@@ -18,10 +18,10 @@
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
-#include "platform/HookHotKey.h"
+#include "platform/DesktopBackend.h"
+#include "platform/DesktopServices.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
-#include "platform/TrayIcon.h"
 #include "platform/x11/X11ClipboardSource.h"
 
 #include <QSocketNotifier>
@@ -52,8 +52,9 @@ void QuitWhenStdinCloses(QObject* parent) {
 
 int RunHotKey(snipcase::TApplication& app, const char* combinationText) {
     const auto combination = static_cast<std::uint16_t>(std::strtoul(combinationText, nullptr, 0));
-    snipcase::THookHotKey hotKey;
-    QObject::connect(&hotKey, &snipcase::THookHotKey::OnHotKey,
+    const auto desktop = snipcase::MakeDesktopServices();
+    snipcase::IHotKeySource& hotKey = desktop->HotKeys();
+    QObject::connect(&hotKey, &snipcase::IHotKeySource::OnHotKey,
                      [](int id) { Say("hotkey " + std::to_string(id)); });
     Say(hotKey.AddHotKey(1, combination) ? "granted" : "refused");
     QuitWhenStdinCloses(&app);
@@ -77,12 +78,13 @@ int RunSource(snipcase::TApplication& app) {
 }
 
 int RunTray(snipcase::TApplication& app) {
-    snipcase::TTrayIcon tray;
+    const auto desktop = snipcase::MakeDesktopServices();
+    snipcase::ITrayIcon& tray = desktop->Tray();
     tray.SetPicture(1);
-    QObject::connect(&tray, &snipcase::TTrayIcon::LeftClicked, [] { Say("left"); });
-    QObject::connect(&tray, &snipcase::TTrayIcon::DoubleClicked, [] { Say("double"); });
-    QObject::connect(&tray, &snipcase::TTrayIcon::RightClicked, [] { Say("right"); });
-    QObject::connect(&tray, &snipcase::TTrayIcon::HostAppeared, [] { Say("host"); });
+    QObject::connect(&tray, &snipcase::ITrayIcon::LeftClicked, [] { Say("left"); });
+    QObject::connect(&tray, &snipcase::ITrayIcon::DoubleClicked, [] { Say("double"); });
+    QObject::connect(&tray, &snipcase::ITrayIcon::RightClicked, [] { Say("right"); });
+    QObject::connect(&tray, &snipcase::ITrayIcon::HostAppeared, [] { Say("host"); });
     if (!tray.Show()) {
         Say("notray");
         return 2;

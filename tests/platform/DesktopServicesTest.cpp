@@ -1,12 +1,11 @@
 #include "platform/Application.h"
 #include "platform/Desktop.h"
-#include "platform/HookHotKey.h"
 #include "platform/TrayIcon.h"
 #include "platform/TrayPictures.h"
+#include "platform/x11/HookHotKey.h"
 #include "platform/x11/KeyMapping.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -57,7 +56,7 @@ TEST(HotKeyOffscreenTest, AnErrorInTheHandlerGoesToTheErrorReport) {
         SetErrorReporter([&reported](const QString& message) { reported << message; });
     THookHotKey hotKey;
     int fired = -1;
-    QObject::connect(&hotKey, &THookHotKey::OnHotKey, [&fired](int index) {
+    QObject::connect(&hotKey, &IHotKeySource::OnHotKey, [&fired](int index) {
         fired = index;
         throw std::runtime_error("handler failed");
     });
@@ -100,10 +99,10 @@ TEST(ApplicationTest, TitleAndResidentBehaviour) {
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 }
 
-// Without a host on X11 the icon is shown all the same (tests/e2e: tray_clicks); outside X11
-// there are no tray icons at all.
-TEST(TrayIconTest, OutsideX11NothingIsShownAndNothingBreaks) {
-    TTrayIcon tray;
+// Without a host on X11 the icon is shown all the same (tests/e2e: tray_clicks); where the
+// desktop has no tray there are no tray icons at all.
+TEST(TrayIconTest, WithoutATrayNothingIsShownAndNothingBreaks) {
+    TTrayIcon tray(false);
     EXPECT_FALSE(tray.Show());
     EXPECT_FALSE(tray.IsShown());
     EXPECT_FALSE(tray.HostPresent());
@@ -140,35 +139,6 @@ TEST(PicturesTest, EveryPictureIsPresentWithItsSizeAndDistinct) {
     EXPECT_EQ(SortKeyPicture().size(), QSize(13, 13));
     // Transparent corners: the pictures sit on any tray or menu background.
     EXPECT_EQ(qAlpha(tray[0].pixel(0, 31)), 0);
-}
-
-struct TAddressCase {
-    QString Text;
-    QString Want;
-};
-
-TEST(OpenAddressTest, AddressesKeepTheirSchemeAndPathsBecomeFileUrls) {
-    const QString cwd = QDir::currentPath();
-    const TAddressCase cases[] = {
-        {QStringLiteral("https://example.org/a?b=c#d"),
-         QStringLiteral("https://example.org/a?b=c#d")},
-        {QStringLiteral("  http://example.org/ "), QStringLiteral("http://example.org/")},
-        {QStringLiteral("mailto:a@example.org"), QStringLiteral("mailto:a@example.org")},
-        {QStringLiteral("/tmp/memo 1.txt"), QStringLiteral("file:///tmp/memo%201.txt")},
-        {QStringLiteral("/tmp/メモ.txt"),
-         QUrl::fromLocalFile(QStringLiteral("/tmp/メモ.txt")).toString()},
-        {QStringLiteral("notes.txt"),
-         QUrl::fromLocalFile(cwd + QStringLiteral("/notes.txt")).toString()},
-        {QStringLiteral("/tmp/a;rm -rf x"),
-         QUrl::fromLocalFile(QStringLiteral("/tmp/a;rm -rf x")).toString()},
-        {QString(), QString()},
-        {QStringLiteral("   "), QString()},
-    };
-    for (const TAddressCase& c : cases)
-        EXPECT_EQ(AddressToUrl(c.Text).toString(QUrl::FullyEncoded),
-                  QUrl(c.Want).toString(QUrl::FullyEncoded))
-            << c.Text.toStdString();
-    EXPECT_FALSE(OpenAddress(QString()));
 }
 
 TEST(HourglassTest, RestoresTheCursorOnEveryPathOut) {

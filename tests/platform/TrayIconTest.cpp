@@ -11,7 +11,7 @@ namespace snipcase {
 namespace {
 
 TEST(TrayIconTest, ToolkitReasonsBecomeTheThreeMouseEvents) {
-    TTrayIcon tray;
+    TTrayIcon tray(false);
     auto* icon = tray.findChild<QSystemTrayIcon*>();
     ASSERT_NE(icon, nullptr);
     QSignalSpy left(&tray, &TTrayIcon::LeftClicked);

@@ -9,6 +9,7 @@
 #include "core/settings/MyIniFile.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/text/Cp932.h"
+#include "platform/DesktopServices.h"
 #include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -57,7 +58,7 @@ protected:
     TResident& Resident() {
         if (!resident) {
             settings = std::make_unique<TMyIniFile>(paths.SettingsFile);
-            resident = std::make_unique<TResident>(paths, *settings, clipboard, dialogs);
+            resident = std::make_unique<TResident>(paths, *settings, desktop, dialogs);
         }
         return *resident;
     }
@@ -72,7 +73,9 @@ protected:
     QTemporaryDir dir;
     std::filesystem::path root;
     TProgramPaths paths;
-    TFakeClipboardSource clipboard;
+    // The desktop of an offscreen session (no hot keys, no tray) with a fake clipboard.
+    TDesktopServices desktop;
+    TFakeClipboardSource& clipboard = desktop.Install(std::make_unique<TFakeClipboardSource>());
     TScriptedDialogs dialogs;
     std::unique_ptr<TMyIniFile> settings; // outlives the resident program
     std::unique_ptr<TResident> resident;

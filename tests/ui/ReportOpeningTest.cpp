@@ -6,8 +6,7 @@
 #include "MainFormFixture.h"
 
 #include "platform/Application.h"
-#include "platform/HookHotKey.h"
-#include "platform/TrayIcon.h"
+#include "platform/DesktopServices.h"
 #include "ui/store/TFileSelectForm.h"
 
 #include <QAction>

@@ -4,8 +4,9 @@
 #include "MainFormFixture.h"
 
 #include "core/io/SystemReason.h"
-#include "platform/HookHotKey.h"
-#include "platform/TrayIcon.h"
+#include "platform/DesktopServices.h"
+#include "platform/WindowService.h"
+#include "platform/fake/FakeHotKeySource.h"
 #include "ui/editor/TEditor.h"
 #include "ui/resident/TAutoModeForm.h"
 
@@ -100,6 +101,41 @@ TEST_F(ShellFlowTest, HotKeyShowsTheWindowInEveryStateAndRefillsIt) {
     Resident().HookHotKey1->FireHotKey(1);
     EXPECT_EQ(form.Editor1->TextCp932(), "two\r\n");
     EXPECT_EQ(form.WindowEdit->text(), "");
+}
+
+// Records the focus requests instead of making them.
+class TRecordedActivations final : public IWindowService {
+public:
+    explicit TRecordedActivations(std::vector<std::pair<QWidget*, std::uint32_t>>& log)
+        : log_(log) {}
+    void Activate(QWidget& window, const TActivation& activation) override {
+        log_.emplace_back(&window, activation.X11Time);
+    }
+    void ForbidResize(QWidget&) override {}
+
+private:
+    std::vector<std::pair<QWidget*, std::uint32_t>>& log_;
+};
+
+TEST_F(ShellFlowTest, TheHotKeyMovesToTheSessionsKeysAndItsPressFocusesTheWindowWithItsTime) {
+    MakeCategories({"memo"});
+    WriteSettings("[Options]\r\nHotKeyEnabled=1\r\nHotKeyChar=M\r\nUseHotKeyCtrl=1\r\n");
+    std::vector<std::pair<QWidget*, std::uint32_t>> activations;
+    InstallWindowService(std::make_unique<TRecordedActivations>(activations));
+    Copy("one", "Title One");
+    TMainForm& form = Form();
+    // The desktop's keys arrive after the start (a session connection made late).
+    auto& keys = desktop.Install(std::make_unique<TFakeHotKeySource>());
+    ASSERT_TRUE(keys.IsRegistered(1));
+    EXPECT_EQ(keys.Registered.at(1), settings->HotKeyShortCut());
+    keys.Press(1, 4242);
+    InstallWindowService(nullptr);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_FALSE(activations.empty());
+    EXPECT_EQ(activations.back(), std::make_pair(static_cast<QWidget*>(&form), 4242u));
+    // The key belongs to this run of the resident program only.
+    resident.reset();
+    EXPECT_FALSE(keys.IsRegistered(1));
 }
 
 TEST_F(ShellFlowTest, ResidentMenuFollowsContinuousMode) {

@@ -3,8 +3,7 @@
 
 #include "MainFormFixture.h"
 
-#include "platform/HookHotKey.h"
-#include "platform/TrayIcon.h"
+#include "platform/DesktopServices.h"
 #include "ui/resident/TAutoModeForm.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
-#include "platform/HookHotKey.h"
+#include "platform/x11/HookHotKey.h"
 
 #include "core/settings/HotKey.h"
-#include "platform/Application.h"
 #include "platform/x11/KeyMapping.h"
 #include "platform/x11/X11Connection.h"
 
@@ -112,8 +111,6 @@ public:
 
     bool IsRegistered(int id) const { return hotKeys_.count(id) != 0; }
 
-    std::uint32_t PressTime() const { return pressTime_; }
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t" || hotKeys_.empty())
             return false;
@@ -127,9 +124,7 @@ public:
         for (const auto& [id, grabs] : hotKeys_) {
             for (const TKeyGrab& grab : grabs.Keys) {
                 if (grab.Keycode == press->detail && grab.Modifiers == state) {
-                    pressTime_ = press->time;
-                    owner_.FireHotKey(id);
-                    pressTime_ = 0;
+                    owner_.FireHotKey(id, TActivation{press->time});
                     return true;
                 }
             }
@@ -238,12 +233,11 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     std::uint16_t numLockMask_ = 0;
-    std::uint32_t pressTime_ = 0; // set while a press raises OnHotKey
     std::map<int, THotKeyGrabs> hotKeys_;
 };
 
 THookHotKey::THookHotKey(QObject* parent)
-    : QObject(parent), impl_(std::make_unique<TImpl>(*this)) {}
+    : IHotKeySource(parent), impl_(std::make_unique<TImpl>(*this)) {}
 
 THookHotKey::~THookHotKey() = default;
 
@@ -255,23 +249,8 @@ bool THookHotKey::RemoveHotKey(int id) {
     return impl_->Remove(id);
 }
 
-bool THookHotKey::ReplaceHotKey(int id, std::uint16_t combination) {
-    const bool removed = RemoveHotKey(id);
-    const bool added = AddHotKey(id, combination);
-    return removed && added;
-}
-
 bool THookHotKey::IsRegistered(int id) const {
     return impl_->IsRegistered(id);
-}
-
-std::uint32_t THookHotKey::PressTime() const {
-    return impl_->PressTime();
-}
-
-void THookHotKey::FireHotKey(int index) {
-    // Called from a native event filter, where nothing may escape into Qt.
-    CatchAtSlot([&] { emit OnHotKey(index); });
 }
 
 } // namespace snipcase

@@ -3,9 +3,7 @@
 #include "core/settings/MyIniFile.h"
 #include "core/store/Catalogue.h"
 #include "platform/Application.h"
-#include "platform/ClipboardSource.h"
-#include "platform/HookHotKey.h"
-#include "platform/TrayIcon.h"
+#include "platform/DesktopServices.h"
 #include "ui/report/TVersionForm.h"
 #include "ui/resident/ConflictMerge.h"
 #include "ui/resident/TAutoModeForm.h"
@@ -16,9 +14,9 @@
 
 namespace snipcase {
 
-TResident::TResident(const TProgramPaths& paths, TMyIniFile& settings, IClipboardSource& clipboard,
+TResident::TResident(const TProgramPaths& paths, TMyIniFile& settings, TDesktopServices& desktop,
                      IDialogs& dialogs, QObject* parent)
-    : QObject(parent), paths_(paths), settings_(settings), clipboard_(clipboard), dialogs_(dialogs),
+    : QObject(parent), paths_(paths), settings_(settings), desktop_(desktop), dialogs_(dialogs),
       mainForm_(std::make_unique<TMainForm>(*this)), reportLauncher_(*this), maintenance_(*this) {
     connect(this, &TResident::CatalogueChanged, this,
             [this] { reportLauncher_.CatalogueChanged(); });
@@ -41,20 +39,20 @@ TResident::~TResident() {
 void TResident::FormCreate() {
     clipboardHasText_ = false;
     trayEnabled_ = true;
-    TrayIcon = new TTrayIcon(this);
-    connect(TrayIcon, &TTrayIcon::LeftClicked, this, Guarded(this, &TResident::TrayLeftClicked));
-    connect(TrayIcon, &TTrayIcon::DoubleClicked, this,
+    TrayIcon = &desktop_.Tray();
+    connect(TrayIcon, &ITrayIcon::LeftClicked, this, Guarded(this, &TResident::TrayLeftClicked));
+    connect(TrayIcon, &ITrayIcon::DoubleClicked, this,
             Guarded(this, &TResident::TrayDoubleClicked));
-    connect(TrayIcon, &TTrayIcon::RightClicked, this, Guarded(this, &TResident::TrayRightClicked));
+    connect(TrayIcon, &ITrayIcon::RightClicked, this, Guarded(this, &TResident::TrayRightClicked));
 
     // The settings object is main()'s, created before the resident program.
-    HookHotKey1 = new THookHotKey(this);
-    connect(HookHotKey1, &THookHotKey::OnHotKey, this,
+    HookHotKey1 = &desktop_.HotKeys();
+    connect(HookHotKey1, &IHotKeySource::OnHotKey, this,
             Guarded(this, &TResident::HookHotKey1HotKey));
     if (settings_.HotKeyEnabled())
         HookHotKey1->AddHotKey(1, settings_.HotKeyShortCut()); // a refused key is silent
 
-    connect(&clipboard_, &IClipboardSource::Changed, this,
+    connect(&Clipboard(), &IClipboardSource::Changed, this,
             Guarded(this, &TResident::DrawClipboardHandler));
     logDir_ = paths_.LogDir;
     RescanCategories();
@@ -67,16 +65,25 @@ void TResident::FormCreate() {
 }
 
 void TResident::FormDestroy() {
-    disconnect(&clipboard_, nullptr, this, nullptr);
+    disconnect(&Clipboard(), nullptr, this, nullptr);
     const SettingsWriteResult written = settings_.SetLastName(mainForm_->SelectedCategoryName());
     if (!written.Ok)
         ReportApplicationError(QString::fromStdString(written.Message));
+    // The services outlive the resident program: what it set up there ends with it.
+    disconnect(HookHotKey1, nullptr, this, nullptr);
+    disconnect(TrayIcon, nullptr, this, nullptr);
+    (void)HookHotKey1->RemoveHotKey(1);
+    TrayIcon->Hide();
 }
 
 bool TResident::InitTrayIcon() {
     UpdateTrayIcon();
     QTimer::singleShot(NoTrayNoticeDelayMs, this, Guarded(this, &TResident::NoTrayCheck));
     return TrayIcon->Show();
+}
+
+IClipboardSource& TResident::Clipboard() {
+    return desktop_.Clipboard();
 }
 
 void TResident::RescanCategories() {

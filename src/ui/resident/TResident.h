@@ -16,6 +16,7 @@
 #include "core/shell/ProgramPaths.h"
 #include "core/shell/ShellRules.h"
 #include "core/store/Catalogue.h"
+#include "platform/Activation.h"
 #include "ui/report/IReportHost.h"
 #include "ui/report/TReportLauncher.h"
 #include "ui/resident/MaintenanceCommands.h"
@@ -37,15 +38,16 @@ class QUrl;
 namespace snipcase {
 
 class IClipboardSource;
+class IHotKeySource;
+class ITrayIcon;
+class TDesktopServices;
 class IDialogs;
 class TAutoModeForm;
 class TCatalogueWatch;
 class TConflictMerge;
 class TGrepDataForm;
-class THookHotKey;
 class TMainForm;
 class TMyIniFile;
-class TTrayIcon;
 class TVersionForm;
 
 class TResident final : public QObject,
@@ -58,10 +60,12 @@ public:
     // Runs the creation sequence: the registration window, the resident menu, the tray icon
     // (not yet shown), the hot key, the clipboard watch, the catalogue and the View submenu,
     // the category box with the last used category, the dialogs kept for the run. settings,
-    // clipboard and dialogs must outlive the resident program.
-    TResident(const TProgramPaths& paths, TMyIniFile& settings, IClipboardSource& clipboard,
+    // desktop and dialogs must outlive the resident program; it uses the desktop services
+    // through desktop only, so they may be replaced while it runs.
+    TResident(const TProgramPaths& paths, TMyIniFile& settings, TDesktopServices& desktop,
               IDialogs& dialogs, QObject* parent = nullptr);
-    // Runs the release sequence: stores the chosen category as LastName, then the windows go.
+    // Runs the release sequence: stores the chosen category as LastName, releases the hot key
+    // and takes the tray icon down, then the windows go.
     ~TResident() override;
 
     TResident(const TResident&) = delete;
@@ -104,7 +108,7 @@ public:
 
     // IRegistrationHost.
     const std::filesystem::path& LogDir() const override { return logDir_; }
-    IClipboardSource& Clipboard() override { return clipboard_; }
+    IClipboardSource& Clipboard() override;
     const std::string& SourceTitle() const override { return sourceTitle_; }
     const std::string& SourceUrl() const override { return sourceUrl_; }
     void CategoryCreated() override;
@@ -143,8 +147,8 @@ public:
     QAction* PackMenuBtn = nullptr;
     QAction* ExitMenuBtn = nullptr;
 
-    THookHotKey* HookHotKey1 = nullptr;
-    TTrayIcon* TrayIcon = nullptr;
+    IHotKeySource* HookHotKey1 = nullptr;   // the desktop's hot keys
+    ITrayIcon* TrayIcon = nullptr;          // the desktop's tray icon
     TGrepDataForm* GrepDataForm1 = nullptr; // the search dialog, kept for the run
     TVersionForm* VersionForm1 = nullptr;   // the version dialog, kept for the run
     TAutoModeForm* AutoModeForm = nullptr;  // the continuous memo dialog, kept for the run
@@ -163,7 +167,7 @@ signals:
 
 public slots:
     void DrawClipboardHandler();
-    void HookHotKey1HotKey(int index);
+    void HookHotKey1HotKey(int index, const TActivation& activation);
 
     void TrayLeftClicked();
     void TrayDoubleClicked();
@@ -195,7 +199,7 @@ private:
 
     TProgramPaths paths_;
     TMyIniFile& settings_;
-    IClipboardSource& clipboard_;
+    TDesktopServices& desktop_;
     IDialogs& dialogs_;
 
     std::filesystem::path logDir_;

@@ -3,7 +3,6 @@
 #include "core/capture/SourceCapture.h"
 #include "core/shell/ShellRules.h"
 #include "platform/ClipboardSource.h"
-#include "platform/HookHotKey.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 
@@ -19,14 +18,15 @@ void TResident::DrawClipboardHandler() {
     // While the window is shown its fields belong to the user: nothing is captured.
     if (mainForm_->isVisible())
         return;
-    if (!clipboard_.HasText()) {
+    if (!Clipboard().HasText()) {
         clipboardHasText_ = false;
         UpdateTrayIcon();
         return;
     }
     clipboardHasText_ = true;
     UpdateTrayIcon();
-    TSourceCapture capture = CaptureSource(clipboard_.ForegroundTitle(), clipboard_.PageAddress());
+    TSourceCapture capture =
+        CaptureSource(Clipboard().ForegroundTitle(), Clipboard().PageAddress());
     sourceTitle_ = std::move(capture.Title);
     if (capture.Stopped)
         return;
@@ -35,10 +35,10 @@ void TResident::DrawClipboardHandler() {
         mainForm_->ContinuousAppend();
 }
 
-void TResident::HookHotKey1HotKey(int /*index*/) {
+void TResident::HookHotKey1HotKey(int /*index*/, const TActivation& activation) {
     // Served in every state: busy, continuous mode or not. The press's time lets a window
     // manager that prevents focus stealing give the window the focus.
-    mainForm_->ShowRegistrationWindowAt(HookHotKey1->PressTime());
+    mainForm_->ShowRegistrationWindowAt(activation);
 }
 
 void TResident::PlayStoreAnimation() {

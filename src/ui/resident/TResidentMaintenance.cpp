@@ -1,7 +1,7 @@
 // The resident menu's options and category maintenance commands: TMaintenanceCommands holds
 // their logic and tests; the resident program is its host.
 
-#include "platform/HookHotKey.h"
+#include "platform/HotKeySource.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 

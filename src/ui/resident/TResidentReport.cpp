@@ -3,11 +3,11 @@
 // from the View submenu is in TResidentTray.cpp; the opening itself in ui/report/TReportLauncher.
 
 #include "platform/Application.h"
+#include "platform/DesktopServices.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 #include "ui/store/TFileSelectForm.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QUrl>
 
@@ -37,7 +37,7 @@ std::optional<Category> TResident::ChooseCategory(QWidget* parent, const QString
 }
 
 bool TResident::OpenUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    return desktop_.OpenUrl(url);
 }
 
 bool TResident::ReadByMemoList(const std::filesystem::path& file) const {

@@ -7,10 +7,9 @@
 #include "core/store/CategorySelection.h"
 #include "platform/Application.h"
 #include "platform/ClipboardSource.h"
+#include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
-#include "platform/HookHotKey.h"
 #include "platform/QtCp932.h"
-#include "platform/TrayIcon.h"
 #include "ui/resident/TAutoModeForm.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
@@ -100,9 +99,9 @@ void TResident::SecondStartHandler() {
     if (modal == nullptr)
         modal = ReportWindow();
     const bool iconInTray = TrayIcon->IsShown() && TrayIcon->HostPresent();
-    switch (DecideSecondStart(iconInTray, clipboard_.HasText(), modal != nullptr)) {
+    switch (DecideSecondStart(iconInTray, Clipboard().HasText(), modal != nullptr)) {
     case SecondStartAction::ShowRegistrationWindow:
-        HookHotKey1HotKey(1);
+        HookHotKey1HotKey(1, TActivation{});
         break;
     case SecondStartAction::RaiseModalWindow:
         modal->raise();
@@ -123,7 +122,7 @@ void TResident::NoTrayCheck() {
     const NoTrayOffer offer = ChooseNoTrayOffer(settings_.HotKeyEnabled(), combination != 0);
     // Said once per start and never stored: the next start without a tray says it again.
     TBoxCloser closer;
-    connect(TrayIcon, &TTrayIcon::HostAppeared, &closer, &TBoxCloser::Close);
+    connect(TrayIcon, &ITrayIcon::HostAppeared, &closer, &TBoxCloser::Close);
     if (!dialogs_.ShowUntil(Caption(NoTrayMessage(offer, keyText)), offer != NoTrayOffer::None,
                             closer))
         return;

@@ -12,6 +12,7 @@
 
 #include "core/store/Catalogue.h"
 #include "core/store/RecordChanges.h"
+#include "platform/Activation.h"
 
 #include <QDialog>
 
@@ -106,8 +107,9 @@ public:
 
 public slots:
     void ShowRegistrationWindow();
-    // ShowRegistrationWindow for the user action at X server time userTime (0: none known).
-    void ShowRegistrationWindowAt(std::uint32_t userTime);
+    // ShowRegistrationWindow on behalf of the user action activation describes (the hot key
+    // press), so that the window may take the focus.
+    void ShowRegistrationWindowAt(const TActivation& activation);
     void FileComboChange();
     // sender is null when continuous memo mode stores.
     void OKBtnClick();

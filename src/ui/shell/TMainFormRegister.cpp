@@ -32,14 +32,14 @@
 namespace snipcase {
 
 void TMainForm::ShowRegistrationWindow() {
-    ShowRegistrationWindowAt(0);
+    ShowRegistrationWindowAt(TActivation{});
 }
 
-void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
+void TMainForm::ShowRegistrationWindowAt(const TActivation& activation) {
     if (okWaiting_) {
         // The window waits for its memo to be stored: it keeps what it shows.
         raise();
-        ActivateWindow(*this, userTime);
+        ActivateWindow(*this, activation);
         return;
     }
     if (!host_.Clipboard().HasText())
@@ -58,7 +58,7 @@ void TMainForm::ShowRegistrationWindowAt(std::uint32_t userTime) {
     // showNormal also brings back a window the window manager iconified.
     showNormal();
     raise();
-    ActivateWindow(*this, userTime);
+    ActivateWindow(*this, activation);
     SubjectCombo->setFocus(Qt::OtherFocusReason);
 }
 
