@@ -12,6 +12,8 @@ packages=(
     fonts-ipafont-gothic locales qt6-translations-l10n
     clang-14 libclang-rt-14-dev clang-format-14
 )
+# snipcase --gnome-shortcut writes through gsettings; its test reads GNOME's media-keys schema.
+packages+=(libglib2.0-bin gnome-settings-daemon-common)
 # The package test validates the desktop entries.
 packages+=(desktop-file-utils)
 # Syncthing for the end-to-end test of two machines kept in step (test_syncthing.py, which

@@ -91,7 +91,8 @@ TInstanceGuard TInstanceGuard::Acquire(std::string_view programName, std::string
 }
 
 TGuardCall TInstanceGuard::CallRunningCopy(std::string_view guardName,
-                                           std::chrono::milliseconds wait, char* answer) {
+                                           std::chrono::milliseconds wait, char* answer,
+                                           char request) {
     // Non-blocking: a copy whose backlog is full (it hangs) must not hold this start up.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -104,7 +105,6 @@ TGuardCall TInstanceGuard::CallRunningCopy(std::string_view guardName,
         return busy ? TGuardCall::NoAnswer : TGuardCall::NotRunning;
     }
     TGuardCall result = TGuardCall::NoAnswer;
-    const char request = GuardRequestComeForward;
     if (::send(fd, &request, 1, MSG_NOSIGNAL) == 1) {
         const auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {

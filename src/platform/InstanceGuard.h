@@ -7,9 +7,9 @@
 // Qt-free: usable before any application object exists.
 //
 // The socket also listens: a later start connects and sends one request byte, asking the
-// running copy to come forward (TInstanceGuardServer in InstanceGuardServer.h serves it),
-// then waits a little for a one-byte answer. An abstract socket has no file permissions, so
-// the server checks the caller's credentials itself.
+// running copy to come forward or to open its registration window (TInstanceGuardServer in
+// InstanceGuardServer.h serves it), then waits a little for a one-byte answer. An abstract socket
+// has no file permissions, so the server checks the caller's credentials itself.
 //
 // Usage, first thing in main():
 //     auto guard = TInstanceGuard::Acquire(paths.ProgramName, paths.LogDir);
@@ -25,8 +25,10 @@
 
 namespace snipcase {
 
-// The one request a later start sends, and the running copy's answer to it.
+// The requests a later start sends (a plain start; snipcase --register), and the running
+// copy's answer to either.
 inline constexpr char GuardRequestComeForward = 'S';
+inline constexpr char GuardRequestRegister = 'R';
 inline constexpr char GuardAnswerDone = 'A';
 // How long a later start waits for the answer.
 inline constexpr std::chrono::milliseconds SecondStartWait{2000};
@@ -54,10 +56,11 @@ public:
     // GuardName for the current user.
     static std::string OwnGuardName(std::string_view programName, std::string_view dataDir = {});
 
-    // A later start: connects to the copy that holds guardName, sends the request byte and
-    // waits up to wait for its one-byte answer (stored in *answer when given).
+    // A later start: connects to the copy that holds guardName, sends request and waits up to
+    // wait for its one-byte answer (stored in *answer when given).
     static TGuardCall CallRunningCopy(std::string_view guardName, std::chrono::milliseconds wait,
-                                      char* answer = nullptr);
+                                      char* answer = nullptr,
+                                      char request = GuardRequestComeForward);
 
     TInstanceGuard() = default;
     ~TInstanceGuard();

@@ -73,9 +73,9 @@ void TInstanceGuardServer::Serve(int peer) {
         // Off before the handler: it may run a nested event loop, and more bytes from the
         // same peer must not call it again.
         notifier->setEnabled(false);
-        if (got == 1 && byte == GuardRequestComeForward) {
+        if (got == 1 && (byte == GuardRequestComeForward || byte == GuardRequestRegister)) {
             if (handler_)
-                handler_();
+                handler_(byte);
             const char answer = GuardAnswerDone;
             (void)::send(peer, &answer, 1, MSG_NOSIGNAL);
         }

@@ -5,11 +5,12 @@
 //
 // Only a peer of this process's own user is heard (SO_PEERCRED): an abstract socket has no
 // file permissions, so any user could connect. Of a heard peer only the one request byte
-// counts; anything else, or a peer that hangs up, is closed without running the handler.
+// counts (GuardRequestComeForward or GuardRequestRegister, given to the handler); anything
+// else, or a peer that hangs up, is closed without running the handler.
 // After the handler the peer gets the one-byte answer and is closed.
 //
 //     TInstanceGuardServer server(guard.ListenSocket());
-//     server.SetRequestHandler([&] { mainForm->SecondStartHandler(); });
+//     server.SetRequestHandler([&](char request) { resident->SecondStartHandler(request); });
 
 #include <QObject>
 
@@ -29,7 +30,9 @@ public:
     TInstanceGuardServer(const TInstanceGuardServer&) = delete;
     TInstanceGuardServer& operator=(const TInstanceGuardServer&) = delete;
 
-    void SetRequestHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+    void SetRequestHandler(std::function<void(char request)> handler) {
+        handler_ = std::move(handler);
+    }
 
 signals:
     // A peer of another user connected and was closed unheard.
@@ -40,7 +43,7 @@ private:
     void Serve(int peer);
 
     int listenSocket_;
-    std::function<void()> handler_;
+    std::function<void(char request)> handler_;
     std::set<int> peers_; // callers of our user waiting to be heard
 };
 

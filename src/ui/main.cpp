@@ -4,6 +4,7 @@
 #include "core/shell/Autostart.h"
 #include "core/shell/CommandLine.h"
 #include "core/shell/DataFolder.h"
+#include "core/shell/GnomeShortcut.h"
 #include "core/shell/ProgramPaths.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
@@ -15,6 +16,8 @@
 #include "ui/report/TReportForm.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
+
+#include <QTimer>
 
 #include <iostream>
 #include <memory>
@@ -43,6 +46,17 @@ int AnswerCommandLine(const TResidentCommand& command) {
         const Outcome result =
             command.AutostartOn ? EnableAutostart(paths.AutostartFile, paths.ProgramFile, dataDir)
                                 : DisableAutostart(paths.AutostartFile);
+        (result.Ok ? std::cout : std::cerr) << result.Message << "\n";
+        return result.Ok ? 0 : 2;
+    }
+    case TResidentAction::GnomeShortcut: {
+        const TProgramPaths paths = RunningProgramPaths(command.DataDir);
+        const std::string dataDir = paths.LogDirNamed ? paths.LogDir : std::string();
+        const Outcome result =
+            command.GnomeShortcutOn
+                ? EnableGnomeShortcut(paths.ProgramFile, dataDir,
+                                      TMyIniFile(paths.SettingsFile).HotKeyShortCut(), RunGsettings)
+                : DisableGnomeShortcut(paths.ProgramFile, dataDir, RunGsettings);
         (result.Ok ? std::cout : std::cerr) << result.Message << "\n";
         return result.Ok ? 0 : 2;
     }
@@ -89,8 +103,10 @@ int main(int argc, char** argv) {
     if (!guard.Held()) {
         // A copy runs already: a start is how a user without a tray (or who lost the icon)
         // reaches it, so ask it to come forward, then end quietly whatever it answers.
+        // With --register it is asked to act as on its hot key.
         (void)TInstanceGuard::CallRunningCopy(
-            TInstanceGuard::OwnGuardName(paths.ProgramName, paths.LogDir), SecondStartWait);
+            TInstanceGuard::OwnGuardName(paths.ProgramName, paths.LogDir), SecondStartWait, nullptr,
+            command.Register ? GuardRequestRegister : GuardRequestComeForward);
         return 0;
     }
     // The first start makes the data folder with one category to file into.
@@ -118,9 +134,18 @@ int main(int argc, char** argv) {
         return std::make_unique<TReportForm>(host);
     });
     TInstanceGuardServer guardServer(guard.ListenSocket());
-    guardServer.SetRequestHandler([&resident] { resident->SecondStartHandler(); });
+    guardServer.SetRequestHandler([&resident](char request) {
+        if (request == GuardRequestRegister)
+            resident->RegisterRequestHandler();
+        else
+            resident->SecondStartHandler();
+    });
     // Without a tray host the icon waits for one; NoTrayCheck tells the user what to do.
     resident->InitTrayIcon();
+    if (command.Register) {
+        QTimer::singleShot(0, resident.get(),
+                           Guarded(resident.get(), &TResident::RegisterRequestHandler));
+    }
     const int result = app.exec();
     guardServer.SetRequestHandler({});
     resident.reset(); // stores the chosen category while the application still exists

@@ -96,7 +96,7 @@ int RunTray(snipcase::TApplication& app) {
 
 int RunGuard(snipcase::TApplication& app, const snipcase::TInstanceGuard& guard) {
     snipcase::TInstanceGuardServer server(guard.ListenSocket());
-    server.SetRequestHandler([] { Say("request"); });
+    server.SetRequestHandler([](char) { Say("request"); });
     QObject::connect(&server, &snipcase::TInstanceGuardServer::Refused, [] { Say("refused"); });
     Say("held");
     QuitWhenStdinCloses(&app);

@@ -304,6 +304,38 @@ def test_second_start(desk, program):
         inst.remove()
 
 
+def test_register(desk, program):
+    """snipcase --register, the command a desktop shortcut runs: with no copy running it starts
+    one that opens the registration window at once, with the focus; a later --register asks the
+    running copy to do it again and ends quietly. No hot key is set up."""
+    inst = installation(program, ["memo"])
+    try:
+        _, source = desk.open_titled_window("Shortcut Source")
+        desk.set_clipboard("first by shortcut")
+        first = desk.spawn([inst.program, "--register"], name=inst.name)
+        wait_registration_active(desk, "the registration window of the new copy")
+        desk.type_text("one")
+        desk.press_key("Return")
+        wait_hidden(desk, "the window to hide after OK")
+        desk.wait_for(lambda: inst.records("memo.Log"), "the first record")
+
+        desk.activate_window(source)
+        desk.set_clipboard("second by shortcut")
+        result = desk.run([inst.program, "--register"], timeout=20)
+        expect(result.returncode == 0 and result.stdout == "" and result.stderr == "",
+               "the later start: %d %r %r" % (result.returncode, result.stdout, result.stderr))
+        wait_registration_active(desk, "the registration window of the running copy")
+        desk.type_text("two")
+        desk.press_key("Return")
+        desk.wait_for(lambda: len(inst.records("memo.Log")) == 2, "the second record")
+        records = inst.records("memo.Log")
+        expect_record(records[0], b"one", b"Shortcut Source", b"", b"first by shortcut\r\n\r\n")
+        expect_record(records[1], b"two", b"Shortcut Source", b"", b"second by shortcut\r\n\r\n")
+        expect(first.poll() is None, "the first copy ended")
+    finally:
+        inst.remove()
+
+
 def open_resident_menu_item(desk, inst, accelerator):
     """Opens the resident menu with the right button and picks the item by its access key."""
     desk.open_tray_menu(inst.name)
@@ -400,6 +432,7 @@ TESTS = {
     "hotkey_record": test_hotkey_record,
     "tray_click": test_tray_click,
     "second_start": test_second_start,
+    "register": test_register,
     "continuous": test_continuous,
     "exit_lastname": test_exit_lastname,
     "registration_window": test_registration_window,

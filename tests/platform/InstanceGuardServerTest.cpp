@@ -71,13 +71,17 @@ protected:
         ASSERT_TRUE(guard.Held());
         ASSERT_GE(guard.ListenSocket(), 0);
         server = std::make_unique<TInstanceGuardServer>(guard.ListenSocket());
-        server->SetRequestHandler([this] { ++heard; });
+        server->SetRequestHandler([this](char request) {
+            ++heard;
+            requests += request;
+        });
     }
 
     std::string name;
     TInstanceGuard guard;
     std::unique_ptr<TInstanceGuardServer> server;
     int heard = 0;
+    std::string requests; // the request bytes the handler got
 };
 
 TEST_F(InstanceGuardServerTest, ALaterStartOfTheSameUserIsHeardAndAnswered) {
@@ -93,6 +97,15 @@ TEST_F(InstanceGuardServerTest, ALaterStartOfTheSameUserIsHeardAndAnswered) {
         EXPECT_EQ(result, 0) << "start " << start;
         EXPECT_EQ(heard, start);
     }
+    EXPECT_EQ(RunCaller([&] {
+                  return TInstanceGuard::CallRunningCopy(guardName, SecondStartWait, nullptr,
+                                                         GuardRequestRegister) ==
+                                 TGuardCall::Answered
+                             ? 0
+                             : 1;
+              }),
+              0);
+    EXPECT_EQ(requests, "SSR");
 }
 
 struct RequestCase {
@@ -119,6 +132,7 @@ TEST_P(GuardRequestTest, OnlyTheOneRequestByteCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GuardRequestTest,
                          ::testing::Values(RequestCase{"Request", "S", 0, 1},
+                                           RequestCase{"Register", "R", 0, 1},
                                            RequestCase{"OtherByte", "X", 1, 0},
                                            RequestCase{"RequestAfterOtherByte", "XS", 1, 0},
                                            RequestCase{"HangUpSilently", "", 1, 0}));

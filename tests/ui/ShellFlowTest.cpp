@@ -138,6 +138,20 @@ TEST_F(ShellFlowTest, TheHotKeyMovesToTheSessionsKeysAndItsPressFocusesTheWindow
     EXPECT_FALSE(keys.IsRegistered(1));
 }
 
+TEST_F(ShellFlowTest, ARegisterRequestActsAsTheHotKeyWithoutKeyOrTray) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    ASSERT_FALSE(Resident().HookHotKey1->IsRegistered(1));
+    ASSERT_FALSE(Resident().TrayIcon->HostPresent());
+    Resident().RegisterRequestHandler(); // nothing on the clipboard: nothing to show
+    EXPECT_FALSE(form.isVisible());
+    Copy("filed by a desktop shortcut", "Terminal");
+    Resident().RegisterRequestHandler();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Editor1->TextCp932(), "filed by a desktop shortcut\r\n");
+    EXPECT_EQ(form.WindowEdit->text(), "Terminal");
+}
+
 TEST_F(ShellFlowTest, ResidentMenuFollowsContinuousMode) {
     MakeCategories({"a", "b"});
     Resident(); // the program starts

@@ -25,7 +25,12 @@ TResidentCommand ParseResidentCommandLine(const std::vector<std::string>& args) 
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool valued = arg == "--data-dir" || arg == "--autostart";
+        if (arg == "--register") {
+            command.Register = true;
+            continue;
+        }
+        const bool valued =
+            arg == "--data-dir" || arg == "--autostart" || arg == "--gnome-shortcut";
         if (!valued)
             return refuse(arg.rfind("-", 0) == 0 ? "unknown option " + arg
                                                  : "unexpected argument " + arg);
@@ -34,18 +39,22 @@ TResidentCommand ParseResidentCommandLine(const std::vector<std::string>& args) 
         const std::string& value = args[++i];
         if (arg == "--data-dir") {
             command.DataDir = value;
-        } else if (value == "on" || value == "off") {
+        } else if (value != "on" && value != "off") {
+            return refuse(arg + " takes on or off, not " + value);
+        } else if (arg == "--autostart") {
             command.Action = TResidentAction::Autostart;
             command.AutostartOn = value == "on";
         } else {
-            return refuse("--autostart takes on or off, not " + value);
+            command.Action = TResidentAction::GnomeShortcut;
+            command.GnomeShortcutOn = value == "on";
         }
     }
     return command;
 }
 
 std::string ResidentUsage() {
-    return "usage: snipcase [--data-dir DIR] [--autostart on|off] [--help] [--version]";
+    return "usage: snipcase [--data-dir DIR] [--register] [--autostart on|off] "
+           "[--gnome-shortcut on|off] [--help] [--version]";
 }
 
 std::string ResidentHelp() {
@@ -53,9 +62,15 @@ std::string ResidentHelp() {
            "\n\n"
            "Snipcase files clipboard text as memos under categories from the system tray.\n\n"
            "  --data-dir DIR     keep the category files in DIR instead of the usual folder\n"
+           "  --register         open the registration window as the hot key does (starts\n"
+           "                     Snipcase first when it does not run); bind it to a key in\n"
+           "                     desktops where programs cannot have global keys\n"
            "  --autostart on     start Snipcase with the desktop session (writes\n"
            "                     $XDG_CONFIG_HOME/autostart/snipcase.desktop)\n"
            "  --autostart off    stop starting it with the session (removes that file)\n"
+           "  --gnome-shortcut on   make the hot key of the options a GNOME keyboard shortcut\n"
+           "                     that runs snipcase --register (through gsettings)\n"
+           "  --gnome-shortcut off  remove that shortcut again\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n";
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The resident program's command line. It is read before the instance guard and before any
-// display is opened, so --help, --version and --autostart work from a plain terminal.
+// display is opened, so --help, --version, --autostart and --gnome-shortcut work from a plain
+// terminal.
 
 #include <string>
 #include <vector>
@@ -11,20 +12,23 @@ namespace snipcase {
 // The program's version, as the version dialog shows it ("1.2").
 const char* ProgramVersion();
 
-enum class TResidentAction { Run, Help, Version, Autostart, UsageError };
+enum class TResidentAction { Run, Help, Version, Autostart, GnomeShortcut, UsageError };
 
 struct TResidentCommand final {
     TResidentAction Action = TResidentAction::Run;
-    std::string DataDir;      // --data-dir DIR; empty when not given
-    bool AutostartOn = false; // --autostart on (true) or off (false)
-    std::string Error;        // for UsageError: what was wrong, one line without newline
+    std::string DataDir;          // --data-dir DIR; empty when not given
+    bool AutostartOn = false;     // --autostart on (true) or off (false)
+    bool GnomeShortcutOn = false; // --gnome-shortcut on (true) or off (false)
+    // --register: the running copy (or this one, once it runs) acts as on its hot key.
+    bool Register = false;
+    std::string Error; // for UsageError: what was wrong, one line without newline
 };
 
 // Reads the arguments after the program name. --help and --version win over everything
 // else; an unknown option, a missing value or an argument that is no option is a usage error.
 TResidentCommand ParseResidentCommandLine(const std::vector<std::string>& args);
 
-// "usage: snipcase [--data-dir DIR] [--autostart on|off] [--help] [--version]"
+// "usage: snipcase [--data-dir DIR] [--register] [--autostart on|off] ..."
 std::string ResidentUsage();
 
 // The --help text: the usage line and one line per option.

@@ -174,6 +174,9 @@ public slots:
     void TrayRightClicked();
     // A later start asked this copy to come forward (over the instance guard).
     void SecondStartHandler();
+    // snipcase --register asked (a later start over the instance guard, or this start's own
+    // command line): as a press of the hot key, whether or not the hot key or a tray is there.
+    void RegisterRequestHandler();
     // Runs once, NoTrayNoticeDelayMs after InitTrayIcon: tells the user how to reach the
     // program when neither a tray host nor the hot key does.
     void NoTrayCheck();

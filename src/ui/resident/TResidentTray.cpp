@@ -113,6 +113,12 @@ void TResident::SecondStartHandler() {
     }
 }
 
+void TResident::RegisterRequestHandler() {
+    // The request carries no time of the user's key press: the focus is asked for as the
+    // user's own all the same (window managers accept that for a window shown on request).
+    HookHotKey1HotKey(1, TActivation{});
+}
+
 void TResident::NoTrayCheck() {
     if (TrayIcon->HostPresent() || HookHotKey1->IsRegistered(1))
         return;
