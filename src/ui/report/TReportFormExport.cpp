@@ -5,7 +5,6 @@
 #include "core/report/BrowserAddress.h"
 #include "core/settings/MyIniFile.h"
 #include "core/text/Cp932.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/QtCp932.h"
 #include "ui/editor/TEditor.h"
@@ -43,11 +42,12 @@ std::string DirectoryWithSeparator(const QString& file) {
 void TReportForm::ActSaveToTextFileExecute() {
     const QString saved = FromCp932(host_.Settings().SaveTextPath());
     const QString startDir = !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : QString();
-    const QString file = dialogs_.SaveFileName(
-        this, {startDir,
-               QString::fromUtf8("無題"),
-               QStringLiteral("txt"),
-               {QStringLiteral("Text files (*.txt *.TXT)"), QStringLiteral("Other files (*)")}});
+    const TSaveFileQuestion question{
+        startDir,
+        QString::fromUtf8("無題"),
+        QStringLiteral("txt"),
+        {QStringLiteral("Text files (*.txt *.TXT)"), QStringLiteral("Other files (*)")}};
+    const QString file = dialogs_.SaveFileName(this, question);
     if (file.isEmpty())
         return;
     // A new file beside the target renamed into place: a failed write leaves no half-written
