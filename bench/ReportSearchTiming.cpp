@@ -1,5 +1,5 @@
 // Times a search and a narrowing in the memo list window, as the user sees them: from the OK
-// of the search dialog (given through its test seam) to the grid's first paint after the scan
+// of the search dialog (answered on the scripted dialogs) to the grid's first paint after the scan
 // (which runs on the window's worker) has ended.
 //   snipcase-report-search-timing LOGDIR CATEGORY KEYWORD PRECISION NARROW_KEYWORD
 // KEYWORD and NARROW_KEYWORD are UTF-8. Prints "search_ms=... hits=..." and
@@ -9,14 +9,17 @@
 #include "report/BenchReportHost.h"
 
 #include "core/text/Cp932.h"
+#include "platform/fake/ScriptedDialogs.h"
 #include "ui/report/TReportForm.h"
 #include "ui/search/TGrepDataForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -43,14 +46,16 @@ public:
 };
 
 // Runs action with keyword at precision; the milliseconds from OK to the grid's next paint.
-double TimeSearch(TReportForm& form, TGrepDataForm& grep, TPaintWatch& watch, ReportAction action,
-                  const QString& keyword, int precision) {
+double TimeSearch(TReportForm& form, TScriptedDialogs& dialogs, TPaintWatch& watch,
+                  ReportAction action, const QString& keyword, int precision) {
     QElapsedTimer timer;
-    grep.Answer = [&](TGrepDataForm& dialog) {
-        TGrepDataForm::AnswerOk(keyword, precision)(dialog);
+    dialogs.AnswerDialog<TGrepDataForm>([&](TGrepDataForm& dialog) {
+        dialog.KeywordCombo->setEditText(keyword);
+        dialog.TrackBar1->setValue(precision);
+        dialog.OKBtn->click();
         watch.painted = false;
         timer.start(); // the dialog has taken OK; the search runs next
-    };
+    });
     // The grid paints while the scan runs; the paint that counts is the first one after it.
     const QMetaObject::Connection ended =
         QObject::connect(&form, &TReportForm::ScanEnded, [&watch] { watch.armed = true; });
@@ -96,12 +101,12 @@ int main(int argc, char** argv) {
     TPaintWatch watch;
     form.ReportGrid->viewport()->installEventFilter(&watch);
     const int precision = std::atoi(argv[4]);
-    const double search = TimeSearch(form, host.GrepDataForm(), watch, ReportAction::Grep,
+    const double search = TimeSearch(form, host.Dialogs(), watch, ReportAction::Grep,
                                      QString::fromUtf8(argv[3]), precision);
     std::printf("search_ms=%.1f hits=%d\n", search, form.List().LastRow());
     if (form.List().CurrentLevel() != 1)
         return 1; // nothing to narrow
-    const double narrow = TimeSearch(form, host.GrepDataForm(), watch, ReportAction::Grep2,
+    const double narrow = TimeSearch(form, host.Dialogs(), watch, ReportAction::Grep2,
                                      QString::fromUtf8(argv[5]), precision);
     std::printf("narrow_ms=%.1f hits=%d\n", narrow, form.List().LastRow());
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -33,7 +34,44 @@ QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// Notes a close of the box that came before any button (its close box): Escape and the
+// buttons click first, and Qt then reports the close box as No as well.
+class TCloseBoxWatch final : public QObject {
+public:
+    explicit TCloseBoxWatch(QMessageBox& box) : box_(box) { box.installEventFilter(this); }
+    bool closedByBox = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Close && box_.clickedButton() == nullptr)
+            closedByBox = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox& box_;
+};
+
 } // namespace
+
+int IDialogs::ShowOver(QDialog& dialog, QWidget* over, const std::function<void()>& play) {
+    QWidget* const owner = dialog.parentWidget();
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    const bool borrowed = over != nullptr && over != owner;
+    if (borrowed)
+        dialog.setParent(over, flags);
+    dialog.setWindowModality(over != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog.setResult(QDialog::Rejected);
+    if (play) {
+        dialog.show();
+        play();
+        if (dialog.isVisible())
+            dialog.close();
+    } else {
+        dialog.exec();
+    }
+    if (borrowed)
+        dialog.setParent(owner, flags);
+    return dialog.result();
+}
 
 QWidget* TQtDialogs::Owner() const {
     QWidget* active = QApplication::activeWindow();
@@ -89,6 +127,33 @@ bool TQtDialogs::ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) 
     QObject::connect(&closer, &TBoxCloser::CloseRequested, &box,
                      [&box] { box.done(QMessageBox::No); });
     return box.exec() == answered && yesNo;
+}
+
+bool TQtDialogs::ConfirmYesOrClose(QWidget* over, const QString& text) {
+    QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No, over);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    TCloseBoxWatch watch(box);
+    return ShowOver(box, over, {}) == QMessageBox::Yes || watch.closedByBox;
+}
+
+QString TQtDialogs::SaveFileName(QWidget* over, const TSaveFileQuestion& question) {
+    QFileDialog dialog(over);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    dialog.setDefaultSuffix(question.DefaultSuffix);
+    dialog.setNameFilters(question.NameFilters);
+    if (!question.Directory.isEmpty())
+        dialog.setDirectory(question.Directory);
+    dialog.selectFile(question.FileName);
+    if (ShowOver(dialog, over, {}) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+int TQtDialogs::Exec(QDialog& dialog, QWidget* over) {
+    return ShowOver(dialog, over, {});
 }
 
 } // namespace snipcase

@@ -4,9 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +164,198 @@ TEST(ScriptedDialogsTest, ABoxShownUntilIsClosedByWhatHappensWhileItIsOpen) {
     EXPECT_TRUE(dialogs.Calls[1].Closed);
     EXPECT_EQ(dialogs.Calls[1].Kind, TDialogKind::ConfirmYesNo);
     EXPECT_EQ(dialogs.PendingAnswers(), 1u); // a closed box takes no answer
+}
+
+// A dialog kept for the run by owner, shown over another window: while it is shown it belongs
+// to that window and is modal to it only; afterwards it is owner's again.
+struct TSeenShowing {
+    QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool visible = false;
+};
+
+TSeenShowing Inspect(const QDialog& dialog) {
+    return {dialog.parentWidget(), dialog.windowModality(), dialog.isVisible()};
+}
+
+TEST(ScriptedDialogsTest, ADialogIsPlayedOverItsWindowAndClosedIfLeftOpen) {
+    QWidget owner;
+    QWidget list;
+    list.show();
+    auto* dialog = new QDialog(&owner);
+    dialog->setWindowTitle(QStringLiteral("title"));
+    TScriptedDialogs dialogs;
+    TSeenShowing seen;
+    dialogs.AnswerDialog<QDialog>([&](QDialog& shown) {
+        seen = Inspect(shown);
+        shown.accept();
+    });
+    dialogs.AnswerDialog<QDialog>([](QDialog&) {}); // left open: closed as by its close box
+    dialogs.AnswerDialog<QDialog>([&](QDialog& shown) { seen = Inspect(shown); });
+    IDialogs& seam = dialogs;
+
+    EXPECT_EQ(seam.Exec(*dialog, &list), QDialog::Accepted);
+    EXPECT_EQ(seen.parent, &list);
+    EXPECT_EQ(seen.modality, Qt::WindowModal);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_EQ(seam.Exec(*dialog, &list), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    // Over no window (a command from the tray menu): the whole program waits.
+    EXPECT_EQ(seam.Exec(*dialog, nullptr), QDialog::Rejected);
+    EXPECT_EQ(seen.parent, &owner);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+
+    ASSERT_EQ(dialogs.Showings.size(), 3u);
+    EXPECT_EQ(dialogs.Showings[0].Class, QStringLiteral("QDialog"));
+    EXPECT_EQ(dialogs.Showings[0].Title, QStringLiteral("title"));
+    EXPECT_EQ(dialogs.Showings[0].Over, &list);
+    EXPECT_EQ(dialogs.Showings[2].Over, nullptr);
+    EXPECT_TRUE(dialogs.Calls.empty());
+    EXPECT_EQ(dialogs.PendingDialogAnswers(), 0u);
+}
+
+TEST(ScriptedDialogsTest, SaveFileAndOpenQuestionTakeTheirQueuedAnswers) {
+    QWidget list;
+    TScriptedDialogs dialogs;
+    dialogs.AnswerSaveFile(QStringLiteral("/tmp/out.txt"));
+    dialogs.AnswerSaveFile({}); // cancelled
+    dialogs.Answer(true);
+    IDialogs& seam = dialogs;
+    const TSaveFileQuestion question{QStringLiteral("/tmp/"),
+                                     QStringLiteral("name"),
+                                     QStringLiteral("txt"),
+                                     {QStringLiteral("Text (*.txt)")}};
+    EXPECT_EQ(seam.SaveFileName(&list, question), QStringLiteral("/tmp/out.txt"));
+    EXPECT_EQ(seam.SaveFileName(&list, question), QString());
+    EXPECT_TRUE(seam.ConfirmYesOrClose(&list, QStringLiteral("open?")));
+    EXPECT_FALSE(seam.ConfirmYesOrClose(&list, QStringLiteral("again?"))); // none queued
+    ASSERT_EQ(dialogs.Showings.size(), 2u);
+    EXPECT_EQ(dialogs.Showings[0].Class, QStringLiteral("QFileDialog"));
+    EXPECT_EQ(dialogs.Showings[0].Title, QStringLiteral("name"));
+    EXPECT_EQ(dialogs.Showings[0].Directory, QStringLiteral("/tmp/"));
+    EXPECT_EQ(dialogs.Showings[0].Over, &list);
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    EXPECT_EQ(dialogs.Calls[0].Kind, TDialogKind::ConfirmYesOrClose);
+    EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("open?"));
+    EXPECT_EQ(dialogs.Calls[0].Over, &list);
+    EXPECT_EQ(dialogs.UnansweredCalls, 1);
+}
+
+// A real dialog would wait for a user who never comes: a dialog without an answer of its own
+// kind stops the test program at once, naming it.
+TEST(ScriptedDialogsDeathTest, ADialogWithoutItsAnswerStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto execWith = [](const std::function<void(TScriptedDialogs&)>& queue) {
+        TScriptedDialogs dialogs;
+        queue(dialogs);
+        QDialog dialog;
+        (void)dialogs.Exec(dialog, nullptr);
+    };
+    EXPECT_DEATH(execWith([](TScriptedDialogs&) {}), "QDialog was shown with no answer");
+    EXPECT_DEATH(execWith([](TScriptedDialogs& d) { d.AnswerSaveFile(QStringLiteral("f")); }),
+                 "QDialog was shown with no answer");
+    EXPECT_DEATH(
+        execWith([](TScriptedDialogs& d) { d.AnswerDialog<QFileDialog>([](QFileDialog&) {}); }),
+        "another dialog than QDialog");
+    EXPECT_DEATH(
+        {
+            TScriptedDialogs dialogs;
+            dialogs.AnswerDialog<QDialog>([](QDialog&) {});
+            (void)dialogs.SaveFileName(nullptr, {});
+        },
+        "the save-file dialog was shown with no answer");
+}
+
+TEST(QtDialogsTest, ADialogRunsModalToItsWindowAndGoesBackToItsOwner) {
+    QWidget owner;
+    QWidget list;
+    list.show();
+    QDialog dialog(&owner);
+    TQtDialogs dialogs;
+    for (QWidget* over : {&list, static_cast<QWidget*>(nullptr)}) {
+        TSeenShowing seen;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_EQ(shown, &dialog);
+            seen = Inspect(*shown);
+            shown->accept();
+        });
+        EXPECT_EQ(dialogs.Exec(dialog, over), QDialog::Accepted);
+        EXPECT_EQ(seen.parent, over != nullptr ? over : &owner);
+        EXPECT_EQ(seen.modality, over != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+        EXPECT_EQ(dialog.parentWidget(), &owner);
+    }
+}
+
+TEST(QtDialogsTest, TheSaveFileDialogStartsAsAskedAndGivesTheChosenFile) {
+    QWidget list;
+    list.show();
+    TQtDialogs dialogs;
+    const QTemporaryDir temp;
+    const QString folder = temp.path();
+    const TSaveFileQuestion question{
+        folder,
+        QStringLiteral("untitled"),
+        QStringLiteral("txt"),
+        {QStringLiteral("Text files (*.txt *.TXT)"), QStringLiteral("Other files (*)")}};
+    struct {
+        QWidget* parent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        QString directory;
+        QStringList selected;
+        QString filter;
+    } seen;
+    const auto answer = [&](bool accept) {
+        QTimer::singleShot(0, [&, accept] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->parentWidget(), dialog->windowModality(),
+                    dialog->directory().absolutePath(), dialog->selectedFiles(),
+                    dialog->selectedNameFilter()};
+            // The dialog's own Save: QFileDialog::accept, which checks the name first.
+            if (accept)
+                QMetaObject::invokeMethod(dialog, "accept");
+            else
+                dialog->reject();
+        });
+    };
+    answer(false);
+    EXPECT_EQ(dialogs.SaveFileName(&list, question), QString());
+    EXPECT_EQ(seen.parent, &list);
+    EXPECT_EQ(seen.modality, Qt::WindowModal);
+    EXPECT_EQ(seen.directory, QDir(folder).absolutePath());
+    EXPECT_EQ(seen.filter, QStringLiteral("Text files (*.txt *.TXT)"));
+    answer(true);
+    EXPECT_EQ(dialogs.SaveFileName(&list, question),
+              QDir(folder).absoluteFilePath(QStringLiteral("untitled.txt")));
+}
+
+// The question after an export: the close box counts as Yes, Escape as No.
+TEST(QtDialogsTest, TheOpenQuestionTakesTheCloseBoxAsYesAndEscapeAsNo) {
+    QWidget list;
+    list.show();
+    TQtDialogs dialogs;
+    // Answers the box through the window system's close (the close box), a key, or a button.
+    const auto answer = [&](const std::function<void(QMessageBox&)>& how) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            seen = box->windowModality() == Qt::WindowModal && box->parentWidget() == &list &&
+                   box->text() == QStringLiteral("open?") &&
+                   box->windowTitle() == QStringLiteral("Snipcase");
+            how(*box);
+        });
+        const bool result = dialogs.ConfirmYesOrClose(&list, QStringLiteral("open?"));
+        EXPECT_TRUE(seen);
+        return result;
+    };
+    EXPECT_TRUE(answer([](QMessageBox& box) { box.windowHandle()->close(); }));
+    EXPECT_FALSE(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
+    EXPECT_FALSE(answer([](QMessageBox& box) { box.button(QMessageBox::No)->click(); }));
+    EXPECT_TRUE(answer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }));
 }
 
 } // namespace

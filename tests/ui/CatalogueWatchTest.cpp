@@ -144,9 +144,9 @@ TEST_F(CatalogueWatchTest, ASelectedFileReallyDeletedFallsBackAsADeletionDoes) {
 TEST_F(CatalogueWatchTest, ContinuousModeKeepsItsFileAndWritesNowhereElse) {
     MakeCategories({"a", "memo"});
     TMainForm& form = Started();
-    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
-        Resident().AutoModeForm->FileCombo->setCurrentIndex(1);
-        Resident().AutoModeForm->OKBtn->click();
+    dialogs.AnswerDialog<TAutoModeForm>([](TAutoModeForm& dialog) {
+        dialog.FileCombo->setCurrentIndex(1);
+        dialog.OKBtn->click();
     });
     Resident().AutoModeBtnClick();
     ASSERT_TRUE(Resident().ContinuousMode());
@@ -171,11 +171,11 @@ TEST_F(CatalogueWatchTest, NoRescanWhileAModalDialogIsOpen) {
     MakeCategories({"b"});
     TMainForm& form = Started();
     QStringList whileOpen;
-    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
+    dialogs.AnswerDialog<TAutoModeForm>([&](TAutoModeForm& dialog) {
         WriteFile(LogDir() / "a.Log", {});
         QTest::qWait(300);
         whileOpen = ViewEntries();
-        Resident().AutoModeForm->CancelBtn->click();
+        dialog.CancelBtn->click();
     });
     Resident().AutoModeBtnClick();
     EXPECT_EQ(whileOpen, QStringList{"b"});

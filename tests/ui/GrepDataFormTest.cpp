@@ -1,6 +1,8 @@
 // The search dialog: its layout, the keyword history it keeps across showings, the results it
 // gives for each way of closing it, focus and access keys, and how Execute shows it.
 
+#include "GrepAnswers.h"
+#include "platform/fake/ScriptedDialogs.h"
 #include "ui/search/TGrepDataForm.h"
 
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <memory>
 
 using namespace snipcase;
+using snipcase::test::GrepCancel;
+using snipcase::test::GrepOk;
 
 namespace {
 
@@ -37,8 +41,9 @@ QStringList Texts(std::initializer_list<const char*> texts) {
 
 // One showing answered by answer; the dialog's answer to Execute.
 bool Show(TGrepDataForm& form, TAnswer answer, QWidget* over = nullptr) {
-    form.Answer = std::move(answer);
-    return form.Execute(over, QStringLiteral("[検索]"), {10, 20});
+    TScriptedDialogs dialogs;
+    dialogs.AnswerDialog(std::move(answer));
+    return form.Execute(dialogs, over, QStringLiteral("[検索]"), {10, 20});
 }
 
 // Types text into the keyword box and presses Enter, as a user does.
@@ -50,7 +55,7 @@ TAnswer TypeAndEnter(const QString& text) {
 }
 
 TAnswer Ok(const char* keyword, int precision = 2) {
-    return TGrepDataForm::AnswerOk(QString::fromUtf8(keyword), precision);
+    return GrepOk(QString::fromUtf8(keyword), precision);
 }
 
 // A control a label must not reach: its buddy, or any other control of the dialog.
@@ -182,7 +187,7 @@ TEST(GrepDataForm, CancelEscapeAndCloseBoxGiveNoKeywordAndKeepTheLastOksPrecisio
         const char* what;
         TAnswer close;
     } ways[] = {
-        {"Cancel", TGrepDataForm::AnswerCancel()},
+        {"Cancel", GrepCancel()},
         {"Esc", [](TGrepDataForm& f) { QTest::keyClick(f.KeywordCombo, Qt::Key_Escape); }},
         {"close box", [](TGrepDataForm& f) { f.close(); }},
         {"left open", [](TGrepDataForm&) {}},
@@ -239,7 +244,8 @@ TEST(GrepDataForm, ExecuteSetsCaptionPlaceAndEmptyBoxModalToTheWindowItCovers) {
     ASSERT_TRUE(Show(*form, Ok("older")));
     {
         auto over = std::make_unique<QWidget>();
-        form->Answer = [&over](TGrepDataForm& f) {
+        TScriptedDialogs dialogs;
+        dialogs.AnswerDialog<TGrepDataForm>([&over](TGrepDataForm& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("[絞込み検索]"));
             EXPECT_EQ(f.pos(), QPoint(120, 140));
             EXPECT_TRUE(f.KeywordCombo->currentText().isEmpty());
@@ -247,8 +253,10 @@ TEST(GrepDataForm, ExecuteSetsCaptionPlaceAndEmptyBoxModalToTheWindowItCovers) {
             EXPECT_EQ(f.windowModality(), Qt::WindowModal);
             f.KeywordCombo->setCurrentIndex(0); // picked from the list
             f.OKBtn->click();
-        };
-        EXPECT_TRUE(form->Execute(over.get(), QStringLiteral("[絞込み検索]"), {120, 140}));
+        });
+        EXPECT_TRUE(form->Execute(dialogs, over.get(), QStringLiteral("[絞込み検索]"), {120, 140}));
+        ASSERT_EQ(dialogs.Showings.size(), 1u);
+        EXPECT_EQ(dialogs.Showings[0].Over, over.get());
         EXPECT_EQ(form->Keyword(), "older");
         EXPECT_EQ(form->parentWidget(), &owner);
     }

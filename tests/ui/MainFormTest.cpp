@@ -1,6 +1,7 @@
 // The registration window: start-up, showing it, storing a memo, the messages of a failed
 // store, the subject taken from the selection, and closing.
 
+#include "GrepAnswers.h"
 #include "MainFormFixture.h"
 
 #include "core/store/RecordFormat.h"
@@ -65,8 +66,8 @@ TEST_F(MainFormTest, SearchDialogIsCreatedAtStartBeforeTheContinuousMemoDialogAn
     ASSERT_GE(grepAt, 0);
     EXPECT_LT(grepAt, autoAt);
     // Its history lasts from one showing to the next.
-    grep.Answer = TGrepDataForm::AnswerOk(QStringLiteral("kept"), 3);
-    ASSERT_TRUE(grep.Execute(nullptr, QStringLiteral("[検索]"), {0, 0}));
+    dialogs.AnswerDialog(GrepOk(QStringLiteral("kept"), 3));
+    ASSERT_TRUE(grep.Execute(dialogs, nullptr, QStringLiteral("[検索]"), {0, 0}));
     EXPECT_EQ(Resident().GrepDataForm().History(), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(Resident().GrepDataForm().Precision(), 3);
 }

@@ -121,9 +121,11 @@ protected:
         dir = temp->Path();
         host.emplace(dir);
         commands.emplace(*host);
-        // The chooser picks pickName (nothing when empty) as a user would, noting what it showed.
-        commands->RunChooser = [this](TFileSelectForm& chooser) {
-            chooser.show();
+    }
+    // Queues the chooser's answer for the next command: it picks pickName (nothing when empty)
+    // as a user would, noting what it showed.
+    void AnswerChooser() {
+        host->dialogs.AnswerDialog<TFileSelectForm>([this](TFileSelectForm& chooser) {
             chooserMessage = chooser.MessageLabel->text();
             trayEnabledWhileOpen = host->trayCalls;
             for (int i = 0; i < chooser.FileListBox->count(); ++i)
@@ -141,7 +143,7 @@ protected:
             ASSERT_EQ(found.size(), 1);
             chooser.FileListBox->setCurrentItem(found.front());
             chooser.OKBtn->click();
-        };
+        });
     }
     void Drop() {
         commands.reset();
@@ -200,6 +202,7 @@ TEST_F(MaintenanceCommandsTest, DeleteRefreshesTheCatalogueAndTheCategoryBox) {
         host->Start(c.files, c.selected);
         pickName = c.deleted;
         host->dialogs.Answer(true);
+        AnswerChooser();
         commands->DeleteMenuBtnClick();
 
         EXPECT_EQ(chooserMessage, QStringLiteral("削除する分類を選択します")) << c.what;
@@ -222,12 +225,14 @@ TEST_F(MaintenanceCommandsTest, DeleteRefreshesTheCatalogueAndTheCategoryBox) {
 TEST_F(MaintenanceCommandsTest, DeleteEndsQuietlyWithoutAPickOrAConfirmation) {
     host->Start({"a.log", "b.log"}, "b");
     pickName.clear(); // the chooser closed by its close box
+    AnswerChooser();
     commands->DeleteMenuBtnClick();
     EXPECT_EQ(chooserRows, (QStringList{"a", "b"}));
     EXPECT_TRUE(host->dialogs.Calls.empty());
 
     pickName = "a";
     host->dialogs.Answer(false); // Cancel in the warning box
+    AnswerChooser();
     commands->DeleteMenuBtnClick();
     EXPECT_EQ(host->dialogs.Calls.size(), 1u);
 
@@ -243,6 +248,7 @@ TEST_F(MaintenanceCommandsTest, DeleteOfAVanishedFileReportsTheFailureAndChanges
     std::filesystem::remove(host->logDir / "a.log"); // gone behind the program's back
     pickName = "a";
     host->dialogs.Answer(true);
+    AnswerChooser();
     commands->DeleteMenuBtnClick();
     ASSERT_EQ(host->dialogs.Calls.size(), 2u);
     EXPECT_EQ(host->dialogs.Calls[1].Text,
@@ -289,6 +295,7 @@ TEST_F(MaintenanceCommandsTest, RenameKeepsARenamedSelectionUnderItsNewName) {
         host->Start({"a.Log", "memo.log", "z.LOG"}, c.selected);
         pickName = c.renamed;
         host->dialogs.AnswerInput(true, c.newName);
+        AnswerChooser();
         commands->RenameMenuBtnClick();
 
         EXPECT_EQ(chooserMessage, QStringLiteral("名称変更する分類を選択します")) << c.what;
@@ -332,6 +339,7 @@ TEST_F(MaintenanceCommandsTest, RenameRefusalsEndTheCommand) {
         host->Start({"a.Log", "memo.log"}, "memo");
         pickName = "memo";
         host->dialogs.AnswerInput(true, c.newName);
+        AnswerChooser();
         commands->RenameMenuBtnClick();
         ASSERT_EQ(host->dialogs.Calls.size(), 2u) << c.what << ": no second input box";
         EXPECT_EQ(host->dialogs.Calls[1].Text, c.message) << c.what;
@@ -346,6 +354,7 @@ TEST_F(MaintenanceCommandsTest, RenameOntoAFileTheCatalogueDoesNotKnowFails) {
     WriteFile(host->logDir / "new.log", "other program's file");
     pickName = "memo";
     host->dialogs.AnswerInput(true, "new");
+    AnswerChooser();
     commands->RenameMenuBtnClick();
     ASSERT_EQ(host->dialogs.Calls.size(), 2u);
     EXPECT_EQ(host->dialogs.Calls[1].Text,
@@ -359,6 +368,7 @@ TEST_F(MaintenanceCommandsTest, RenameCancelledInTheInputBoxChangesNothing) {
     host->Start({"memo.log"}, "memo");
     pickName = "memo";
     host->dialogs.AnswerInput(false);
+    AnswerChooser();
     commands->RenameMenuBtnClick();
     EXPECT_EQ(host->dialogs.Calls.size(), 1u);
     EXPECT_EQ(FilesOnDisk(), Strings{"memo.log"});
@@ -374,6 +384,7 @@ TEST_F(MaintenanceCommandsTest, PackCompactsTheChosenFileAndReportsTheRate) {
     WriteFile(host->logDir / "memo.tmp", "stray work file of an earlier run");
     host->RescanCategories();
     pickName = "memo";
+    AnswerChooser();
     commands->PackMenuBtnClick();
 
     EXPECT_EQ(chooserMessage, QStringLiteral("最適化する分類を選択します"));
@@ -392,9 +403,11 @@ TEST_F(MaintenanceCommandsTest, PackCompactsTheChosenFileAndReportsTheRate) {
 TEST_F(MaintenanceCommandsTest, PackOfAnEmptyOrMissingFile) {
     host->Start({"empty.log", "gone.log"}, "empty");
     pickName = "empty";
+    AnswerChooser();
     commands->PackMenuBtnClick();
     std::filesystem::remove(host->logDir / "gone.log");
     pickName = "gone";
+    AnswerChooser();
     commands->PackMenuBtnClick();
     ASSERT_EQ(host->dialogs.Calls.size(), 2u);
     EXPECT_EQ(host->dialogs.Calls[0].Text, QStringLiteral("最適化が完了しました"));
@@ -428,8 +441,7 @@ TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
     };
     for (const auto& c : cases) {
         Fresh();
-        commands->RunOptions = [&](TSetOptionsForm& form) {
-            form.show();
+        host->dialogs.AnswerDialog<TSetOptionsForm>([&](TSetOptionsForm& form) {
             trayEnabledWhileOpen = host->trayCalls;
             form.HotKeyEnabledCheck->setChecked(c.entry.enabled);
             form.HotKeyCtrlCheck->setChecked(c.entry.ctrl);
@@ -437,7 +449,7 @@ TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
             form.HotKeyAltCheck->setChecked(c.entry.alt);
             form.HotKeyCombo->setEditText(c.entry.key);
             (c.entry.confirm ? form.OKBtn : form.CancelBtn)->click();
-        };
+        });
         commands->OptMenuBtnClick();
         EXPECT_EQ(trayEnabledWhileOpen, std::vector<bool>{false}) << c.what;
         EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true})) << c.what;
@@ -447,15 +459,14 @@ TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
 
 TEST_F(MaintenanceCommandsTest, OptionsReplaceOrRemoveARegisteredHotKey) {
     auto set = [&](bool enabled, bool ctrl, bool shift, bool alt, const char* key) {
-        commands->RunOptions = [=](TSetOptionsForm& form) {
-            form.show();
+        host->dialogs.AnswerDialog<TSetOptionsForm>([=](TSetOptionsForm& form) {
             form.HotKeyEnabledCheck->setChecked(enabled);
             form.HotKeyCtrlCheck->setChecked(ctrl);
             form.HotKeyShiftCheck->setChecked(shift);
             form.HotKeyAltCheck->setChecked(alt);
             form.HotKeyCombo->setEditText(key);
             form.OKBtn->click();
-        };
+        });
         commands->OptMenuBtnClick();
     };
     set(true, true, false, true, "C");  // on
@@ -529,9 +540,11 @@ TEST_F(MaintenanceCommandsTest, TheCategoryBoxFollowsItsFileWhenTwoFilesShowOneN
         chooserRows.clear();
         if (c.newName.isEmpty()) {
             host->dialogs.Answer(true);
+            AnswerChooser();
             commands->DeleteMenuBtnClick();
         } else {
             host->dialogs.AnswerInput(true, c.newName);
+            AnswerChooser();
             commands->RenameMenuBtnClick();
         }
 

@@ -2,6 +2,7 @@
 // scanning: the program's own scan holds the file's shared lock, so the append waits for the
 // scan's end instead of failing; a lock held by anyone else still fails at once.
 
+#include "GrepAnswers.h"
 #include "MainFormFixture.h"
 #include "ScanGate.h"
 
@@ -61,7 +62,7 @@ protected:
         QApplication::processEvents();
         Settle(*report);
         gate = std::make_unique<TScanGate>(report->ScanTask());
-        Resident().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0);
+        dialogs.AnswerDialog(GrepOk(QStringLiteral("apple"), 0));
         report->Action(ReportAction::Grep)->trigger();
         EXPECT_TRUE(gate->WaitReached());
         return *gate;

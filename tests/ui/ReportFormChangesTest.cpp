@@ -1,6 +1,7 @@
 // The memo list window: delete, copy, move and save against real category files, judged by
 // their bytes.
 
+#include "GrepAnswers.h"
 #include "ReportFormFixture.h"
 
 #include "core/store/Compaction.h"
@@ -77,7 +78,7 @@ protected:
     void MarkOneHiddenAndOneShown() {
         form->SetCurrentRow(1);
         Do(ReportAction::AddMark);
-        Host().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("even"), 0);
+        Host().dialogs.AnswerDialog(GrepOk(QStringLiteral("even"), 0));
         Do(ReportAction::Grep);
         ASSERT_EQ(form->List().LastRow(), 2);
         form->SetCurrentRow(2);
@@ -246,7 +247,7 @@ TEST_F(ReportFormChangesTest, MoveWhoseCopyStoppedDeletesNothingAndRescans) {
 
 TEST_F(ReportFormChangesTest, SaveTwiceKeepsTheRowAndAppendsTheEditedMemo) {
     TReportForm& form = Open("memo");
-    Host().GrepDataForm().Answer = TGrepDataForm::AnswerOk(QStringLiteral("even"), 0);
+    Host().dialogs.AnswerDialog(GrepOk(QStringLiteral("even"), 0));
     Do(ReportAction::Grep);
     form.SetCurrentRow(2); // day 2
     form.UpdateActions();

@@ -10,15 +10,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <QWindow>
-
-#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,47 +113,49 @@ TEST_F(ReportFormExportTest, WritesTheEditedLinesWithCrLfAndRemembersTheFolder) 
     TReportForm& form = Open("memo");
     const std::filesystem::path out = root / "out" / "memo.txt";
     std::filesystem::create_directories(out.parent_path());
-    QStringList startDirs;
-    form.ChooseSaveFile = [&](const QString& startDir) {
-        startDirs << startDir;
-        return QString::fromStdString(out.string());
-    };
-    QStringList questions;
-    form.AskOpenSavedFile = [&](const QString& question) {
-        questions << question;
-        return true;
-    };
+    TScriptedDialogs& dialogs = Host().dialogs;
+    dialogs.AnswerSaveFile(QString::fromStdString(out.string()));
+    dialogs.Answer(true); // open it
     Do(ReportAction::SaveToTextFile);
     // The body's closing empty line makes the file end with two CR LF.
     EXPECT_EQ(ReadFile(out), Utf8ToCp932("一行目") + "\r\ntwo\r\n\r\n");
     EXPECT_EQ(Host().Reread().SaveTextPath(), out.parent_path().string() + "/");
-    EXPECT_EQ(questions, QStringList({QString::fromUtf8("保存したファイルを開きますか？")}));
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Kind, TDialogKind::ConfirmYesOrClose);
+    EXPECT_EQ(dialogs.Calls[0].Text, QString::fromUtf8("保存したファイルを開きますか？"));
+    EXPECT_EQ(dialogs.Calls[0].Over, &form);
     ASSERT_EQ(Host().opened.size(), 1u);
     EXPECT_EQ(Host().opened[0], QUrl::fromLocalFile(QString::fromStdString(out.string())));
 
     // Edited and not saved: the file holds the edit; the second dialog starts in the folder.
     form.Editor1->SetTextCp932("edited");
-    form.AskOpenSavedFile = [](const QString&) { return false; };
+    dialogs.AnswerSaveFile(QString::fromStdString(out.string()));
+    dialogs.Answer(false); // leave it
     Do(ReportAction::SaveToTextFile);
     EXPECT_EQ(ReadFile(out), "edited\r\n");
-    ASSERT_EQ(startDirs.size(), 2);
-    EXPECT_TRUE(startDirs[0].isEmpty());
-    EXPECT_EQ(startDirs[1], QString::fromStdString(out.parent_path().string() + "/"));
+    ASSERT_EQ(dialogs.Showings.size(), 2u);
+    EXPECT_TRUE(dialogs.Showings[0].Directory.isEmpty());
+    EXPECT_EQ(dialogs.Showings[1].Directory,
+              QString::fromStdString(out.parent_path().string() + "/"));
+    for (const TDialogShowing& shown : dialogs.Showings) {
+        EXPECT_EQ(shown.Over, &form);
+        EXPECT_EQ(shown.Title, QString::fromUtf8("無題"));
+    }
+    EXPECT_EQ(dialogs.Calls.size(), 2u);
     EXPECT_EQ(Host().opened.size(), 1u);
 }
 
 TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothing) {
     WriteCategory("memo", {{"26/01/01", "10:00:00", "s", "", {"body"}}});
-    TReportForm& form = Open("memo");
+    Open("memo");
     // Open the window first: its FormDestroy (at TearDown) writes the settings file, so it must
     // stay writable; only the export folder is closed to writing.
     const std::filesystem::path locked = root / "locked";
     std::filesystem::create_directories(locked);
     const std::filesystem::path out = locked / "old.txt";
     WriteFile(out, "old\r\n");
-    form.ChooseSaveFile = [&](const QString&) { return QString::fromStdString(out.string()); };
-    bool asked = false;
-    form.AskOpenSavedFile = [&](const QString&) { return asked = true; };
+    Host().dialogs.AnswerSaveFile(QString::fromStdString(out.string()));
+    Host().dialogs.Answer(true); // would open it, if asked
     if (::geteuid() == 0) {
         // Root writes anywhere: make the target a directory's name clash instead.
         std::filesystem::remove(out);
@@ -171,7 +168,7 @@ TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothin
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_EQ(Host().dialogs.Calls[0].Text,
               QString::fromStdString(out.string()) + QString::fromUtf8("のI/Oエラー"));
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(Host().dialogs.PendingAnswers(), 1u); // not asked
     EXPECT_TRUE(Host().Reread().SaveTextPath().empty());
     // Nothing half-written is left beside it.
     std::size_t entries = 0;
@@ -183,45 +180,20 @@ TEST_F(ReportFormExportTest, FailedWriteKeepsTheOldFileAndTheFolderAndAsksNothin
     }
 }
 
-TEST_F(ReportFormExportTest, OpenQuestionTakesTheCloseBoxAsYesAndEscapeAsNo) {
-    WriteCategory("memo", {{"26/01/01", "10:00:00", "s", "", {"body"}}});
-    TReportForm& form = Open("memo");
-    // Answers the box the list opens: through the window system's close (the close box), a
-    // key, or a button.
-    const auto answer = [&](const std::function<void(QMessageBox&)>& how) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            seen = box->windowModality() == Qt::WindowModal && box->parentWidget() == &form;
-            how(*box);
-        });
-        const bool result =
-            form.AskOpenSavedFile(QString::fromUtf8("保存したファイルを開きますか？"));
-        EXPECT_TRUE(seen);
-        return result;
-    };
-    EXPECT_TRUE(answer([](QMessageBox& box) { box.windowHandle()->close(); }));
-    EXPECT_FALSE(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
-    EXPECT_FALSE(answer([](QMessageBox& box) { box.button(QMessageBox::No)->click(); }));
-    EXPECT_TRUE(answer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }));
-}
-
 // Yes when the desktop has no program for the file: the list says so and names the file.
 TEST_F(ReportFormExportTest, ASavedFileTheDesktopCannotOpenIsReported) {
     WriteCategory("memo", {{"26/01/01", "10:00:00", "s", "", {"body"}}});
     TReportForm& form = Open("memo");
     const std::filesystem::path out = root / "memo.txt";
-    form.ChooseSaveFile = [&](const QString&) { return QString::fromStdString(out.string()); };
-    form.AskOpenSavedFile = [](const QString&) { return true; };
+    Host().dialogs.AnswerSaveFile(QString::fromStdString(out.string()));
+    Host().dialogs.Answer(true); // open it
     Host().desktopOpens = false;
     form.Action(ReportAction::SaveToTextFile)->trigger();
     EXPECT_EQ(ReadFile(out), "body\r\n\r\n");
     ASSERT_EQ(Host().opened.size(), 1u);
-    ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
-    EXPECT_EQ(Host().dialogs.Calls[0].Kind, TDialogKind::Error);
-    EXPECT_EQ(Host().dialogs.Calls[0].Text,
+    ASSERT_EQ(Host().dialogs.Calls.size(), 2u); // the question, then the failure
+    EXPECT_EQ(Host().dialogs.Calls[1].Kind, TDialogKind::Error);
+    EXPECT_EQ(Host().dialogs.Calls[1].Text,
               QString::fromUtf8("保存したファイル %1 を開けませんでした。\n"
                                 "このファイルを開くプログラムが登録されていません。")
                   .arg(QString::fromStdString(out.string())));

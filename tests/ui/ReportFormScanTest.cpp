@@ -2,6 +2,7 @@
 // (no reload behind the user's back), progress and stop in the status bar, the commands that
 // would change the list held back, and a window closed in the middle of a scan.
 
+#include "GrepAnswers.h"
 #include "ReportFormFixture.h"
 
 #include "platform/Dialogs.h"
@@ -44,6 +45,33 @@ std::vector<int> Numbers(const TReportForm& form) {
     return numbers;
 }
 
+// The real boxes, and the dialogs scripted (a real dialog's modal loop would wait for a user).
+class TRealBoxes final : public IDialogs {
+public:
+    explicit TRealBoxes(QWidget* fallback) : boxes(fallback) {}
+    TQtDialogs boxes;
+    TScriptedDialogs dialogs;
+
+    void Information(const QString& text) override { boxes.Information(text); }
+    void Error(const QString& text) override { boxes.Error(text); }
+    bool WarningOkCancel(const QString& text) override { return boxes.WarningOkCancel(text); }
+    bool ConfirmYesNo(const QString& text) override { return boxes.ConfirmYesNo(text); }
+    bool InputBox(const QString& caption, const QString& prompt, QString& value) override {
+        return boxes.InputBox(caption, prompt, value);
+    }
+    bool ShowUntil(const QString& text, bool yesNo, TBoxCloser& closer) override {
+        return boxes.ShowUntil(text, yesNo, closer);
+    }
+    bool ConfirmYesOrClose(QWidget* over, const QString& text) override {
+        return boxes.ConfirmYesOrClose(over, text);
+    }
+    QString SaveFileName(QWidget* over, const TSaveFileQuestion& question) override {
+        return dialogs.SaveFileName(over, question);
+    }
+    int Exec(QDialog& dialog, QWidget* over) override { return dialogs.Exec(dialog, over); }
+    QWidget* SetOwner(QWidget* owner) override { return boxes.SetOwner(owner); }
+};
+
 std::vector<bool> Marks(const TReportForm& form) {
     std::vector<bool> marks;
     for (const ReportRecordView record : form.List().Records())
@@ -53,7 +81,11 @@ std::vector<bool> Marks(const TReportForm& form) {
 
 class ReportFormScanTest : public ReportFormFixture {
 protected:
-    TGrepDataForm& Grep() { return Host().GrepDataForm(); }
+    // The dialogs the list's dialogs are answered on.
+    TScriptedDialogs& Scripted() {
+        return realBoxes != nullptr ? realBoxes->dialogs : Host().dialogs;
+    }
+    TRealBoxes* realBoxes = nullptr;
 
     // Marks rows 2 and 3 at level 0, searches "apple" and narrows to "berry", then undoes one
     // level: level 1 shown, redo to level 2 offered, two marks.
@@ -62,9 +94,9 @@ protected:
         TReportForm& list = Open("memo");
         list.SelectRows(2, 3);
         Do(ReportAction::AddMark);
-        Grep().Answer = TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0);
+        Scripted().AnswerDialog(GrepOk(QStringLiteral("apple"), 0));
         Do(ReportAction::Grep);
-        Grep().Answer = TGrepDataForm::AnswerOk(QStringLiteral("berry"), 0);
+        Scripted().AnswerDialog(GrepOk(QStringLiteral("berry"), 0));
         Do(ReportAction::Grep2);
         Do(ReportAction::GrepPrev);
         return list;
@@ -76,8 +108,8 @@ protected:
 // return from another window: the marks, the levels and the rows stay.
 TEST_F(ReportFormScanTest, TheListsOwnBoxesDoNotReloadIt) {
     QWidget registration; // hidden, the boxes' fallback owner as in the program
-    TQtDialogs qtDialogs(&registration);
-    Host().realDialogs = &qtDialogs;
+    TRealBoxes qtDialogs(&registration);
+    Host().realDialogs = realBoxes = &qtDialogs;
     TReportForm& form = OpenNarrowedWithMarks();
     const std::vector<int> shown = Numbers(form);
     const std::vector<bool> marks = Marks(form);
@@ -98,19 +130,17 @@ TEST_F(ReportFormScanTest, TheListsOwnBoxesDoNotReloadIt) {
     const auto leaveNoWindowActive = [] { QApplication::setActiveWindow(nullptr); };
 
     // A search without hits.
-    Grep().Answer = [&](TGrepDataForm& grep) {
-        TGrepDataForm::AnswerOk(QStringLiteral("zzz"), 0)(grep);
+    Scripted().AnswerDialog<TGrepDataForm>([&](TGrepDataForm& grep) {
+        GrepOk(QStringLiteral("zzz"), 0)(grep);
         leaveNoWindowActive();
-    };
+    });
     Do(ReportAction::Grep);
     // The delete question, answered Cancel.
     leaveNoWindowActive();
     Do(ReportAction::Delete);
     // An export that cannot be written.
-    form.ChooseSaveFile = [&](const QString&) {
-        leaveNoWindowActive();
-        return QString::fromStdString((root / "missing" / "out.txt").string());
-    };
+    leaveNoWindowActive();
+    Scripted().AnswerSaveFile(QString::fromStdString((root / "missing" / "out.txt").string()));
     Do(ReportAction::SaveToTextFile);
     answerer.stop();
 
@@ -133,7 +163,7 @@ TEST_F(ReportFormScanTest, SearchRunsOnTheWorkerAndCommitsTheSameHits) {
     WriteCategory("memo", SixMemos());
     TReportForm& form = Open("memo");
     TScanGate gate(form.ScanTask());
-    Grep().Answer = TGrepDataForm::AnswerOk(QStringLiteral("apple, 5"), 1);
+    Scripted().AnswerDialog(GrepOk(QStringLiteral("apple, 5"), 1));
     form.Action(ReportAction::Grep)->trigger();
     ASSERT_TRUE(gate.WaitReached());
 
@@ -185,7 +215,7 @@ TEST_F(ReportFormScanTest, AStoppedSearchChangesNothing) {
         [&] { QTest::keyClick(form.ReportGrid, Qt::Key_Escape); },
         [&] { QTest::mouseClick(form.CancelScanBtn, Qt::LeftButton); }};
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        Grep().Answer = TGrepDataForm::AnswerOk(QStringLiteral("day"), 0);
+        Scripted().AnswerDialog(GrepOk(QStringLiteral("day"), 0));
         form.Action(i == 0 ? ReportAction::Grep : ReportAction::Grep2)->trigger();
         ASSERT_TRUE(gate.WaitReached());
         stops[i]();
@@ -240,7 +270,7 @@ TEST_F(ReportFormScanTest, ClosingTheWindowInTheMiddleOfAScanIsSafe) {
     WriteCategory("memo", SixMemos());
     TReportForm& form = Open("memo");
     TScanGate gate(form.ScanTask());
-    Grep().Answer = TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0);
+    Scripted().AnswerDialog(GrepOk(QStringLiteral("apple"), 0));
     form.Action(ReportAction::Grep)->trigger();
     ASSERT_TRUE(gate.WaitReached());
     const int ends = Host().readingEnds;

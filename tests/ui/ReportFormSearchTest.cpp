@@ -1,5 +1,6 @@
 // The memo list window: search, narrowing, undo and redo through the actions.
 
+#include "GrepAnswers.h"
 #include "ReportFormFixture.h"
 
 #include "ui/editor/TEditor.h"
@@ -60,7 +61,7 @@ protected:
 
     // Runs action with the dialog answered OK with keyword at the strict precision.
     void Run(ReportAction action, const char* keyword) {
-        Grep().Answer = TGrepDataForm::AnswerOk(QString::fromUtf8(keyword), 0);
+        Host().dialogs.AnswerDialog(GrepOk(QString::fromUtf8(keyword), 0));
         Do(action);
     }
 };
@@ -127,15 +128,15 @@ TEST_F(ReportFormSearchTest, DialogCaptionAndPlaceCentredOverTheWindow) {
     std::vector<QString> captions;
     std::vector<QPoint> places;
     const auto answer = [&](const char* keyword) {
-        return [&, keyword](TGrepDataForm& grep) {
+        Host().dialogs.AnswerDialog<TGrepDataForm>([&, keyword](TGrepDataForm& grep) {
             captions.push_back(grep.windowTitle());
             places.push_back(grep.frameGeometry().topLeft());
-            TGrepDataForm::AnswerOk(QString::fromUtf8(keyword), 0)(grep);
-        };
+            GrepOk(QString::fromUtf8(keyword), 0)(grep);
+        });
     };
-    Grep().Answer = answer("apple");
+    answer("apple");
     Do(ReportAction::Grep);
-    Grep().Answer = answer("berry");
+    answer("berry");
     Do(ReportAction::Grep2);
     EXPECT_EQ(captions, (std::vector<QString>{QString::fromUtf8("[検索]"),
                                               QString::fromUtf8("[絞込み検索]")}));
@@ -156,7 +157,7 @@ TEST_F(ReportFormSearchTest, CancelledBlankAndFruitlessSearchesKeepTheLevelShown
     Do(ReportAction::GrepPrev); // level 1, redo to 2 offered
     const std::vector<int> shown = Numbers(form);
 
-    Grep().Answer = TGrepDataForm::AnswerCancel();
+    Host().dialogs.AnswerDialog(GrepCancel());
     Do(ReportAction::Grep);
     Run(ReportAction::Grep, " \t ");
     EXPECT_TRUE(Host().dialogs.Calls.empty());
@@ -183,10 +184,11 @@ TEST_F(ReportFormSearchTest, NinthLevelRefusesNarrowingWithoutTheDialog) {
     WriteCategory("memo", WordMemos());
     TReportForm& form = Open("memo");
     int showings = 0;
-    Grep().Answer = [&showings](TGrepDataForm& grep) {
-        ++showings;
-        TGrepDataForm::AnswerOk(QStringLiteral("apple"), 0)(grep);
-    };
+    for (int showing = 1; showing <= 9; ++showing)
+        Host().dialogs.AnswerDialog<TGrepDataForm>([&showings](TGrepDataForm& grep) {
+            ++showings;
+            GrepOk(QStringLiteral("apple"), 0)(grep);
+        });
     Do(ReportAction::Grep);
     for (int level = 2; level <= 9; ++level)
         Do(ReportAction::Grep2);
@@ -194,7 +196,7 @@ TEST_F(ReportFormSearchTest, NinthLevelRefusesNarrowingWithoutTheDialog) {
     ASSERT_EQ(showings, 9);
     EXPECT_TRUE(SearchEnabling(form)[1]); // enabled, and refused when run
     Do(ReportAction::Grep2);
-    EXPECT_EQ(showings, 9);
+    EXPECT_EQ(Host().dialogs.Showings.size(), 9u);
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_EQ(Host().dialogs.Calls[0].Text, QString::fromUtf8("絞り込みは最大９レベルまでです"));
     EXPECT_EQ(form.List().CurrentLevel(), 9);
@@ -206,13 +208,8 @@ TEST_F(ReportFormSearchTest, UnopenableFileGivesOneMessageAndNoDialog) {
     TReportForm& form = Open("memo");
     form.SetCurrentRow(4);
     std::filesystem::remove(file);
-    int showings = 0;
-    Grep().Answer = [&showings](TGrepDataForm& grep) {
-        ++showings;
-        grep.CancelBtn->click();
-    };
     Do(ReportAction::Grep);
-    EXPECT_EQ(showings, 0);
+    EXPECT_TRUE(Host().dialogs.Showings.empty());
     ASSERT_EQ(Host().dialogs.Calls.size(), 1u);
     EXPECT_EQ(Host().dialogs.Calls[0].Kind, TDialogKind::Error);
     EXPECT_EQ(Host().dialogs.Calls[0].Text,

@@ -262,12 +262,14 @@ TEST(VersionFormTest, ShownOverTheListModalToItAloneAndKeptByItsOwner) {
     QWidget* parentWhileShown = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     QPoint place;
-    version->Execute(&list, [&] {
-        parentWhileShown = version->parentWidget();
-        modality = version->windowModality();
-        place = version->pos();
-        QTest::keyClick(version, Qt::Key_Return);
+    TScriptedDialogs dialogs;
+    dialogs.AnswerDialog<TVersionForm>([&](TVersionForm& shown) {
+        parentWhileShown = shown.parentWidget();
+        modality = shown.windowModality();
+        place = shown.pos();
+        QTest::keyClick(&shown, Qt::Key_Return);
     });
+    version->Execute(dialogs, &list);
     EXPECT_EQ(parentWhileShown, &list);
     EXPECT_EQ(modality, Qt::WindowModal);
     EXPECT_EQ(place, QPoint(440, 215));

@@ -218,18 +218,14 @@ TEST_F(ReportOpeningTest, ChooserForTheListIsModalToItAndLeavesOutTheShownFile) 
     };
     std::vector<Seen> seen;
     const auto pickRow = [&](int row) {
-        QTimer::singleShot(0, &scope, [&, row] {
-            auto* chooser = qobject_cast<TFileSelectForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            Seen s{chooser->windowModality(),
-                   chooser->parentWidget(),
-                   {},
-                   chooser->MessageLabel->text()};
-            for (int i = 0; i < chooser->FileListBox->count(); ++i)
-                s.rows << chooser->FileListBox->item(i)->text();
+        dialogs.AnswerDialog<TFileSelectForm>([&, row](TFileSelectForm& chooser) {
+            Seen s{
+                chooser.windowModality(), chooser.parentWidget(), {}, chooser.MessageLabel->text()};
+            for (int i = 0; i < chooser.FileListBox->count(); ++i)
+                s.rows << chooser.FileListBox->item(i)->text();
             seen.push_back(s);
-            chooser->FileListBox->setCurrentRow(row);
-            chooser->OKBtn->click();
+            chooser.FileListBox->setCurrentRow(row);
+            chooser.OKBtn->click();
         });
     };
 

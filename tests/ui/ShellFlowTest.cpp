@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -48,11 +47,12 @@ std::vector<std::string> Bodies(const std::string& bytes) {
 }
 
 // Starts continuous mode through the dialog with the category at index and a subject.
-void StartContinuousMode(TResident& resident, int index, const QString& subject) {
-    QTimer::singleShot(0, resident.AutoModeForm, [&resident, index, subject] {
-        resident.AutoModeForm->FileCombo->setCurrentIndex(index);
-        resident.AutoModeForm->SubjectEdit->setText(subject);
-        resident.AutoModeForm->OKBtn->click();
+void StartContinuousMode(TScriptedDialogs& dialogs, TResident& resident, int index,
+                         const QString& subject) {
+    dialogs.AnswerDialog<TAutoModeForm>([index, subject](TAutoModeForm& form) {
+        form.FileCombo->setCurrentIndex(index);
+        form.SubjectEdit->setText(subject);
+        form.OKBtn->click();
     });
     resident.AutoModeBtnClick();
 }
@@ -162,7 +162,7 @@ TEST_F(ShellFlowTest, ResidentMenuFollowsContinuousMode) {
     EXPECT_TRUE(Resident().MenteMenuBtn->isEnabled());
     ASSERT_EQ(Resident().ViewMenuBtn->actions().size(), 2);
     EXPECT_EQ(Resident().ViewMenuBtn->actions()[1]->text(), "b");
-    StartContinuousMode(Resident(), 0, "s");
+    StartContinuousMode(dialogs, Resident(), 0, "s");
     ASSERT_TRUE(Resident().ContinuousMode());
     Resident().PopupMenu1Popup();
     EXPECT_EQ(Resident().AutoModeBtn->text(), QString::fromUtf8("連続メモ終了(&A)"));
@@ -234,7 +234,7 @@ TEST_F(ShellFlowTest, ContinuousModeStoresABAAndARepeatOnce) {
     MakeCategories({"first", "second"});
     TMainForm& form = Form();
     form.SubjectCombo->setEditText("typed");
-    StartContinuousMode(Resident(), 1, "auto");
+    StartContinuousMode(dialogs, Resident(), 1, "auto");
     ASSERT_TRUE(Resident().ContinuousMode());
     EXPECT_EQ(Picture(Resident()), 3);
     EXPECT_EQ(form.FileCombo->currentIndex(), 1);
@@ -265,7 +265,7 @@ TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
     Copy("shown");
     form.ShowRegistrationWindow();
     form.CancelBtnClick();
-    StartContinuousMode(Resident(), 0, "s");
+    StartContinuousMode(dialogs, Resident(), 0, "s");
     Copy("shown");                       // what the editor held: not stored
     Copy("Page", "x Hidden - Netscape"); // a hidden browser window: not seen
     clipboard.ClipboardHasText = false;  // a picture: not stored, LastAutoText kept
@@ -278,7 +278,7 @@ TEST_F(ShellFlowTest, ContinuousModeComparesTheFirstTextWithTheEditor) {
 
 TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
     Resident(); // the program starts
-    StartContinuousMode(Resident(), -1, "s");
+    StartContinuousMode(dialogs, Resident(), -1, "s");
     ASSERT_TRUE(Resident().ContinuousMode());
     Copy("one");
     Copy("two");
@@ -292,7 +292,7 @@ TEST_F(ShellFlowTest, ContinuousModeWithoutCategoryReportsEveryAttempt) {
 TEST_F(ShellFlowTest, ContinuousModeWithTheFileGoneReportsEveryAttemptAndCreatesNothing) {
     MakeCategories({"memo"});
     TMainForm& form = Form();
-    StartContinuousMode(Resident(), 0, "s");
+    StartContinuousMode(dialogs, Resident(), 0, "s");
     std::filesystem::remove(LogDir() / "memo.Log");
     Copy("one");
     Copy("two");
@@ -336,7 +336,7 @@ TEST_F(ShellFlowTest, ContinuousModeRetriesATextWhoseStoreFailed) {
         MakeCategories({"memo"});
         const std::filesystem::path file = LogDir() / "memo.Log";
         WriteFile(file, {});
-        StartContinuousMode(Resident(), 0, "s");
+        StartContinuousMode(dialogs, Resident(), 0, "s");
         const std::function<void()> mend = c.breakFile(file);
         Copy("retry me");
         ASSERT_EQ(dialogs.Calls.size(), 1u) << c.what;
@@ -360,8 +360,7 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
     ASSERT_EQ(form.FileCombo->currentText(), "b");
     QStringList rowsAfterChange;
     QString pickAfterChange;
-    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
-        TAutoModeForm& dialog = *Resident().AutoModeForm;
+    dialogs.AnswerDialog<TAutoModeForm>([&](TAutoModeForm& dialog) {
         dialog.FileCombo->setCurrentIndex(1); // c
         dialog.SubjectEdit->setText("auto");
         Copy("clip");
@@ -391,8 +390,7 @@ TEST_F(ShellFlowTest, ContinuousDialogKeepsItsPickWhenACategoryIsInsertedBeforeI
 TEST_F(ShellFlowTest, CancelledContinuousDialogChangesNothing) {
     MakeCategories({"memo"});
     Resident(); // the program starts
-    QTimer::singleShot(0, Resident().AutoModeForm,
-                       [&] { Resident().AutoModeForm->CancelBtn->click(); });
+    dialogs.AnswerDialog<TAutoModeForm>([](TAutoModeForm& dialog) { dialog.CancelBtn->click(); });
     Resident().AutoModeBtnClick();
     EXPECT_FALSE(Resident().ContinuousMode());
     Copy("x");

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 namespace snipcase::test {
 namespace {
@@ -32,11 +31,11 @@ TEST_F(TrayReachTest, LaterStartBringsAnOpenModalWindowForwardInsteadOfTheMenu) 
     Resident(); // the program starts
     QWidget* raised = nullptr;
     bool menuShown = true;
-    QTimer::singleShot(0, Resident().AutoModeForm, [&] {
+    dialogs.AnswerDialog<TAutoModeForm>([&](TAutoModeForm& dialog) {
         Resident().SecondStartHandler();
         raised = QApplication::activeModalWidget();
         menuShown = Resident().PopupMenu1->isVisible();
-        Resident().AutoModeForm->CancelBtn->click();
+        dialog.CancelBtn->click();
     });
     Resident().AutoModeBtnClick();
     EXPECT_EQ(raised, Resident().AutoModeForm);

@@ -68,10 +68,6 @@ TReportForm::TReportForm(IReportHost& host)
     // Scans run on the worker (TReportFormScan.cpp); the list only empties at a load.
     list_.SetDeferredLoads(true);
     scanTask_ = new TScanTask(this);
-    ChooseSaveFile = [this](const QString& startDir) { return DefaultChooseSaveFile(startDir); };
-    AskOpenSavedFile = [this](const QString& question) {
-        return DefaultAskOpenSavedFile(question);
-    };
     CreateControls();
     FormCreate();
     connect(qApp, &QGuiApplication::focusWindowChanged, this,

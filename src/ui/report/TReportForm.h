@@ -167,12 +167,6 @@ public:
     // The worker of the window's scans (tests pause it through its seam).
     TScanTask& ScanTask() const { return *scanTask_; }
 
-    // The save dialog: the chosen file, or empty when cancelled. Replaceable for tests.
-    std::function<QString(const QString& startDir)> ChooseSaveFile;
-    // The question after an export: true for Yes and for the box's close box, false for No
-    // and Escape. Replaceable for tests.
-    std::function<bool(const QString& question)> AskOpenSavedFile;
-
 signals:
     // A scan has ended and what it gave is in the list; the grid shows it at its next paint.
     void ScanEnded();
@@ -264,9 +258,6 @@ private:
     // Stops a running scan without its end (before another starts, and at destruction).
     void StopScan();
     void ShowProgress();
-    // TReportFormExport.cpp
-    QString DefaultChooseSaveFile(const QString& startDir);
-    bool DefaultAskOpenSavedFile(const QString& question);
 
     IReportHost& host_;
     IDialogs& dialogs_;

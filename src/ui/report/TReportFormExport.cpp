@@ -5,7 +5,6 @@
 #include "core/report/BrowserAddress.h"
 #include "core/settings/MyIniFile.h"
 #include "core/text/Cp932.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/QtCp932.h"
 #include "ui/editor/TEditor.h"
@@ -14,9 +13,7 @@
 #include "ui/report/TVersionForm.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace snipcase {
@@ -42,58 +39,15 @@ std::string DirectoryWithSeparator(const QString& file) {
 
 } // namespace
 
-QString TReportForm::DefaultChooseSaveFile(const QString& startDir) {
-    QFileDialog dialog(this);
-    dialog.setWindowModality(Qt::WindowModal); // the registration window stays usable
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilters(
-        {QStringLiteral("Text files (*.txt *.TXT)"), QStringLiteral("Other files (*)")});
-    if (!startDir.isEmpty())
-        dialog.setDirectory(startDir);
-    dialog.selectFile(QString::fromUtf8("無題"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
-}
-
-namespace {
-
-// Notes a close of the box that came before any button (its close box): Escape and the
-// buttons click first, and Qt then reports the close box as No as well.
-class TCloseBoxWatch final : public QObject {
-public:
-    explicit TCloseBoxWatch(QMessageBox& box) : box_(box) { box.installEventFilter(this); }
-    bool closedByBox = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::Close && box_.clickedButton() == nullptr)
-            closedByBox = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QMessageBox& box_;
-};
-
-} // namespace
-
-bool TReportForm::DefaultAskOpenSavedFile(const QString& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ApplicationTitle), question,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setWindowModality(Qt::WindowModal);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    TCloseBoxWatch watch(box);
-    const int answer = box.exec();
-    return answer == QMessageBox::Yes || watch.closedByBox;
-}
-
 void TReportForm::ActSaveToTextFileExecute() {
     const QString saved = FromCp932(host_.Settings().SaveTextPath());
     const QString startDir = !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : QString();
-    const QString file = ChooseSaveFile(startDir);
+    const TSaveFileQuestion question{
+        startDir,
+        QString::fromUtf8("無題"),
+        QStringLiteral("txt"),
+        {QStringLiteral("Text files (*.txt *.TXT)"), QStringLiteral("Other files (*)")}};
+    const QString file = dialogs_.SaveFileName(this, question);
     if (file.isEmpty())
         return;
     // A new file beside the target renamed into place: a failed write leaves no half-written
@@ -106,7 +60,7 @@ void TReportForm::ActSaveToTextFileExecute() {
     ThrowIfFailed(host_.Settings().SetSaveTextPath(DirectoryWithSeparator(file)));
     // Yes, or closing the box, opens the file; only No leaves it. A desktop that knows no
     // program for the file would otherwise do nothing visible.
-    if (AskOpenSavedFile(QString::fromUtf8("保存したファイルを開きますか？")) &&
+    if (dialogs_.ConfirmYesOrClose(this, QString::fromUtf8("保存したファイルを開きますか？")) &&
         !host_.OpenUrl(QUrl::fromLocalFile(file)))
         dialogs_.Error(QString::fromUtf8("保存したファイル %1 を開けませんでした。\n"
                                          "このファイルを開くプログラムが登録されていません。")
@@ -131,7 +85,7 @@ void TReportForm::ActExecBrowserExecute() {
 }
 
 void TReportForm::ActVersionExecute() {
-    host_.VersionForm().Execute(this);
+    host_.VersionForm().Execute(dialogs_, this);
 }
 
 void TReportForm::ActHelpExecute() {

@@ -63,7 +63,7 @@ void TReportForm::RunSearch(SearchKind kind) {
         size += frame.size() - this->size();
     const WindowPoint at = CentredOver({frame.x(), frame.y(), frame.width(), frame.height()},
                                        size.width(), size.height());
-    if (!grep.Execute(this, caption, QPoint(at.X, at.Y))) {
+    if (!grep.Execute(dialogs_, this, caption, QPoint(at.X, at.Y))) {
         SelectFirstRow();
         return;
     }

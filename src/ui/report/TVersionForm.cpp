@@ -2,8 +2,8 @@
 
 #include "core/shell/CommandLine.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/TrayPictures.h"
-#include "ui/widgets/DialogOver.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -53,9 +53,9 @@ TVersionForm::TVersionForm(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TVersionForm::Execute(QWidget* over, const std::function<void()>& answer) {
+void TVersionForm::Execute(IDialogs& dialogs, QWidget* over) {
     move(440, 215);
-    (void)ExecOver(*this, over, answer);
+    (void)dialogs.Exec(*this, over);
 }
 
 void TVersionForm::paintEvent(QPaintEvent* event) {

@@ -6,9 +6,9 @@
 #include <QDialog>
 #include <QPixmap>
 
-#include <functional>
-
 namespace snipcase {
+
+class IDialogs;
 
 class TVersionForm final : public QDialog {
     Q_OBJECT
@@ -16,9 +16,9 @@ class TVersionForm final : public QDialog {
 public:
     explicit TVersionForm(QWidget* parent = nullptr);
 
-    // Shows the dialog at its fixed place, modal to over only (see ExecOver); answer, when
-    // given, plays the user instead of a modal loop.
-    void Execute(QWidget* over, const std::function<void()>& answer = {});
+    // Shows the dialog at its fixed place through dialogs, modal to over only (see
+    // IDialogs::Exec).
+    void Execute(IDialogs& dialogs, QWidget* over);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

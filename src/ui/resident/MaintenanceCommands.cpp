@@ -30,9 +30,7 @@ HotKeyState CurrentHotKeyState(const TMyIniFile& settings) {
             settings.UseHotKeyShift(), settings.UseHotKeyAlt()};
 }
 
-TMaintenanceCommands::TMaintenanceCommands(IMaintenanceHost& host)
-    : RunChooser([](TFileSelectForm& chooser) { chooser.exec(); }),
-      RunOptions([](TSetOptionsForm& options) { options.exec(); }), host_(host) {}
+TMaintenanceCommands::TMaintenanceCommands(IMaintenanceHost& host) : host_(host) {}
 
 TSetOptionsForm& TMaintenanceCommands::OptionsForm() {
     if (optionsForm_ == nullptr)
@@ -44,7 +42,8 @@ void TMaintenanceCommands::OptMenuBtnClick() {
     const HotKeyState before = CurrentHotKeyState(host_.Settings());
     {
         TTrayBusy busy(host_);
-        RunOptions(OptionsForm());
+        // A command of the tray menu: the whole program waits for the dialog.
+        (void)host_.Dialogs().Exec(OptionsForm(), nullptr);
     }
     // Confirmed or cancelled alike: unchanged settings decide on no call at all.
     const HotKeyChange change = DecideHotKeyChange(before, CurrentHotKeyState(host_.Settings()));
@@ -59,7 +58,7 @@ std::optional<Category> TMaintenanceCommands::ChooseCategory(const QString& mess
     chooser.SetCatalogue(host_.Categories(), {});
     {
         TTrayBusy busy(host_);
-        RunChooser(chooser);
+        (void)host_.Dialogs().Exec(chooser, nullptr);
     }
     if (chooser.ChosenCategory().empty())
         return std::nullopt;

@@ -14,14 +14,12 @@
 #include <QString>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace snipcase {
 
-class TFileSelectForm;
 class TSetOptionsForm;
 
 // What these commands need of the resident shell.
@@ -57,10 +55,6 @@ public:
 
     // The options dialog, created on first use and kept (it reloads itself at every showing).
     TSetOptionsForm& OptionsForm();
-
-    // How the modal dialogs are run (exec() by default). Tests put their own answers here.
-    std::function<void(TFileSelectForm&)> RunChooser;
-    std::function<void(TSetOptionsForm&)> RunOptions;
 
 private:
     // The category chooser with every category, bracketed by TrayEnabled false and true;

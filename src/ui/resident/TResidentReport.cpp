@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/DesktopServices.h"
+#include "platform/Dialogs.h"
 #include "ui/resident/TResident.h"
 #include "ui/shell/TMainForm.h"
 #include "ui/store/TFileSelectForm.h"
@@ -23,14 +24,12 @@ void TResident::SetReportCategory(const Category& category) {
 std::optional<Category> TResident::ChooseCategory(QWidget* parent, const QString& message,
                                                   bool listAll) {
     TFileSelectForm chooser(parent != nullptr ? parent : mainForm_.get());
-    // Modal to the memo list only: the registration window brought up by the hot key beside it
-    // keeps taking input, and exec() keeps a modality set beforehand.
-    if (parent != nullptr)
-        chooser.setWindowModality(Qt::WindowModal);
     chooser.MessageLabel->setText(message);
     chooser.ListAllCategories = listAll;
     chooser.SetCatalogue(categoryList_, reportFilePath_);
-    chooser.exec();
+    // Modal to the memo list only: the registration window brought up by the hot key beside it
+    // keeps taking input.
+    (void)dialogs_.Exec(chooser, parent);
     if (chooser.ChosenCategory().empty())
         return std::nullopt;
     return Category{chooser.ChosenCategory(), chooser.ChosenCategoryPath()};

@@ -195,7 +195,7 @@ void TResident::AutoModeBtnClick() {
         return;
     }
     AutoModeForm->SetStart(mainForm_->SelectedCategoryFile(), mainForm_->SubjectText());
-    AutoModeForm->exec();
+    (void)dialogs_.Exec(*AutoModeForm, nullptr);
     if (continuousMode_)
         UpdateTrayIcon();
 }

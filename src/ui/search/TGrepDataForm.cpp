@@ -2,8 +2,8 @@
 
 #include "core/search/KeywordHistory.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/QtCp932.h"
-#include "ui/widgets/DialogOver.h"
 #include "ui/widgets/LabelFit.h"
 
 #include <QComboBox>
@@ -85,15 +85,13 @@ void TGrepDataForm::CreateControls() {
     FitLabel(*Label4, {260, 72});
 }
 
-bool TGrepDataForm::Execute(QWidget* over, const QString& caption, QPoint topLeft) {
+bool TGrepDataForm::Execute(IDialogs& dialogs, QWidget* over, const QString& caption,
+                            QPoint topLeft) {
     setWindowTitle(caption);
     KeywordCombo->setCurrentIndex(-1);
     KeywordCombo->clearEditText();
     move(topLeft);
-    std::function<void()> answer;
-    if (Answer)
-        answer = [this] { Answer(*this); };
-    return ExecOver(*this, over, answer) == Accepted;
+    return dialogs.Exec(*this, over) == Accepted;
 }
 
 void TGrepDataForm::showEvent(QShowEvent* event) {
@@ -131,18 +129,6 @@ void TGrepDataForm::ShowHistory() {
     KeywordCombo->addItems(items);
     KeywordCombo->setCurrentIndex(-1);
     KeywordCombo->setEditText(text);
-}
-
-std::function<void(TGrepDataForm&)> TGrepDataForm::AnswerOk(const QString& keyword, int precision) {
-    return [keyword, precision](TGrepDataForm& form) {
-        form.KeywordCombo->setEditText(keyword);
-        form.TrackBar1->setValue(precision);
-        form.OKBtn->click();
-    };
-}
-
-std::function<void(TGrepDataForm&)> TGrepDataForm::AnswerCancel() {
-    return [](TGrepDataForm& form) { form.CancelBtn->click(); };
 }
 
 } // namespace snipcase

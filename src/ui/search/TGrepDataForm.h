@@ -6,7 +6,8 @@
 // texts, newest first) and its slider position last for the whole run; neither is saved.
 //
 // Usage (the memo list window):
-//     if (grep.Execute(this, QStringLiteral("[検索]"), topLeft) && !blank(grep.Keyword()))
+//     if (grep.Execute(dialogs, this, QStringLiteral("[検索]"), topLeft) &&
+//         !blank(grep.Keyword()))
 //         search for grep.Keyword() at grep.Precision();
 // Execute also answers true for an empty keyword text; Keyword() is empty after Cancel, Esc
 // or the close box, and Precision() keeps the value of the last OK.
@@ -15,7 +16,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,8 @@ class QPushButton;
 class QSlider;
 
 namespace snipcase {
+
+class IDialogs;
 
 class TGrepDataForm final : public QDialog {
     Q_OBJECT
@@ -37,12 +39,13 @@ public:
     // window); the dialog is modal to the window given to each Execute, not to parent.
     explicit TGrepDataForm(QWidget* parent = nullptr);
 
-    // One showing: caption as the window title, the keyword box emptied, the frame's top-left
-    // corner at topLeft (QWidget::move), modal to over (or to the application when over is
-    // null) until the user closes it. True when the user pressed OK (or Enter), whatever the
-    // keyword text; false for Cancel, Esc and the close box. For centring, the dialog's outer
-    // size is frameGeometry().size() (the client size until a window manager has framed it).
-    bool Execute(QWidget* over, const QString& caption, QPoint topLeft);
+    // One showing, run by dialogs: caption as the window title, the keyword box emptied, the
+    // frame's top-left corner at topLeft (QWidget::move), modal to over (or to the application
+    // when over is null) until the user closes it. True when the user pressed OK (or Enter),
+    // whatever the keyword text; false for Cancel, Esc and the close box. For centring, the
+    // dialog's outer size is frameGeometry().size() (the client size until a window manager has
+    // framed it).
+    bool Execute(IDialogs& dialogs, QWidget* over, const QString& caption, QPoint topLeft);
 
     // The keyword box's text at the last OK (CP932, untrimmed); empty after any other close.
     const std::string& Keyword() const { return keyword_; }
@@ -50,15 +53,6 @@ public:
     int Precision() const { return precision_; }
     // The keyword history, newest first (CP932), as the drop-down list shows it.
     const std::vector<std::string>& History() const { return history_; }
-
-    // Test seam: while set, Execute runs no modal loop. It shows the dialog (so every showing
-    // rule runs), calls Answer, which plays the user through the controls (types into
-    // KeywordCombo, moves TrackBar1, clicks OKBtn or CancelBtn, or closes the window), and
-    // closes a dialog still left open as its close box would.
-    std::function<void(TGrepDataForm&)> Answer;
-    // Answers that type keyword (UTF-8 in the box), set the slider and press OK; and Cancel.
-    static std::function<void(TGrepDataForm&)> AnswerOk(const QString& keyword, int precision);
-    static std::function<void(TGrepDataForm&)> AnswerCancel();
 
     QLabel* Label1 = nullptr;
     QLabel* Label5 = nullptr;
