@@ -2,15 +2,56 @@
 
 #include "platform/DesktopServices.h"
 #include "platform/WindowService.h"
+#include "platform/portal/PortalHotKeys.h"
 #include "platform/x11/HookHotKey.h"
 #include "platform/x11/TrayIconHost.h"
 #include "platform/x11/X11ClipboardSource.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowService.h"
 
+#include "core/shell/ProgramPaths.h"
+
 #include <QAbstractNativeEventFilter>
+#include <QDBusConnection>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace snipcase {
+
+namespace {
+
+std::optional<std::string> Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// In a Wayland session an X11 grab fires only while an X11 window has the focus: where the
+// desktop portal offers global shortcuts, they take the hot key over once the portal answers.
+void PreferPortalShortcuts(TDesktopServices& services) {
+    if (!WaylandSession(Environment("WAYLAND_DISPLAY"), Environment("XDG_SESSION_TYPE")))
+        return;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    TPortalHotKeys::Probe(bus, &services, [&services, bus](bool offered) {
+        if (!offered)
+            return;
+        const std::string home = Environment("HOME").value_or("/");
+        const std::string stateDir =
+            XdgBaseDir(Environment("XDG_STATE_HOME"), home, ".local/state");
+        services.Replace(std::make_unique<TPortalHotKeys>(bus, std::filesystem::path(stateDir) /
+                                                                   "snipcase" / "portal-shortcut"));
+    });
+}
+
+} // namespace
+
+bool WaylandSession(const std::optional<std::string>& waylandDisplay,
+                    const std::optional<std::string>& sessionType) {
+    return (waylandDisplay && !waylandDisplay->empty()) || sessionType == "wayland";
+}
 
 std::unique_ptr<TDesktopServices> MakeDesktopServices() {
     auto services = std::make_unique<TDesktopServices>();
@@ -23,6 +64,7 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices() {
     }
     InstallWindowService(std::make_unique<x11::TX11WindowService>());
     services->Replace(std::make_unique<THookHotKey>());
+    PreferPortalShortcuts(*services);
     // Qt updates its view of an XEmbed tray host when it handles the host's announcement.
     services->Replace(std::make_unique<TTrayIcon>(true, [](std::function<void()> onHost) {
         return std::unique_ptr<QAbstractNativeEventFilter>(

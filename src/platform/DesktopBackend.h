@@ -5,10 +5,17 @@
 // documents. Nothing outside platform/x11 but this file's implementation includes an X11 header.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace snipcase {
 
 class TDesktopServices;
+
+// A Wayland session, told by WAYLAND_DISPLAY and XDG_SESSION_TYPE (the values, or nullopt when
+// unset).
+bool WaylandSession(const std::optional<std::string>& waylandDisplay,
+                    const std::optional<std::string>& sessionType);
 
 // The desktop services of the backend chosen for the running application, with the process's
 // window service installed to match. Needs the QGuiApplication.

@@ -336,6 +336,57 @@ def test_register(desk, program):
         inst.remove()
 
 
+def portal_lines(portal, until):
+    """The fake portal's lines up to and including the first one that starts with until."""
+    lines = []
+    while not lines or not lines[-1].startswith(until):
+        lines.append(harness.read_line(portal, "the fake portal's " + until))
+    return lines
+
+
+def test_portal_hotkey(desk, program):
+    """In a Wayland session the hot key goes to the desktop portal's global shortcuts when they
+    are offered (here a fake portal that follows the interface's specification): the shortcut is
+    bound once with the settings' combination, a press opens the registration window with the
+    focus, and the next start does not bind again."""
+    desk.start_session_bus()
+    portal = desk.spawn([harness.PYTHON, os.path.join(harness.HERE, "fake_portal.py")],
+                        name="fake_portal")
+    expect(harness.read_line(portal, "the fake portal") == "ready", "the fake portal did not start")
+    desk.env.update(XDG_SESSION_TYPE="wayland",
+                    XDG_STATE_HOME=os.path.join(desk.runtime_dir, "state"))
+    inst = installation(program, ["memo"], "[Options]\r\nHotKeyEnabled=1\r\n")
+    try:
+        for run in ("first", "second"):
+            proc = inst.start(desk)
+            lines = portal_lines(portal, "create")
+            expect(lines[-1] == "create 1", "%s start: %r" % (run, lines))
+            desk.open_titled_window("Portal Source")
+            desk.set_clipboard("by the portal's key, " + run)
+            portal.stdin.write("press register\n")
+            lines += portal_lines(portal, "done press")
+            wait_registration_active(desk, "the registration window on the %s start" % run)
+            desk.type_text(run)
+            desk.press_key("Return")
+            desk.wait_for(lambda: len(inst.records("memo.Log")) == (1 if run == "first" else 2),
+                          "the %s record" % run)
+            harness.stop_process(proc)
+            # Whatever the program asked before it ended has reached the portal by the time
+            # it answers one more command.
+            portal.stdin.write("press register\n")
+            lines += portal_lines(portal, "done press")
+            binds = [line for line in lines if line.startswith("bind")]
+            want = ["bind register CTRL+ALT+c"] if run == "first" else []
+            expect(binds == want, "the %s start bound %r" % (run, binds))
+        records = inst.records("memo.Log")
+        expect_record(records[0], b"first", b"Portal Source", b"",
+                      b"by the portal's key, first\r\n\r\n")
+        expect_record(records[1], b"second", b"Portal Source", b"",
+                      b"by the portal's key, second\r\n\r\n")
+    finally:
+        inst.remove()
+
+
 def open_resident_menu_item(desk, inst, accelerator):
     """Opens the resident menu with the right button and picks the item by its access key."""
     desk.open_tray_menu(inst.name)
@@ -433,6 +484,7 @@ TESTS = {
     "tray_click": test_tray_click,
     "second_start": test_second_start,
     "register": test_register,
+    "portal_hotkey": test_portal_hotkey,
     "continuous": test_continuous,
     "exit_lastname": test_exit_lastname,
     "registration_window": test_registration_window,

@@ -1,16 +1,21 @@
 // The desktop services seam: a service replaced while the program runs keeps what the program
 // set on it, and the program's connections keep working through the stable objects.
 
+#include "platform/DesktopBackend.h"
 #include "platform/DesktopServices.h"
 #include "platform/fake/FakeClipboardSource.h"
 #include "platform/fake/FakeHotKeySource.h"
 #include "platform/fake/FakeTrayIcon.h"
+#include "platform/portal/PortalHotKeys.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace snipcase {
@@ -92,6 +97,29 @@ TEST(DesktopSeamTest, AReplacedClipboardIsReadFromAndAnnouncedAsAChange) {
     EXPECT_EQ(desktop.Clipboard().ForegroundTitle(), "Editor");
     desktop.Clipboard().SetText("back");
     EXPECT_EQ(fake.ClipboardText, "back");
+}
+
+TEST(DesktopBackendTest, AWaylandSessionIsToldByEitherVariable) {
+    using Value = std::optional<std::string>;
+    const std::tuple<Value, Value, bool> cases[] = {
+        {std::nullopt, std::nullopt, false},
+        {"wayland-0", std::nullopt, true},
+        {"", std::nullopt, false},
+        {std::nullopt, "wayland", true},
+        {std::nullopt, "x11", false},
+        {"", "tty", false},
+        {"/run/user/1000/wayland-1", "x11", true},
+    };
+    for (const auto& [display, type, want] : cases)
+        EXPECT_EQ(WaylandSession(display, type), want)
+            << display.value_or("(unset)") << " " << type.value_or("(unset)");
+}
+
+TEST(PortalHotKeysTest, TheSettingsCombinationBecomesThePreferredTrigger) {
+    EXPECT_EQ(PortalTrigger('C' | 0x4000 | 0x8000), QStringLiteral("CTRL+ALT+c"));
+    EXPECT_EQ(PortalTrigger('7' | 0x2000), QStringLiteral("SHIFT+7"));
+    EXPECT_EQ(PortalTrigger('Q' | 0x4000 | 0x2000 | 0x8000), QStringLiteral("CTRL+SHIFT+ALT+q"));
+    EXPECT_EQ(PortalTrigger(0x70 | 0x4000), QString()) << "F1 is no key the settings name";
 }
 
 } // namespace
