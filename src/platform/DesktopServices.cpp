@@ -81,6 +81,7 @@ public:
     }
 
     bool IsRegistered(int id) const override { return current_->IsRegistered(id); }
+    std::optional<QString> DesktopTrigger() const override { return current_->DesktopTrigger(); }
 
 private:
     std::unique_ptr<IHotKeySource> current_;

@@ -18,8 +18,10 @@
 #include "platform/Activation.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace snipcase {
 
@@ -37,6 +39,9 @@ public:
     virtual bool RemoveHotKey(int id) = 0;
     // True while id is registered.
     virtual bool IsRegistered(int id) const = 0;
+    // Where the desktop decides the key (a portal's global shortcut): the trigger it reported
+    // for id 1, empty until it has. nullopt where the program's own combination is the key.
+    virtual std::optional<QString> DesktopTrigger() const { return std::nullopt; }
 
     // RemoveHotKey(id), then AddHotKey(id, combination), both always; true only when both
     // succeeded.

@@ -72,6 +72,8 @@ public:
     void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) override {
         hotKeyCalls.push_back({change, combination});
     }
+    std::optional<QString> DesktopHotKeyTrigger() const override { return desktopTrigger; }
+    std::optional<QString> desktopTrigger;
 
     // Start-up: the catalogue and the box filled from the directory, one name selected.
     void Start(std::initializer_list<const char*> files, const char* selected) {
@@ -454,6 +456,25 @@ TEST_F(MaintenanceCommandsTest, OptionsBringTheHotKeyInLine) {
         EXPECT_EQ(trayEnabledWhileOpen, std::vector<bool>{false}) << c.what;
         EXPECT_EQ(host->trayCalls, (std::vector<bool>{false, true})) << c.what;
         EXPECT_EQ(host->hotKeyCalls, c.calls) << c.what;
+    }
+}
+
+TEST_F(MaintenanceCommandsTest, OptionsSayWhenTheDesktopDecidesTheKey) {
+    const std::pair<std::optional<QString>, QString> cases[] = {
+        {std::nullopt, QString()},
+        {QString(), QStringLiteral("キーはデスクトップが割り当てます")},
+        {QStringLiteral("Meta+F9"), QStringLiteral("デスクトップの割り当て: Meta+F9")},
+        {std::nullopt, QString()}, // the desktop's portal went away again
+    };
+    for (const auto& [trigger, shown] : cases) {
+        host->desktopTrigger = trigger;
+        QString seen;
+        host->dialogs.AnswerDialog<TSetOptionsForm>([&seen](TSetOptionsForm& form) {
+            seen = form.DesktopKeyLabel->isVisible() ? form.DesktopKeyLabel->text() : QString();
+            form.CancelBtn->click();
+        });
+        commands->OptMenuBtnClick();
+        EXPECT_EQ(seen, shown) << trigger.value_or(QStringLiteral("(none)")).toStdString();
     }
 }
 

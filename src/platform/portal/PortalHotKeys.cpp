@@ -201,7 +201,6 @@ void TPortalHotKeys::Bind() {
                 if (shortcut.Id == QLatin1String(PortalShortcutId)) {
                     trigger_ =
                         shortcut.Properties.value(QStringLiteral("trigger_description")).toString();
-                    emit TriggerChanged();
                 }
             }
         });

@@ -47,15 +47,11 @@ public:
     bool IsRegistered(int id) const override;
 
     // The trigger the desktop reported for the shortcut ("Ctrl+Alt+C"); empty until it has.
-    QString TriggerDescription() const { return trigger_; }
+    std::optional<QString> DesktopTrigger() const override { return trigger_; }
 
     // Asks bus whether the portal offers GlobalShortcuts; answer runs once, in the event loop.
     static void Probe(const QDBusConnection& bus, QObject* context,
                       std::function<void(bool offered)> answer);
-
-signals:
-    // The desktop assigned or reported the trigger (TriggerDescription()).
-    void TriggerChanged();
 
 private slots:
     void OnActivated(const QDBusObjectPath& session, const QString& shortcutId,

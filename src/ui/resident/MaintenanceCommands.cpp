@@ -42,6 +42,7 @@ void TMaintenanceCommands::OptMenuBtnClick() {
     const HotKeyState before = CurrentHotKeyState(host_.Settings());
     {
         TTrayBusy busy(host_);
+        OptionsForm().ShowDesktopTrigger(host_.DesktopHotKeyTrigger());
         // A command of the tray menu: the whole program waits for the dialog.
         (void)host_.Dialogs().Exec(OptionsForm(), nullptr);
     }

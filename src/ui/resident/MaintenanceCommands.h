@@ -34,6 +34,9 @@ public:
     virtual void ShowCatalogue(std::optional<std::size_t> row) = 0;
     // Registers, unregisters or re-registers hot key id 1 (HookHotKey1) as change says.
     virtual void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) = 0;
+    // Where the desktop decides the hot key: the trigger it reported (empty: not yet); nullopt
+    // where the settings' combination is the key.
+    virtual std::optional<QString> DesktopHotKeyTrigger() const = 0;
 };
 
 // The hot key settings as they stand now.

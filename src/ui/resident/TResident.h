@@ -105,6 +105,7 @@ public:
     std::filesystem::path SelectedCategoryFile() const override;
     void ShowCatalogue(std::optional<std::size_t> row) override;
     void ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) override;
+    std::optional<QString> DesktopHotKeyTrigger() const override;
 
     // IRegistrationHost.
     const std::filesystem::path& LogDir() const override { return logDir_; }

@@ -20,6 +20,10 @@ void TResident::ShowCatalogue(std::optional<std::size_t> row) {
 }
 
 // The results of the hot key calls are not examined: a refused key stays silent.
+std::optional<QString> TResident::DesktopHotKeyTrigger() const {
+    return HookHotKey1->DesktopTrigger();
+}
+
 void TResident::ApplyHotKeyChange(HotKeyChange change, HotKeyCombination combination) {
     switch (change) {
     case HotKeyChange::Add:

@@ -127,8 +127,27 @@ void TSetOptionsForm::CreateHotKeyGroup(QWidget* page) {
     // A key typed in lower case is stored as typed, not completed to the listed capital.
     HotKeyCombo->completer()->setCaseSensitivity(Qt::CaseSensitive);
 
+    DesktopKeyLabel = new QLabel(g);
+    DesktopKeyLabel->setObjectName(QStringLiteral("DesktopKeyLabel"));
+    DesktopKeyLabel->setGeometry(150, 20, 235, 17);
+    DesktopKeyLabel->setToolTip(
+        QStringLiteral("この組み合わせは希望として伝えます。デスクトップのショートカット設定で"
+                       "別のキーが割り当てられることがあります"));
+    DesktopKeyLabel->hide();
+
     connect(HotKeyEnabledCheck, &QCheckBox::toggled, this,
             &TSetOptionsForm::HotKeyEnabledCheckClick);
+}
+
+void TSetOptionsForm::ShowDesktopTrigger(const std::optional<QString>& trigger) {
+    if (!trigger) {
+        DesktopKeyLabel->hide();
+        return;
+    }
+    DesktopKeyLabel->setText(trigger->isEmpty()
+                                 ? QStringLiteral("キーはデスクトップが割り当てます")
+                                 : QStringLiteral("デスクトップの割り当て: ") + *trigger);
+    DesktopKeyLabel->show();
 }
 
 void TSetOptionsForm::CreateClickGroup(QWidget* page) {

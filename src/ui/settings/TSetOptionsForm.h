@@ -5,6 +5,9 @@
 // It edits six settings and nothing else; registering the changed hot key is its caller's work.
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -33,6 +36,9 @@ public:
     // through their write-through setters and closes. A refused settings write throws
     // SettingsWriteError; OKBtn's click reports it at the slot, and the dialog stays open.
     void OKBtnClick();
+    // Where the desktop decides the hot key (nullopt: it does not), a line in the hot key
+    // group says so, with the trigger it reported.
+    void ShowDesktopTrigger(const std::optional<QString>& trigger);
 
     QTabWidget* PageControl = nullptr;
     QWidget* StartPage = nullptr;
@@ -47,6 +53,7 @@ public:
     QCheckBox* HotKeyAltCheck = nullptr;
     QLabel* Label4 = nullptr;
     QComboBox* HotKeyCombo = nullptr;
+    QLabel* DesktopKeyLabel = nullptr; // shown only where the desktop decides the key
     QGroupBox* ShowRadioGroup = nullptr;
     QRadioButton* MouseSingleRadio = nullptr;
     QRadioButton* MouseDoubleRadio = nullptr;
