@@ -5,7 +5,12 @@
 //                                       "hotkey <id>" for every press; holds the grab until
 //                                       stdin is closed
 //   platform_probe source               prints "change <hasText> <title>\t<url>\t<stopped>"
-//                                       (UTF-8) for every clipboard change
+//                                       (UTF-8) for every clipboard change, from the services
+//                                       the backend chooser gives (on XWayland, the Wayland
+//                                       clipboard where the compositor offers it)
+//   platform_probe window TITLE         shows a window titled TITLE (run with
+//                                       QT_QPA_PLATFORM=wayland, a native Wayland window) and
+//                                       prints "shown"
 //   platform_probe tray                 shows the icon and prints "shown" (a tray host is
 //                                       there) or "nohost", then "host" when one appears, and
 //                                       "left"/"double"/"right" for clicks
@@ -22,9 +27,9 @@
 #include "platform/DesktopServices.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
-#include "platform/x11/X11ClipboardSource.h"
 
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +67,8 @@ int RunHotKey(snipcase::TApplication& app, const char* combinationText) {
 }
 
 int RunSource(snipcase::TApplication& app) {
-    snipcase::TX11ClipboardSource source;
+    const auto desktop = snipcase::MakeDesktopServices();
+    snipcase::IClipboardSource& source = desktop->Clipboard();
     QObject::connect(&source, &snipcase::IClipboardSource::Changed, [&source] {
         const bool hasText = source.HasText();
         const snipcase::TSourceCapture capture =
@@ -73,6 +79,16 @@ int RunSource(snipcase::TApplication& app) {
             snipcase::Cp932ToUtf8(source.Text()));
     });
     Say("ready");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+int RunWindow(snipcase::TApplication& app, const char* title) {
+    QWidget window;
+    window.setWindowTitle(QString::fromUtf8(title));
+    window.resize(320, 200);
+    window.show();
+    Say("shown");
     QuitWhenStdinCloses(&app);
     return app.exec();
 }
@@ -127,6 +143,9 @@ int main(int argc, char** argv) {
         return RunSource(app);
     if (mode == "tray")
         return RunTray(app);
-    std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME\n");
+    if (mode == "window" && argc > 2)
+        return RunWindow(app, argv[2]);
+    std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME | "
+                         "window TITLE\n");
     return 2;
 }
