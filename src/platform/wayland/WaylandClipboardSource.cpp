@@ -125,6 +125,15 @@ TWaylandClipboardSource::TWaylandClipboardSource(
     : IClipboardSource(parent), connection_(std::move(connection)), xwayland_(std::move(xwayland)) {
     connect(connection_.get(), &wayland::TWaylandConnection::Lost, this,
             &TWaylandClipboardSource::ConnectionLost);
+    // The toplevels first: the compositor answers each binding with what it knows, so the
+    // titles are known when the current selection arrives.
+    if (choice.Title == wayland::TTitleFrom::ForeignToplevel) {
+        toplevels_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(connection_->Bind(
+            zwlr_foreign_toplevel_manager_v1_interface, wayland::ToplevelVersion));
+        if (toplevels_ != nullptr)
+            zwlr_foreign_toplevel_manager_v1_add_listener(toplevels_, &TWaylandListeners::Toplevels,
+                                                          this);
+    }
     if (choice.Text == wayland::TTextFrom::DataControl) {
         seat_ = static_cast<wl_seat*>(connection_->Bind(wl_seat_interface, wayland::SeatVersion));
         manager_ = static_cast<zwlr_data_control_manager_v1*>(
@@ -133,13 +142,6 @@ TWaylandClipboardSource::TWaylandClipboardSource(
     if (seat_ != nullptr && manager_ != nullptr) {
         device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
         zwlr_data_control_device_v1_add_listener(device_, &TWaylandListeners::Device, this);
-    }
-    if (choice.Title == wayland::TTitleFrom::ForeignToplevel) {
-        toplevels_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(connection_->Bind(
-            zwlr_foreign_toplevel_manager_v1_interface, wayland::ToplevelVersion));
-        if (toplevels_ != nullptr)
-            zwlr_foreign_toplevel_manager_v1_add_listener(toplevels_, &TWaylandListeners::Toplevels,
-                                                          this);
     }
     connection_->Flush();
 }
