@@ -8,6 +8,9 @@
 //                                       (UTF-8) for every clipboard change, from the services
 //                                       the backend chooser gives (on XWayland, the Wayland
 //                                       clipboard where the compositor offers it)
+//   platform_probe set TEXT             puts TEXT (UTF-8) on the clipboard through the chooser's
+//                                       services, prints "set" and serves it until stdin is
+//                                       closed
 //   platform_probe window TITLE         shows a window titled TITLE (run with
 //                                       QT_QPA_PLATFORM=wayland, a native Wayland window) and
 //                                       prints "shown"
@@ -83,6 +86,14 @@ int RunSource(snipcase::TApplication& app) {
     return app.exec();
 }
 
+int RunSet(snipcase::TApplication& app, const char* text) {
+    const auto desktop = snipcase::MakeDesktopServices();
+    desktop->Clipboard().SetText(snipcase::Utf8ToCp932(text));
+    Say("set");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
 int RunWindow(snipcase::TApplication& app, const char* title) {
     QWidget window;
     window.setWindowTitle(QString::fromUtf8(title));
@@ -143,9 +154,11 @@ int main(int argc, char** argv) {
         return RunSource(app);
     if (mode == "tray")
         return RunTray(app);
+    if (mode == "set" && argc > 2)
+        return RunSet(app, argv[2]);
     if (mode == "window" && argc > 2)
         return RunWindow(app, argv[2]);
     std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME | "
-                         "window TITLE\n");
+                         "set TEXT | window TITLE\n");
     return 2;
 }

@@ -177,6 +177,14 @@ def test_native_copy(probe):
         sway.copy("second window")
         _, title, _, _, _ = change_with_text(proc, "second window")
         expect(title == "二つ目", "title after the focus moved: %r" % title)
+        # The program's own copy reaches native clients (no X11 window has the focus here).
+        setter = sway.spawn([probe, "set", "プログラムから"], "setter", DISPLAY=sway.x_display)
+        expect(harness.read_line(setter, "the setter") == "set", "setter did not start")
+        pasted = subprocess.run(as_nobody(["wl-paste", "--no-newline"]), env=sway.env(),
+                                capture_output=True, timeout=30)
+        expect(pasted.stdout.decode("utf-8") == "プログラムから",
+               "wl-paste gave %r (%s)" % (pasted.stdout, pasted.stderr))
+        change_with_text(proc, "プログラムから")
     finally:
         sway.stop()
 

@@ -4,6 +4,7 @@
 
 #include "core/text/Cp932.h"
 #include "platform/wayland/PipeReader.h"
+#include "platform/wayland/PipeWriter.h"
 #include "platform/wayland/ToplevelTitles.h"
 #include "platform/wayland/WaylandChoice.h"
 #include "platform/wayland/WaylandMime.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -315,6 +317,53 @@ TEST_F(PipeReaderTest, AnEmptyWriteIsAnEmptyText) {
     ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->first);
     EXPECT_EQ(result->second, "");
+}
+
+using PipeWriterTest = TPipeFixture;
+
+TEST_F(PipeWriterTest, WritesATextLargerThanThePipeWhileTheReaderTakesIt) {
+    auto text = std::make_shared<const std::string>(5 << 20, 'x');
+    bool done = false;
+    TPipeWriter writer(fds[1], text, [&] { done = true; });
+    fds[1] = -1; // the writer's now
+    std::optional<std::pair<bool, std::string>> result;
+    TPipeReader reader(fds[0],
+                       [&](bool ok, std::string bytes) { result.emplace(ok, std::move(bytes)); });
+    ASSERT_TRUE(RunUntil([&] { return done && result.has_value(); }));
+    EXPECT_TRUE(result->first);
+    EXPECT_TRUE(result->second == *text);
+}
+
+TEST_F(PipeWriterTest, AReaderThatGoesAwayEndsTheWriteAndNotTheProgram) {
+    auto text = std::make_shared<const std::string>(1 << 20, 'y');
+    ::close(fds[0]);
+    bool done = false;
+    TPipeWriter writer(fds[1], text, [&] { done = true; });
+    fds[1] = -1;
+    // Without care, the write raises SIGPIPE and this process ends here.
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "SIGPIPE left pending";
+}
+
+TEST_F(PipeWriterTest, AReaderThatTakesNothingIsGivenUp) {
+    auto text = std::make_shared<const std::string>(1 << 20, 'z');
+    bool done = false;
+    TPipeWriter writer(
+        fds[1], text, [&] { done = true; }, std::chrono::milliseconds(200));
+    fds[1] = -1;
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    // The write end is closed: the reader sees the end after what fitted into the pipe.
+    std::string got(2 << 20, '\0');
+    std::size_t total = 0;
+    ssize_t n;
+    while ((n = ::read(fds[0], got.data() + total, got.size() - total)) > 0)
+        total += static_cast<std::size_t>(n);
+    EXPECT_EQ(n, 0);
+    EXPECT_GT(total, 0u);
+    EXPECT_LT(total, text->size());
+    ::close(fds[0]);
 }
 
 } // namespace

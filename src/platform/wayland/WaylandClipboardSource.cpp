@@ -3,6 +3,7 @@
 #include "core/capture/SourceCapture.h"
 #include "core/text/Cp932.h"
 #include "platform/wayland/PipeReader.h"
+#include "platform/wayland/PipeWriter.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandMime.h"
 
@@ -80,6 +81,26 @@ struct TWaylandListeners final {
     static constexpr zwlr_data_control_device_v1_listener Device = {DataOffer, Selection, Finished,
                                                                     PrimarySelection};
 
+    static void Send(void* data, zwlr_data_control_source_v1* proxy, const char* /*mime*/,
+                     std::int32_t fd) {
+        // Every type offered is the same UTF-8 text.
+        TSource& source = Source(data);
+        if (proxy != source.ownSource_ || source.ownText_ == nullptr) {
+            ::close(fd);
+            return;
+        }
+        new wayland::TPipeWriter(fd, source.ownText_, {}, wayland::TPipeWriter::StallTimeout,
+                                 &source);
+    }
+    static void Cancelled(void* data, zwlr_data_control_source_v1* proxy) {
+        // Another client took the selection.
+        TSource& source = Source(data);
+        if (proxy == source.ownSource_)
+            source.ownSource_ = nullptr;
+        zwlr_data_control_source_v1_destroy(proxy);
+    }
+    static constexpr zwlr_data_control_source_v1_listener OwnSource = {Send, Cancelled};
+
     static wayland::TToplevelTitles::TId Id(zwlr_foreign_toplevel_handle_v1* handle) {
         return reinterpret_cast<wayland::TToplevelTitles::TId>(handle);
     }
@@ -148,6 +169,8 @@ TWaylandClipboardSource::TWaylandClipboardSource(
 
 TWaylandClipboardSource::~TWaylandClipboardSource() {
     pending_.reset();
+    if (ownSource_ != nullptr)
+        zwlr_data_control_source_v1_destroy(ownSource_);
     for (const std::unique_ptr<TOffer>& offer : offers_)
         zwlr_data_control_offer_v1_destroy(offer->Proxy);
     for (zwlr_foreign_toplevel_handle_v1* handle : handles_)
@@ -172,8 +195,23 @@ std::string TWaylandClipboardSource::Text() const {
 }
 
 void TWaylandClipboardSource::SetText(const std::string& cp932) {
-    xwayland_->SetText(cp932);
     contents_ = TContents{true, cp932, {}};
+    if (manager_ == nullptr || device_ == nullptr || connection_->IsLost()) {
+        xwayland_->SetText(cp932);
+        return;
+    }
+    ownText_ = std::make_shared<const std::string>(Cp932ToUtf8(cp932));
+    zwlr_data_control_source_v1* previous = ownSource_;
+    ownSource_ = zwlr_data_control_manager_v1_create_data_source(manager_);
+    zwlr_data_control_source_v1_add_listener(ownSource_, &TWaylandListeners::OwnSource, this);
+    for (const std::string_view mime :
+         {wayland::Utf8TextMime, wayland::PlainTextMime, wayland::Utf8StringMime,
+          std::string_view("TEXT"), std::string_view("STRING")})
+        zwlr_data_control_source_v1_offer(ownSource_, std::string(mime).c_str());
+    zwlr_data_control_device_v1_set_selection(device_, ownSource_);
+    if (previous != nullptr)
+        zwlr_data_control_source_v1_destroy(previous);
+    connection_->Flush();
 }
 
 std::string TWaylandClipboardSource::ForegroundTitle() const {

@@ -11,6 +11,7 @@
 struct zwlr_data_control_manager_v1;
 struct zwlr_data_control_device_v1;
 struct zwlr_data_control_offer_v1;
+struct zwlr_data_control_source_v1;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwlr_foreign_toplevel_handle_v1;
 struct wl_seat;
@@ -32,8 +33,9 @@ class TWaylandConnection;
 // ForegroundTitle() gives the title in front when the selection changed, the moment of the
 // copy, while a change is being reported, else the title in front now.
 //
-// SetText goes through Qt's clipboard (XWayland), which the compositor hands on to Wayland
-// clients; the text set is what Text() gives until the next change arrives.
+// SetText offers the text over data-control as well (wlroots hands an XWayland selection on to
+// Wayland clients only while an X11 window has the focus), written to each reader through a
+// pipe in the background; the text set is what Text() gives until the next change arrives.
 //
 // What this compositor lacks is served by the XWayland source handed in (the title when there
 // is no foreign-toplevel management). ConnectionLost() is raised when the compositor drops the
@@ -85,6 +87,9 @@ private:
     std::vector<zwlr_foreign_toplevel_handle_v1*> handles_;
     wayland::TToplevelTitles titles_;
     std::vector<std::unique_ptr<TOffer>> offers_; // announced, not yet taken or dropped
+    // The selection this program set, and its text as UTF-8 for the readers.
+    zwlr_data_control_source_v1* ownSource_ = nullptr;
+    std::shared_ptr<const std::string> ownText_;
 
     TContents contents_;
     // The change being read: its readers, what they brought, the title in front when it
