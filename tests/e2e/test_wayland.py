@@ -11,6 +11,7 @@ service as the backend chooser gives it: its windows on XWayland, the clipboard 
 over the side connection.
 """
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -89,9 +90,9 @@ class Sway:
         expect(display.startswith(":"), "sway runs no XWayland (DISPLAY %r)" % display)
         return display
 
-    def spawn(self, argv, name, **extra_env):
+    def spawn(self, argv, name, stderr=None, **extra_env):
         proc = subprocess.Popen(as_nobody(argv), env=self.env(**extra_env),
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=None,
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr,
                                 text=True, bufsize=1)
         self.procs.append((name, proc))
         return proc
@@ -137,6 +138,21 @@ class Sway:
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
+def focused_title(sway):
+    """The name of the window sway has focused, from its tree."""
+    ipc = glob.glob(os.path.join(sway.runtime_dir, "sway-ipc.*"))[0]
+    tree = json.loads(subprocess.run(as_nobody(["swaymsg", "-t", "get_tree"]),
+                                     env=sway.env(SWAYSOCK=ipc), capture_output=True, text=True,
+                                     timeout=30).stdout)
+    nodes = [tree]
+    while nodes:
+        node = nodes.pop()
+        if node.get("focused") and node.get("type") in ("con", "floating_con"):
+            return node.get("name")
+        nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+    return None
+
+
 def next_change(proc, what="a clipboard change"):
     line = harness.read_line(proc, what)
     expect(line.startswith("change "), "unexpected probe output %r" % line)
@@ -177,6 +193,18 @@ def test_native_copy(probe):
         sway.copy("second window")
         _, title, _, _, _ = change_with_text(proc, "second window")
         expect(title == "二つ目", "title after the focus moved: %r" % title)
+        # A copy in an X11 window (on XWayland) gets that window's title, also from foreign-toplevel
+        # management.
+        x11_window = sway.spawn([harness.PYTHON, os.path.join(harness.HERE, "titled_window.py"),
+                                 "X11の窓"], "X11 window", DISPLAY=sway.x_display)
+        expect(harness.read_line(x11_window, "the X11 window").isdigit(), "no X11 window")
+        harness.wait_until(lambda: focused_title(sway) == "X11の窓", "the X11 window to get the focus")
+        xclip = sway.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i"], "xclip",
+                           stderr=subprocess.DEVNULL, DISPLAY=sway.x_display)
+        xclip.stdin.write("X11からのコピー")
+        xclip.stdin.close()
+        _, title, _, _, _ = change_with_text(proc, "X11からのコピー")
+        expect(title == "X11の窓", "title of an X11 copy: %r" % title)
         # The program's own copy reaches native clients (no X11 window has the focus here).
         setter = sway.spawn([probe, "set", "プログラムから"], "setter", DISPLAY=sway.x_display)
         expect(harness.read_line(setter, "the setter") == "set", "setter did not start")
@@ -272,7 +300,7 @@ def main():
     if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
         print(__doc__)
         return 2
-    for tool in ("sway", "Xwayland", "wl-copy", "swaymsg", "setpriv"):
+    for tool in ("sway", "Xwayland", "wl-copy", "wl-paste", "swaymsg", "setpriv", "xclip"):
         if shutil.which(tool) is None:
             return harness.lacking(tool)
     if not os.path.exists(QT_WAYLAND_PLUGIN):
