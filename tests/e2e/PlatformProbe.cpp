@@ -11,6 +11,10 @@
 //   platform_probe set TEXT             puts TEXT (UTF-8) on the clipboard through the chooser's
 //                                       services, prints "set" and serves it until stdin is
 //                                       closed
+//   platform_probe silent               takes the Wayland clipboard over data-control, offering
+//                                       text it never writes: prints "set", then "asked" for
+//                                       every reader, whose pipe it holds open until stdin is
+//                                       closed
 //   platform_probe window TITLE         shows a window titled TITLE (run with
 //                                       QT_QPA_PLATFORM=wayland, a native Wayland window) and
 //                                       prints "shown"
@@ -30,6 +34,9 @@
 #include "platform/DesktopServices.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
+#include "platform/wayland/WaylandConnection.h"
+
+#include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
@@ -38,6 +45,8 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
+#include <wayland-client.h>
 
 namespace {
 
@@ -89,6 +98,40 @@ int RunSource(snipcase::TApplication& app) {
 int RunSet(snipcase::TApplication& app, const char* text) {
     const auto desktop = snipcase::MakeDesktopServices();
     desktop->Clipboard().SetText(snipcase::Utf8ToCp932(text));
+    Say("set");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+// A clipboard owner that never answers: the reader must give it up and go on.
+int RunSilent(snipcase::TApplication& app) {
+    using namespace snipcase::wayland;
+    const auto connection = TWaylandConnection::Open(std::chrono::seconds(5));
+    if (connection == nullptr) {
+        Say("nodisplay");
+        return 2;
+    }
+    auto* seat = static_cast<wl_seat*>(connection->Bind(wl_seat_interface, 1));
+    auto* manager = static_cast<zwlr_data_control_manager_v1*>(
+        connection->Bind(zwlr_data_control_manager_v1_interface, 1));
+    if (seat == nullptr || manager == nullptr) {
+        Say("nodatacontrol");
+        return 2;
+    }
+    zwlr_data_control_device_v1* device =
+        zwlr_data_control_manager_v1_get_data_device(manager, seat);
+    zwlr_data_control_source_v1* source = zwlr_data_control_manager_v1_create_data_source(manager);
+    static std::vector<int> held;
+    static const zwlr_data_control_source_v1_listener listener = {
+        [](void*, zwlr_data_control_source_v1*, const char*, std::int32_t fd) {
+            held.push_back(fd);
+            Say("asked");
+        },
+        [](void*, zwlr_data_control_source_v1*) {}};
+    zwlr_data_control_source_v1_add_listener(source, &listener, nullptr);
+    zwlr_data_control_source_v1_offer(source, "text/plain;charset=utf-8");
+    zwlr_data_control_device_v1_set_selection(device, source);
+    connection->Flush();
     Say("set");
     QuitWhenStdinCloses(&app);
     return app.exec();
@@ -158,7 +201,9 @@ int main(int argc, char** argv) {
         return RunSet(app, argv[2]);
     if (mode == "window" && argc > 2)
         return RunWindow(app, argv[2]);
+    if (mode == "silent")
+        return RunSilent(app);
     std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME | "
-                         "set TEXT | window TITLE\n");
+                         "set TEXT | silent | window TITLE\n");
     return 2;
 }

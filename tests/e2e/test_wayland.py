@@ -244,6 +244,28 @@ def test_big_text(probe):
         sway.stop()
 
 
+def test_silent_owner(probe):
+    """An owner that never writes is given up: the change comes without text, and the next
+    copy is seen as usual."""
+    sway = Sway(xwayland=True)
+    try:
+        sway.start()
+        proc = start_source(sway, probe, DISPLAY=sway.x_display)
+        sway.native_window(probe, NATIVE_TITLE)
+        sway.copy("before the silent owner")
+        change_with_text(proc, "before the silent owner")
+        silent = sway.spawn([probe, "silent"], "silent owner")
+        expect(harness.read_line(silent, "the silent owner") == "set", "silent owner failed")
+        expect(harness.read_line(silent, "a reader") == "asked", "nobody asked for the text")
+        has_text, title, _, _, text = next_change(proc, "the silent owner given up")
+        expect(not has_text and text == "", "given-up change: text %r" % text)
+        expect(title == NATIVE_TITLE, "title %r" % title)
+        sway.copy("after the silent owner")
+        change_with_text(proc, "after the silent owner")
+    finally:
+        sway.stop()
+
+
 def test_compositor_restart(probe):
     # The probe's windows on a separate X server, so that it outlives the compositor.
     sway = Sway(xwayland=False)
@@ -293,7 +315,7 @@ def change_with_text_within(proc, text, timeout):
 
 
 TESTS = {"native_copy": test_native_copy, "big_text": test_big_text,
-         "compositor_restart": test_compositor_restart}
+         "silent_owner": test_silent_owner, "compositor_restart": test_compositor_restart}
 
 
 def main():
