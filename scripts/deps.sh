@@ -14,6 +14,11 @@ packages=(
 )
 # snipcase --gnome-shortcut writes through gsettings; its test reads GNOME's media-keys schema.
 packages+=(libglib2.0-bin gnome-settings-daemon-common)
+# The side connection to a Wayland display: the client library and wayland-scanner, which makes
+# the glue of our protocol descriptions at build time. Its end-to-end test runs headless sway
+# (with XWayland for the program's windows), wl-copy for a native copy, and Qt's Wayland
+# platform for a native window: some 25 packages, under a minute.
+packages+=(libwayland-dev libwayland-bin sway xwayland wl-clipboard qt6-wayland)
 # The package test validates the desktop entries.
 packages+=(desktop-file-utils)
 # Syncthing for the end-to-end test of two machines kept in step (test_syncthing.py, which

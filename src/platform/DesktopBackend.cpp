@@ -3,6 +3,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/WindowService.h"
 #include "platform/portal/PortalHotKeys.h"
+#include "platform/wayland/WaylandServices.h"
 #include "platform/x11/HookHotKey.h"
 #include "platform/x11/TrayIconHost.h"
 #include "platform/x11/X11ClipboardSource.h"
@@ -70,6 +71,11 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices() {
         return std::unique_ptr<QAbstractNativeEventFilter>(
             std::make_unique<x11::TTrayManagerFilter>(std::move(onHost)));
     }));
+    // On XWayland, the clipboard and the title of the window in front come from the Wayland
+    // display where its compositor offers them (nothing changes in an X11 session).
+    auto* keeper = new wayland::TWaylandKeeper(
+        *services, [] { return std::make_unique<TX11ClipboardSource>(); }, services.get());
+    (void)keeper->Start();
     return services;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
-// The one place that chooses the desktop backend at start: X11 when Qt runs on xcb with a
-// connection, otherwise none (offscreen, minimal), where the services degrade as each one
-// documents. Nothing outside platform/x11 but this file's implementation includes an X11 header.
+// The one place that chooses the desktop backend at start: X11 when Qt runs on xcb, otherwise
+// none (offscreen, minimal), where the services degrade as each one documents. In a Wayland
+// session the X11 services are replaced where the session offers better ones: the clipboard and
+// the title in front through a side connection to the Wayland display (platform/wayland), the
+// hot key through the desktop portal's global shortcuts (platform/portal). Nothing outside
+// platform/x11 and platform/wayland but this file's implementation includes an X11 or Wayland
+// header.
 
 #include <memory>
 #include <optional>

@@ -5,7 +5,19 @@
 //                                       "hotkey <id>" for every press; holds the grab until
 //                                       stdin is closed
 //   platform_probe source               prints "change <hasText> <title>\t<url>\t<stopped>"
-//                                       (UTF-8) for every clipboard change
+//                                       (UTF-8) for every clipboard change, from the services
+//                                       the backend chooser gives (on XWayland, the Wayland
+//                                       clipboard where the compositor offers it)
+//   platform_probe set TEXT             puts TEXT (UTF-8) on the clipboard through the chooser's
+//                                       services, prints "set" and serves it until stdin is
+//                                       closed
+//   platform_probe silent               takes the Wayland clipboard over data-control, offering
+//                                       text it never writes: prints "set", then "asked" for
+//                                       every reader, whose pipe it holds open until stdin is
+//                                       closed
+//   platform_probe window TITLE         shows a window titled TITLE (run with
+//                                       QT_QPA_PLATFORM=wayland, a native Wayland window) and
+//                                       prints "shown"
 //   platform_probe tray                 shows the icon and prints "shown" (a tray host is
 //                                       there) or "nohost", then "host" when one appears, and
 //                                       "left"/"double"/"right" for clicks
@@ -22,14 +34,19 @@
 #include "platform/DesktopServices.h"
 #include "platform/InstanceGuard.h"
 #include "platform/InstanceGuardServer.h"
-#include "platform/x11/X11ClipboardSource.h"
+#include "platform/wayland/WaylandConnection.h"
+
+#include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
+#include <wayland-client.h>
 
 namespace {
 
@@ -62,7 +79,8 @@ int RunHotKey(snipcase::TApplication& app, const char* combinationText) {
 }
 
 int RunSource(snipcase::TApplication& app) {
-    snipcase::TX11ClipboardSource source;
+    const auto desktop = snipcase::MakeDesktopServices();
+    snipcase::IClipboardSource& source = desktop->Clipboard();
     QObject::connect(&source, &snipcase::IClipboardSource::Changed, [&source] {
         const bool hasText = source.HasText();
         const snipcase::TSourceCapture capture =
@@ -73,6 +91,58 @@ int RunSource(snipcase::TApplication& app) {
             snipcase::Cp932ToUtf8(source.Text()));
     });
     Say("ready");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+int RunSet(snipcase::TApplication& app, const char* text) {
+    const auto desktop = snipcase::MakeDesktopServices();
+    desktop->Clipboard().SetText(snipcase::Utf8ToCp932(text));
+    Say("set");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+// A clipboard owner that never answers: the reader must give it up and go on.
+int RunSilent(snipcase::TApplication& app) {
+    using namespace snipcase::wayland;
+    const auto connection = TWaylandConnection::Open(std::chrono::seconds(5));
+    if (connection == nullptr) {
+        Say("nodisplay");
+        return 2;
+    }
+    auto* seat = static_cast<wl_seat*>(connection->Bind(wl_seat_interface, 1));
+    auto* manager = static_cast<zwlr_data_control_manager_v1*>(
+        connection->Bind(zwlr_data_control_manager_v1_interface, 1));
+    if (seat == nullptr || manager == nullptr) {
+        Say("nodatacontrol");
+        return 2;
+    }
+    zwlr_data_control_device_v1* device =
+        zwlr_data_control_manager_v1_get_data_device(manager, seat);
+    zwlr_data_control_source_v1* source = zwlr_data_control_manager_v1_create_data_source(manager);
+    static std::vector<int> held;
+    static const zwlr_data_control_source_v1_listener listener = {
+        [](void*, zwlr_data_control_source_v1*, const char*, std::int32_t fd) {
+            held.push_back(fd);
+            Say("asked");
+        },
+        [](void*, zwlr_data_control_source_v1*) {}};
+    zwlr_data_control_source_v1_add_listener(source, &listener, nullptr);
+    zwlr_data_control_source_v1_offer(source, "text/plain;charset=utf-8");
+    zwlr_data_control_device_v1_set_selection(device, source);
+    connection->Flush();
+    Say("set");
+    QuitWhenStdinCloses(&app);
+    return app.exec();
+}
+
+int RunWindow(snipcase::TApplication& app, const char* title) {
+    QWidget window;
+    window.setWindowTitle(QString::fromUtf8(title));
+    window.resize(320, 200);
+    window.show();
+    Say("shown");
     QuitWhenStdinCloses(&app);
     return app.exec();
 }
@@ -127,6 +197,13 @@ int main(int argc, char** argv) {
         return RunSource(app);
     if (mode == "tray")
         return RunTray(app);
-    std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME\n");
+    if (mode == "set" && argc > 2)
+        return RunSet(app, argv[2]);
+    if (mode == "window" && argc > 2)
+        return RunWindow(app, argv[2]);
+    if (mode == "silent")
+        return RunSilent(app);
+    std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME | "
+                         "set TEXT | silent | window TITLE\n");
     return 2;
 }

@@ -4,7 +4,9 @@
 - Inside core/ and inside ui/, the folders form no cycle: each folder stands on the folders it
   uses, never the other way round as well.
 - No two rooms of ui/ (a .h and its .cpp are one room) need each other, directly or round a loop.
-- Outside platform/x11/, only the desktop backend chooser includes an X11 header.
+- Outside platform/x11/, only the desktop backend chooser includes an X11 header; outside
+  platform/wayland/, only it includes a Wayland header (libwayland's, our protocol glue's or one
+  of platform/wayland/).
 - The registration window implements no host interface (the resident program does).
 
 Usage: include_picture.py SRC_DIR. Prints every breach and exits 1 when there is one.
@@ -16,6 +18,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 X11_HEADER = re.compile(r'^(xcb/|X11/|platform/x11/)')
+WAYLAND_HEADER = re.compile(r'^(wayland-|platform/wayland/|.*-client-protocol\.h$)')
 BACKEND_CHOOSER = 'platform/DesktopBackend.cpp'
 
 
@@ -69,6 +72,9 @@ def main(src):
             if X11_HEADER.match(target) and not rel.startswith('platform/x11/') \
                     and rel != BACKEND_CHOOSER:
                 breaches.append(f'{rel} includes the X11 header {target}')
+            if WAYLAND_HEADER.match(target) and not rel.startswith('platform/wayland/') \
+                    and rel != BACKEND_CHOOSER:
+                breaches.append(f'{rel} includes the Wayland header {target}')
             if quote != '"' or not os.path.exists(os.path.join(src, target)):
                 continue
             if target.split('/')[0] != layer or layer not in ('core', 'ui'):

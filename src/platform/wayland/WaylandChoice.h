@@ -1,0 +1,66 @@
+#pragma once
+
+// Which clipboard services a Wayland session gets, decided from what its compositor offers
+// (never from the desktop's name), so that the choice can be tested without a compositor.
+//
+// The windows stay on XWayland in every case; only the clipboard's text and the title of the
+// window in front may come over a side connection to the Wayland display:
+// - the text through wlroots data-control (sway, Hyprland, KWin), which sees copies made in
+//   native windows without focus or a surface of ours;
+// - the title through wlroots foreign-toplevel management (sway, Hyprland), which names native
+//   windows too, where XWayland's _NET_ACTIVE_WINDOW knows X11 windows only.
+// What the compositor does not offer stays on XWayland, exactly as in an X11 session.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipcase::wayland {
+
+inline constexpr std::string_view DataControlInterface = "zwlr_data_control_manager_v1";
+inline constexpr std::string_view ToplevelInterface = "zwlr_foreign_toplevel_manager_v1";
+inline constexpr std::string_view SeatInterface = "wl_seat";
+// The versions this program speaks; a compositor offering more is bound at these.
+inline constexpr std::uint32_t DataControlVersion = 2;
+inline constexpr std::uint32_t ToplevelVersion = 3;
+inline constexpr std::uint32_t SeatVersion = 1;
+
+// One global the compositor's registry announced.
+struct TWaylandGlobal final {
+    std::uint32_t Name = 0;
+    std::string Interface;
+    std::uint32_t Version = 0;
+};
+
+// What the session offers: whether it is a Wayland session at all (WAYLAND_DISPLAY set and a
+// display that answered) and the globals announced there.
+struct TWaylandOffer final {
+    bool Connected = false;
+    std::vector<TWaylandGlobal> Globals;
+};
+
+enum class TTextFrom { XWayland, DataControl };
+enum class TTitleFrom { XWayland, ForeignToplevel };
+
+struct TClipboardChoice final {
+    TTextFrom Text = TTextFrom::XWayland;
+    TTitleFrom Title = TTitleFrom::XWayland;
+    bool operator==(const TClipboardChoice&) const = default;
+    // True when any part comes over the side connection.
+    bool UsesWayland() const {
+        return Text != TTextFrom::XWayland || Title != TTitleFrom::XWayland;
+    }
+};
+
+// The clipboard services for a session. Data-control needs a seat as well. A title source
+// alone is worth nothing without the Wayland text: the title is read when the text changes, and
+// XWayland's clipboard notice comes from XWayland, so both stay there then.
+TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer);
+
+// The version to bind a global at: what the compositor offers, at most what we speak. Zero when
+// the global is missing.
+std::uint32_t BindVersion(const TWaylandOffer& offer, std::string_view interface,
+                          std::uint32_t spoken);
+
+} // namespace snipcase::wayland
