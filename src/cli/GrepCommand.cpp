@@ -56,8 +56,10 @@ int GrepCommand(CliContext& ctx, const std::vector<std::string>& args) {
             return Fail(ctx, result.Message, ExitIoError);
         hits = std::move(result.Hits);
     }
+    ListPrinter printer(ctx.out, hits.size());
     for (const std::size_t index : hits)
-        PrintListLine(ctx.out, loaded->scan.Records[index]);
+        printer.Line(loaded->scan.Records[index]);
+    printer.Flush();
     return hits.empty() ? ExitRefused : ExitOk;
 }
 

@@ -29,9 +29,9 @@ int ListCommand(CliContext& ctx, const std::vector<std::string>& args) {
     const auto loaded = ScanCategory(ctx, args[0], failure);
     if (!loaded)
         return failure;
-    for (const std::size_t index : loaded->scan.Level0) {
-        PrintListLine(ctx.out, loaded->scan.Records[index]);
-    }
+    ListPrinter printer(ctx.out, loaded->scan.Level0.size());
+    for (const std::size_t index : loaded->scan.Level0)
+        printer.Line(loaded->scan.Records[index]);
     return ExitOk;
 }
 
