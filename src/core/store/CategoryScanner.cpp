@@ -239,6 +239,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
         return result;
     }
     builder.CloseOpenRecord(*end);
+    result.Records.ShrinkToFit();
     NumberAndSort(result);
     return result;
 }
@@ -253,6 +254,7 @@ std::optional<TReportList> ScanOpenFile(const LockedFile& file) {
     if (reader.Failed())
         return std::nullopt;
     builder.CloseOpenRecord(reader.Position());
+    records.ShrinkToFit();
     return records;
 }
 
