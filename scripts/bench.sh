@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-command benchmarks: each Snipcase command is timed (warm cache) against a reference
-# command on the same file in the same run, and reported as a ratio.
+# command on the same file in the same run, and reported as a ratio. The references are GNU
+# grep, cp, iconv and, when it is installed, ripgrep (rg; its rows are skipped without it).
 #   scripts/bench.sh [SIZE_MB]          (default 200)
 #   scripts/bench.sh --report [N_MEMOS] the memo list window instead (scripts/bench-report.sh)
 #   scripts/bench.sh --clipboard        huge clipboard texts in the resident program
@@ -114,6 +115,11 @@ echo "Compaction input: $(stat -c %s "$master") bytes, $("$cli" --dir "$L" count
 pair "compact vs cp" 1.5 "$cli --dir $L compact dirty" "cp $dirty $work/copy" "$fresh"
 pair "compact vs cp + fsync" 1.2 "$cli --dir $L compact dirty" \
     "bash -c 'cp $dirty $work/copy && sync $work/copy'" "$fresh"
+# The same with the copy renamed over the file, as the compaction replaces it: the kernel then
+# frees the replaced file's blocks and cached pages (about 0.1 s for 200 MB), which the
+# compaction pays when it closes the file it read and cp + fsync never does.
+pair "compact vs cp + fsync + mv" 1.2 "$cli --dir $L compact dirty" \
+    "bash -c 'cp $dirty $work/copy && sync $work/copy && mv $work/copy $dirty'" "$fresh"
 peak "count" 0.5 "$cli --dir $L count bench"
 # list builds the memo list's record index (header fields and offsets of every record) and
 # prints it; grep searches through the same index.
