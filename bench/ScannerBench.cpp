@@ -103,6 +103,11 @@ void BM_LiteralLineRule(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ScanCategoryFile)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IndexMemory)->Arg(64 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexMemory)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(64 << 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndCountCr)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralLineRule)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);

@@ -83,5 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(k == 0 ||
               CompareDateTime(scan.Records[scan.Level0[k - 1]], scan.Records[pos], -1) <= 0);
     }
+
+    // The one-pass walk over the live records, with the same small buffer: the index's offsets
+    // and each record's own bytes.
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::size_t visited = 0;
+    const RecordPassResult pass = ForEachLiveRecord(
+        path,
+        [&](const RecordSpan& span, std::string_view bytes) {
+            Check(visited < model.size());
+            const TReportRecord& want = model[visited++];
+            Check(span.HeaderPos == want.HeaderPos && span.BodyPos == want.BodyPos &&
+                  span.EndPos == want.EndPos);
+            Check(bytes == input.substr(static_cast<std::size_t>(span.HeaderPos),
+                                        static_cast<std::size_t>(span.EndPos - span.HeaderPos)));
+        },
+        bufferSize);
+    Check(pass.Ok && pass.Records == model.size() && visited == model.size());
     return 0;
 }

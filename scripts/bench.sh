@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-command benchmarks: each Snipcase command is timed (warm cache) against a reference
-# command on the same file in the same run, and reported as a ratio.
+# command on the same file in the same run, and reported as a ratio. The references are GNU
+# grep, cp, iconv and, when it is installed, ripgrep (rg; its rows are skipped without it).
 #   scripts/bench.sh [SIZE_MB]          (default 200)
 #   scripts/bench.sh --report [N_MEMOS] the memo list window instead (scripts/bench-report.sh)
 #   scripts/bench.sh --clipboard        huge clipboard texts in the resident program
@@ -93,17 +94,36 @@ print(f"{n:<26} peak RSS {kb/1024:7.1f} MB  file {size/1048576:7.1f} MB  ratio {
 }
 
 L="$work/Logs"
+# ripgrep is the faster reference where it is installed; without it those rows are skipped.
+if command -v rg >/dev/null; then
+    rg=$(command -v rg)
+    echo "ripgrep: $("$rg" --version | head -n 1)"
+else
+    rg=""
+    echo "ripgrep not installed: the comparisons against rg are skipped (apt-get install ripgrep)"
+fi
+# rg_pair NAME TARGET_RATIO COMMAND RG_ARGUMENTS: pair against ripgrep, when it is installed.
+rg_pair() {
+    [[ -n $rg ]] || return 0
+    pair "$1" "$2" "$3" "$rg $4"
+}
 pair "count vs grep -c -F" 2 "$cli --dir $L count bench" "grep -c -F 'HEaDER ' $file"
+rg_pair "count vs rg -c -F" 1 "$cli --dir $L count bench" "-c -F 'HEaDER ' $file"
 # Compaction of the generated file (about one record in ten deleted) against a copy of it.
 fresh="cp $master $dirty && sync $dirty"
 echo "Compaction input: $(stat -c %s "$master") bytes, $("$cli" --dir "$L" count bench) records kept"
 pair "compact vs cp" 1.5 "$cli --dir $L compact dirty" "cp $dirty $work/copy" "$fresh"
-pair "compact vs cp + fsync" 1.5 "$cli --dir $L compact dirty" \
+pair "compact vs cp + fsync" 1.2 "$cli --dir $L compact dirty" \
     "bash -c 'cp $dirty $work/copy && sync $work/copy'" "$fresh"
+# The same with the copy renamed over the file, as the compaction replaces it: the kernel then
+# frees the replaced file's blocks and cached pages (about 0.1 s for 200 MB), which the
+# compaction pays when it closes the file it read and cp + fsync never does.
+pair "compact vs cp + fsync + mv" 1.2 "$cli --dir $L compact dirty" \
+    "bash -c 'cp $dirty $work/copy && sync $work/copy && mv $work/copy $dirty'" "$fresh"
 peak "count" 0.5 "$cli --dir $L count bench"
 # list builds the memo list's record index (header fields and offsets of every record) and
 # prints it; grep searches through the same index.
-pair "list vs count" 5 "$cli --dir $L list bench" "$cli --dir $L count bench"
+pair "list vs count" 3 "$cli --dir $L list bench" "$cli --dir $L count bench"
 peak "list" 0.35 "$cli --dir $L list bench"
 peak "grep (index)" 0.35 "$cli --dir $L grep bench fox"
 
@@ -126,6 +146,10 @@ s="$cli --dir $L grep --count"
 g="env LC_ALL=C grep -c -i -F"
 printf 'クリップボード' | iconv -f UTF-8 -t CP932 >"$work/jp.txt"
 pair "grep -p1 memo" 2 "$s --precision 1 bench memo" "$g memo $file"
+# ripgrep cannot match width-blind Japanese: its case-blind literal scan is the nearest job.
+rg_pair "grep -p1 memo vs rg -i" 1 "$s --precision 1 bench memo" "-c -i -F memo $file"
+rg_pair "grep -p2 クリップボード vs rg -i" 1.2 "$s --precision 2 bench クリップボード" \
+    "-c -i -F memo $file"
 pair "grep -p2 memo" 3 "$s --precision 2 bench memo" "$g memo $file"
 pair "grep -p2 クリップボード" 3 "$s --precision 2 bench クリップボード" "$g -f $work/jp.txt $file"
 pair "grep -p4 memo" 4 "$s --precision 4 bench memo" "$g memo $file"

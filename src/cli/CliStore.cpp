@@ -150,17 +150,44 @@ int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no
 }
 
 namespace {
-std::string ListField(std::string_view cp932) {
-    std::string text = Cp932ToUtf8(cp932);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
+// Bytes gathered before they are written out.
+constexpr std::size_t ListFlushBytes = std::size_t{1} << 20;
 } // namespace
 
-void PrintListLine(std::ostream& out, const ReportRecordView& r) {
-    out << r.No << '\t' << ListField(r.Date) << '\t' << ListField(r.Time) << '\t'
-        << ListField(r.Subject) << '\t' << ListField(r.Window) << '\t' << ListField(r.URL) << '\t'
-        << r.HeaderPos << '\t' << r.BodyPos << '\t' << r.EndPos << '\n';
+void ListPrinter::Field(std::string_view cp932) {
+    const std::size_t from = buffer_.size();
+    if (tables_)
+        AppendCp932AsUtf8(cp932, buffer_);
+    else
+        buffer_ += Cp932ToUtf8(cp932);
+    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), '\n', ' ');
+    buffer_ += '\t';
+}
+
+void ListPrinter::Number(std::int64_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
+    buffer_.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void ListPrinter::Line(const ReportRecordView& r) {
+    Number(r.No);
+    buffer_ += '\t';
+    for (const std::string_view field : {r.Date, r.Time, r.Subject, r.Window, r.URL})
+        Field(field);
+    Number(r.HeaderPos);
+    buffer_ += '\t';
+    Number(r.BodyPos);
+    buffer_ += '\t';
+    Number(r.EndPos);
+    buffer_ += '\n';
+    if (buffer_.size() >= ListFlushBytes)
+        Flush();
+}
+
+void ListPrinter::Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
 }
 
 } // namespace snipcase::cli

@@ -75,9 +75,29 @@ std::optional<std::int32_t> ParseRecordNumber(const std::string& text);
 // Prints "no record NO in CATEGORY" and returns ExitRefused.
 int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no);
 
-// One record as a listing line: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,
+// Listing lines, one per record: No, Date, Time, Subject, Window, URL, HeaderPos, BodyPos,
 // EndPos, TAB-separated UTF-8. An LF (an ordinary byte inside a header line) is shown as a
-// blank so that every record stays on one output line.
-void PrintListLine(std::ostream& out, const ReportRecordView& record);
+// blank so that every record stays on one output line. The lines are gathered and written
+// out in large pieces: a listing of a large category is tens of MB.
+class ListPrinter final {
+public:
+    // lines: about how many lines will be printed. The fields of a long listing go through the
+    // conversion tables, which take a few milliseconds to build; a short one through iconv.
+    ListPrinter(std::ostream& out, std::size_t lines) : out_(out), tables_(lines >= 1000) {}
+    ListPrinter(const ListPrinter&) = delete;
+    ListPrinter& operator=(const ListPrinter&) = delete;
+    ~ListPrinter() { Flush(); }
+
+    void Line(const ReportRecordView& record);
+    void Flush();
+
+private:
+    void Field(std::string_view cp932);
+    void Number(std::int64_t value);
+
+    std::ostream& out_;
+    bool tables_;
+    std::string buffer_;
+};
 
 } // namespace snipcase::cli

@@ -14,25 +14,18 @@
 namespace snipcase::cli {
 namespace {
 
-// grep --count: the hits are only counted, so the records are searched by their offsets
-// without building the index (no header fields, no date sort).
+// grep --count: the hits are only counted, so each record is searched as the scan finds it,
+// in one pass without building the index (no header fields, no date sort).
 int CountHits(CliContext& ctx, const std::string& category, const PreparedSearch& search) {
     int failure = ExitIoError;
     const auto found = RequireCategoryInDataDirectory(ctx, category, failure);
     if (!found)
         return failure;
-    const SpanScanResult spans = ScanRecordSpans(found->File);
-    if (!spans.Ok)
-        return Fail(ctx, spans.Message, ExitIoError);
-    std::size_t count = 0;
-    if (!search.Empty() && !spans.Spans.empty()) {
-        const SpanSearchResult result = SearchSpans(found->File, spans.Spans, search);
-        if (!result.Ok)
-            return Fail(ctx, result.Message, ExitIoError);
-        count = result.HitCount;
-    }
-    ctx.out << count << '\n';
-    return count == 0 ? ExitRefused : ExitOk;
+    const FileHitCount result = CountHitsInFile(found->File, search);
+    if (!result.Ok)
+        return Fail(ctx, result.Message, ExitIoError);
+    ctx.out << result.HitCount << '\n';
+    return result.HitCount == 0 ? ExitRefused : ExitOk;
 }
 
 } // namespace
@@ -63,8 +56,10 @@ int GrepCommand(CliContext& ctx, const std::vector<std::string>& args) {
             return Fail(ctx, result.Message, ExitIoError);
         hits = std::move(result.Hits);
     }
+    ListPrinter printer(ctx.out, hits.size());
     for (const std::size_t index : hits)
-        PrintListLine(ctx.out, loaded->scan.Records[index]);
+        printer.Line(loaded->scan.Records[index]);
+    printer.Flush();
     return hits.empty() ? ExitRefused : ExitOk;
 }
 

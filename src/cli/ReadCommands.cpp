@@ -14,11 +14,11 @@ int CountCommand(CliContext& ctx, const std::vector<std::string>& args) {
     const auto category = RequireCategoryInDataDirectory(ctx, args[0], failure);
     if (!category)
         return failure;
-    // Counting needs the offsets alone, not the index with its header fields.
-    const SpanScanResult spans = ScanRecordSpans(category->File);
-    if (!spans.Ok)
-        return Fail(ctx, spans.Message, ExitIoError);
-    ctx.out << spans.Spans.size() << "\n";
+    // Counting keeps nothing of the records, not even their offsets.
+    const RecordPassResult pass = ForEachLiveRecord(category->File, {});
+    if (!pass.Ok)
+        return Fail(ctx, pass.Message, ExitIoError);
+    ctx.out << pass.Records << "\n";
     return ExitOk;
 }
 
@@ -29,9 +29,9 @@ int ListCommand(CliContext& ctx, const std::vector<std::string>& args) {
     const auto loaded = ScanCategory(ctx, args[0], failure);
     if (!loaded)
         return failure;
-    for (const std::size_t index : loaded->scan.Level0) {
-        PrintListLine(ctx.out, loaded->scan.Records[index]);
-    }
+    ListPrinter printer(ctx.out, loaded->scan.Level0.size());
+    for (const std::size_t index : loaded->scan.Level0)
+        printer.Line(loaded->scan.Records[index]);
     return ExitOk;
 }
 

@@ -269,3 +269,25 @@ TEST(Cp932, LongTextsConvertAsShortOnes) {
     }
     EXPECT_EQ(Utf8ToCp932(utf8), expected);
 }
+
+// The listing's conversion through the tables gives what iconv gives, text by text: every
+// single byte, every byte pair, a lone lead byte at the end, and ASCII runs around them.
+TEST(Cp932, AppendedUtf8IsIconvsUtf8) {
+    std::vector<std::string> texts = {"", "ASCII only\t~\\", "\x82", "a\x82", "\x82\xA0\x82\xA0"};
+    for (int lead = 0; lead < 256; ++lead) {
+        texts.push_back(std::string(1, static_cast<char>(lead)));
+        for (int trail = 0; trail < 256; ++trail)
+            texts.push_back({'x', static_cast<char>(lead), static_cast<char>(trail), 'y'});
+    }
+    std::string all = "prefix ";
+    std::string expectedAll = "prefix ";
+    for (const std::string& text : texts) {
+        const std::string expected = Cp932ToUtf8(text);
+        std::string got;
+        AppendCp932AsUtf8(text, got);
+        ASSERT_EQ(got, expected) << ::testing::PrintToString(text);
+        AppendCp932AsUtf8(text, all);
+        expectedAll += expected;
+    }
+    EXPECT_EQ(all, expectedAll); // appends, leaving what out held
+}

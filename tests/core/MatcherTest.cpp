@@ -137,6 +137,11 @@ TEST(Matcher, EdgeCases) {
         {"a\tb", "a\tb", "YYYYY", 0, 3},    // a control byte inside the keyword
         {std::string("me\0mo memo", 10), "memo", "YYYYY", 6, 4}, // NUL neither matches nor ends
         {std::string("a\0b", 3), "ab", "-----", 0, 0},
+        // A keyword whose first character no text byte can be, in a text long enough for the
+        // searches that take many positions at once.
+        {std::string("a\0ba\0ba\0ba\0ba\0ba\0b", 18), std::string("\0b", 2), "-----", 0, 0},
+        {"xxxxxxxxxxxxxxxxxxxxmEmo", "memo", "-YYYY", 20, 4}, // second byte folded
+        {"xxxxxxxxxxxxxxxxxxxxm\r\nemo", "memo", "---YY", 20, 6},
         {"x\x82", "\x82", "YYYYY", 1, 1}, // lone lead bytes at both ends
         {Sj("xyzｍｅｍｏ"), "MEMO", "--YYY", 3, 8},
         {"MEMO", Sj("ｍｅｍｏ"), "--YYY", 0, 4},
@@ -170,7 +175,8 @@ TEST(Matcher, FastMatchesReferenceOnRandomText) {
     };
     std::size_t hits = 0;
     for (int round = 0; round < 20000; ++round) {
-        const std::string text = randomText(rng() % 40);
+        // Every fourth text is long enough for the searches that take many positions at once.
+        const std::string text = randomText(round % 4 == 0 ? rng() % 200 : rng() % 40);
         std::string keyword;
         if (!text.empty() && rng() % 2 == 0) {
             const std::size_t from = rng() % text.size();

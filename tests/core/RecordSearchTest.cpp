@@ -92,6 +92,31 @@ TEST_F(RecordSearchTest, ShrunkFileAndMissingFile) {
     EXPECT_EQ(result.Message, path.string() + "のI/Oエラー");
 }
 
+// grep --count searches each record in the pass that finds it: its count is the number of
+// hits of the search through the index, at every precision, deleted records left out.
+TEST_F(RecordSearchTest, HitCountInOnePassAgreesWithTheLevelSearch) {
+    std::string deleted = Record("01/01/03", "gone", "memo memo");
+    deleted[0] = '~';
+    Write(Record("01/01/01", "one", "Memo\r\nline") + deleted +
+          Record("01/01/02", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ", "me mo") + Record("01/01/04", "four", "nothing"));
+    const char* keywords[] = {"memo", "MEMO", "クリップボード", "me\tmo", "HEaDER", "zzz", ""};
+    for (int precision = MinPrecision; precision <= MaxPrecision; ++precision) {
+        for (const char* keyword : keywords) {
+            const PreparedSearch search(SearchKeywords(Utf8ToCp932(keyword)),
+                                        SwitchesForPrecision(precision));
+            const FileHitCount count = CountHitsInFile(path, search);
+            ASSERT_TRUE(count.Ok) << count.Message;
+            EXPECT_EQ(count.HitCount,
+                      search.Empty() ? 0 : Grep(Utf8ToCp932(keyword), precision).size())
+                << keyword << " at precision " << precision;
+        }
+    }
+    fs::remove(path);
+    const FileHitCount missing = CountHitsInFile(path, PreparedSearch({"memo"}, 0));
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Message, path.string() + "のI/Oエラー");
+}
+
 TEST(RecordContains, OneRecordOneKeyword) {
     EXPECT_TRUE(RecordContains("!HEaDER 01/01/01\t...", "header", SwitchesForPrecision(1)));
     EXPECT_FALSE(RecordContains("", "header", SwitchesForPrecision(1)));

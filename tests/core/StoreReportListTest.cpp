@@ -94,3 +94,48 @@ TEST(StoreReportList, IndexMemoryPerRecord) {
     const double perRecord = static_cast<double>(list.MemoryBytes() + level0 - texts) / count;
     EXPECT_LE(perRecord, 64.0);
 }
+
+// A built list gives back the unused ends of its last block and chunk: at every size a record
+// costs at most 64 bytes beside its texts, and the list still reads, copies and grows as
+// before (a shrunk block and chunk fill up again).
+TEST(StoreReportList, ShrunkListsCostLittleAndStillGrow) {
+    for (const std::size_t count : {1u, 7u, 4095u, 4096u, 4097u, 9000u}) {
+        std::vector<TReportRecord> records;
+        std::size_t texts = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            records.push_back(Make(static_cast<std::int64_t>(i) * 100, "s" + std::to_string(i)));
+            if (i % 5 == 0) { // empty texts
+                records.back().Subject.clear();
+                records.back().Window.clear();
+                records.back().URL.clear();
+            }
+            const TReportRecord& r = records.back();
+            texts +=
+                r.Date.size() + r.Time.size() + r.Subject.size() + r.Window.size() + r.URL.size();
+        }
+        TReportList list(records);
+        list.ShrinkToFit();
+        const double perRecord =
+            static_cast<double>(list.MemoryBytes() + count * sizeof(std::size_t) - texts) / count;
+        EXPECT_LE(perRecord, 64.0) << count << " records";
+        const TReportList copy = list;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(Fields(copy[i]), Fields(records[i])) << count << " records, " << i;
+        for (std::size_t i = 0; i < 4100; ++i) {
+            records.push_back(Make(static_cast<std::int64_t>(count + i) * 100, "more"));
+            list.push_back(records.back());
+        }
+        ASSERT_EQ(list.size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(Fields(list[i]), Fields(records[i])) << count << " records, " << i;
+        list.ShrinkToFit();
+        list.ShrinkToFit(); // twice changes nothing
+        EXPECT_EQ(Fields(list.back()), Fields(records.back()));
+    }
+    TReportList empty;
+    empty.ShrinkToFit();
+    EXPECT_EQ(empty.MemoryBytes(), 0u);
+    empty.push_back(Make(0, ""));
+    empty.ShrinkToFit();
+    EXPECT_EQ(empty[0].Subject, "");
+}

@@ -182,6 +182,57 @@ TEST(StoreScanner, MatchesLiteralModelOnGeneratedFiles) {
     }
 }
 
+// The one-pass walk over the live records (count and grep --count) gives the index's offsets
+// and each record's own bytes, whatever the read buffer's size: records far larger than the
+// buffer make it grow, and refills land at every place of a record.
+TEST(StoreScanner, RecordPassMatchesLiteralModel) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (unsigned seed = 200; seed < 215; ++seed)
+        files.push_back(snipcase::testing::GenerateTrickyFile(seed, 60000));
+    const std::vector<std::string> huge(30, std::string(1500, 'x'));
+    files.push_back(Rec("24/01/01", "00:00:01", "a") + Rec("24/01/02", "00:00:02", "b", huge) +
+                    Deleted(Rec("24/01/03", "00:00:03", "c", huge)) +
+                    Rec("24/01/04", "00:00:04", "d", huge));
+    files.push_back("");
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string& bytes = files[f];
+        WriteFile(dir / "c.Log", bytes);
+        std::optional<LockedFile> file = LockedFile::Open(dir / "c.Log", OpenMode::Read);
+        ASSERT_TRUE(file);
+        const std::vector<TReportRecord> expected = model::Scan(
+            model::ReadLines(file->Descriptor()), static_cast<std::int64_t>(bytes.size()));
+        for (const std::size_t bufferSize : {4000, 4001, 5003, 8192, 1 << 20}) {
+            std::vector<RecordSpan> spans;
+            bool bytesMatch = true;
+            const RecordPassResult pass = ForEachLiveRecord(
+                dir / "c.Log",
+                [&](const RecordSpan& span, std::string_view recordBytes) {
+                    spans.push_back(span);
+                    const auto from = static_cast<std::size_t>(span.HeaderPos);
+                    bytesMatch =
+                        bytesMatch &&
+                        recordBytes == std::string_view(bytes).substr(
+                                           from, static_cast<std::size_t>(span.EndPos) - from);
+                },
+                bufferSize);
+            ASSERT_TRUE(pass.Ok);
+            ASSERT_EQ(pass.Records, expected.size()) << "file " << f << " buffer " << bufferSize;
+            ASSERT_EQ(spans.size(), expected.size()) << "file " << f << " buffer " << bufferSize;
+            EXPECT_TRUE(bytesMatch) << "file " << f << " buffer " << bufferSize;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(std::tie(spans[i].HeaderPos, spans[i].BodyPos, spans[i].EndPos),
+                          std::tie(expected[i].HeaderPos, expected[i].BodyPos, expected[i].EndPos))
+                    << "file " << f << " buffer " << bufferSize << " record " << i;
+            // Counting alone (no visit) counts the same records.
+            EXPECT_EQ(ForEachLiveRecord(dir / "c.Log", {}, bufferSize).Records, expected.size());
+        }
+    }
+    const RecordPassResult missing = ForEachLiveRecord(dir / "x.Log", {});
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Message, (dir / "x.Log").string() + "のI/Oエラー");
+}
+
 TEST(StoreScanner, ReadRecordRange) {
     TempDir dir;
     WriteFile(dir / "c.Log", "0123456789");

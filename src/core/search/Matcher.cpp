@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace snipcase {
 
 namespace {
@@ -193,6 +197,16 @@ void PreparedKeyword::BuildCandidateBytes() {
         if (can)
             singles_.push_back(static_cast<Byte>(b));
     }
+    // Without passing over anything, the second character follows the first at once: a text
+    // byte that cannot be it rules the position out before any verification.
+    if (!width_ && !skipLineBreaks_ && !skipBlanks_ && codes_.size() >= 2 && first <= 0xFF &&
+        codes_[1] <= 0xFF && !singles_.empty() && singles_.size() <= 2) {
+        for (int b = 0; b < 256; ++b)
+            if (single_[b] == codes_[1])
+                seconds_.push_back(static_cast<Byte>(b));
+        if (seconds_.empty() || seconds_.size() > 2)
+            seconds_.clear();
+    }
     const auto lead = static_cast<Byte>(first >> 8);
     if (first > 0xFF && IsLeadByte(lead)) {
         pairLead_ = lead;
@@ -278,9 +292,48 @@ constexpr std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t needle) {
 
 } // namespace
 
+// Candidates of the strict two-character filter (seconds_): positions whose byte can begin the
+// first character and whose next byte can be the second. The positions it skips can start no
+// match; the verification of the others is unchanged.
+const unsigned char*
+PreparedKeyword::NextPairCandidate(const unsigned char* from, const unsigned char* end,
+                                   const unsigned char* textEnd) const noexcept {
+#if defined(__SSE2__)
+    const auto splat = [](Byte b) { return _mm_set1_epi8(static_cast<char>(b)); };
+    const __m128i first1 = splat(singles_.front());
+    const __m128i first2 = splat(singles_.back());
+    const __m128i second1 = splat(seconds_.front());
+    const __m128i second2 = splat(seconds_.back());
+    // Sixteen positions at a time; the byte after each is read too.
+    while (textEnd - from >= 17 && from < end) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+        const __m128i firsts =
+            _mm_or_si128(_mm_cmpeq_epi8(here, first1), _mm_cmpeq_epi8(here, first2));
+        const __m128i secondsFound =
+            _mm_or_si128(_mm_cmpeq_epi8(next, second1), _mm_cmpeq_epi8(next, second2));
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, secondsFound)));
+        if (mask != 0) {
+            const unsigned char* at = from + std::countr_zero(mask);
+            return at < end ? at : end;
+        }
+        from += 16;
+    }
+#endif
+    for (; from < end; ++from) {
+        if (isSingle_[*from] && from + 1 < textEnd &&
+            std::find(seconds_.begin(), seconds_.end(), from[1]) != seconds_.end())
+            return from;
+    }
+    return end;
+}
+
 const unsigned char* PreparedKeyword::NextCandidate(const unsigned char* from,
                                                     const unsigned char* end,
                                                     const unsigned char* textEnd) const noexcept {
+    if (!seconds_.empty())
+        return NextPairCandidate(from, end, textEnd);
     if (singles_.size() == 1 && pairLead_ < 0) {
         const void* hit = std::memchr(from, singles_[0], static_cast<std::size_t>(end - from));
         return hit ? static_cast<const unsigned char*>(hit) : end;

@@ -72,6 +72,8 @@ private:
                  MatchResult& result) const noexcept;
     const unsigned char* NextCandidate(const unsigned char* from, const unsigned char* end,
                                        const unsigned char* textEnd) const noexcept;
+    const unsigned char* NextPairCandidate(const unsigned char* from, const unsigned char* end,
+                                           const unsigned char* textEnd) const noexcept;
     bool IsCandidate(const unsigned char* at, const unsigned char* textEnd) const noexcept;
     void BuildCandidateBytes();
 
@@ -85,6 +87,11 @@ private:
     std::vector<unsigned char> singles_;
     int pairLead_ = -1;
     std::vector<unsigned char> pairTrails_;
+    // Strict searches (no passing over blanks or line breaks, no width folding) of a keyword
+    // that starts with two single-byte characters: the bytes that can be its second character,
+    // which must follow the first at once. Searched for with the first, sixteen positions at a
+    // time; empty when the filter does not apply.
+    std::vector<unsigned char> seconds_;
     bool fold_ = false;
     bool width_ = false;
     bool skipLineBreaks_ = false;

@@ -164,27 +164,22 @@ LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportLi
     return result;
 }
 
-SpanSearchResult SearchSpans(const std::filesystem::path& path,
-                             const std::vector<RecordSpan>& spans, const PreparedSearch& search) {
-    SpanSearchResult result;
-    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
-    if (!file) {
-        result.Message = IoErrorMessage(path);
+FileHitCount CountHitsInFile(const std::filesystem::path& path, const PreparedSearch& search) {
+    FileHitCount result;
+    if (search.Empty()) {
+        const RecordPassResult pass = ForEachLiveRecord(path, {});
+        result.Ok = pass.Ok;
+        result.Message = pass.Message;
         return result;
     }
-    // Spans come in file order, so the window only ever moves forward.
-    RangeWindow window(*file);
-    for (const RecordSpan& span : spans) {
-        if (span.EndPos - span.HeaderPos <= 0 || span.HeaderPos < 0)
-            continue;
-        const std::optional<std::string_view> bytes = window.Get(span.HeaderPos, span.EndPos);
-        if (!bytes) {
-            result.Message = IoErrorMessage(path);
-            return result;
-        }
-        result.HitCount += search.Hits(*bytes) ? 1 : 0;
-    }
-    result.Ok = true;
+    const RecordPassResult pass =
+        ForEachLiveRecord(path, [&](const RecordSpan&, std::string_view bytes) {
+            result.HitCount += search.Hits(bytes) ? 1 : 0;
+        });
+    result.Ok = pass.Ok;
+    result.Message = pass.Message;
+    if (!pass.Ok)
+        result.HitCount = 0;
     return result;
 }
 

@@ -58,15 +58,14 @@ EntrySearchResult SearchEntries(const std::filesystem::path& path,
 LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportList& records,
                               const TLevelList& level, const PreparedSearch& search);
 
-// The live records of a whole file, given by their offsets alone (ScanRecordSpans), searched
-// the same way: the number of records that hit. For counting hits in a large file without
-// building the index.
-struct SpanSearchResult {
+// The live records of a whole file searched in the one pass that finds them
+// (ForEachLiveRecord): the number of records that hit, for counting hits in a large file
+// without building the index.
+struct [[nodiscard]] FileHitCount {
     bool Ok = false;
-    std::string Message;
+    std::string Message; // path + "のI/Oエラー" on failure
     std::size_t HitCount = 0;
 };
-SpanSearchResult SearchSpans(const std::filesystem::path& path,
-                             const std::vector<RecordSpan>& spans, const PreparedSearch& search);
+FileHitCount CountHitsInFile(const std::filesystem::path& path, const PreparedSearch& search);
 
 } // namespace snipcase

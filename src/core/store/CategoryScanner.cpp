@@ -70,18 +70,40 @@ struct IndexBuilder {
     }
 };
 
-// Handles one line of the line rule for the offsets alone.
-void ScanSpanLine(const RuleLine& line, std::vector<RecordSpan>& spans) {
-    if (line.IsPiece)
-        return;
-    const MarkerKind kind = AcceptedHeader(line.Text);
-    if (kind == MarkerKind::None)
-        return;
-    if (!spans.empty() && spans.back().EndPos == -1)
-        spans.back().EndPos = line.Start;
-    if (kind == MarkerKind::Live)
-        spans.push_back({line.Start, line.Start + line.Length, -1});
-}
+// The live records as the lines of the line rule pass, each handed on once its end is known,
+// with its bytes held in the reader's buffer until then.
+struct RecordPass {
+    const RecordVisit& Visit;
+    LineReader& Reader;
+    RecordSpan Open{-1, -1, -1};
+    std::size_t Records = 0;
+
+    void Close(std::int64_t endPos) {
+        if (Open.HeaderPos < 0)
+            return;
+        Open.EndPos = endPos;
+        if (Visit)
+            Visit(Open, Reader.Held(Open.HeaderPos, endPos));
+        Open.HeaderPos = -1;
+    }
+
+    void Line(const RuleLine& line) {
+        if (line.IsPiece)
+            return;
+        const MarkerKind kind = AcceptedHeader(line.Text);
+        if (kind == MarkerKind::None)
+            return;
+        Close(line.Start);
+        if (kind == MarkerKind::Deleted) {
+            Reader.Hold(-1);
+            return;
+        }
+        Open = {line.Start, line.Start + line.Length, -1};
+        ++Records;
+        if (Visit)
+            Reader.Hold(line.Start);
+    }
+};
 
 // Bytes between two progress reports: often enough for a smooth percentage and a quick stop,
 // rare enough to cost nothing beside the scan.
@@ -217,6 +239,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
         return result;
     }
     builder.CloseOpenRecord(*end);
+    result.Records.ShrinkToFit();
     NumberAndSort(result);
     return result;
 }
@@ -231,22 +254,29 @@ std::optional<TReportList> ScanOpenFile(const LockedFile& file) {
     if (reader.Failed())
         return std::nullopt;
     builder.CloseOpenRecord(reader.Position());
+    records.ShrinkToFit();
     return records;
 }
 
-SpanScanResult ScanRecordSpans(const std::filesystem::path& path) {
-    SpanScanResult result;
-    bool opened = false;
-    bool cancelled = false;
-    const std::optional<std::int64_t> end =
-        ForEachLine(path, result.Message, opened, {}, cancelled,
-                    [&](const RuleLine& line) { ScanSpanLine(line, result.Spans); });
-    if (!end) {
-        result.Spans.clear();
+RecordPassResult ForEachLiveRecord(const std::filesystem::path& path, const RecordVisit& visit,
+                                   std::size_t bufferSize) {
+    RecordPassResult result;
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
+    if (!file) {
+        result.Message = IoErrorMessage(path);
         return result;
     }
-    if (!result.Spans.empty() && result.Spans.back().EndPos == -1)
-        result.Spans.back().EndPos = *end;
+    LineReader reader(*file, bufferSize);
+    RecordPass pass{visit, reader};
+    RuleLine line;
+    while (reader.Next(line))
+        pass.Line(line);
+    if (reader.Failed()) {
+        result.Message = IoErrorMessage(path);
+        return result;
+    }
+    pass.Close(reader.Position());
+    result.Records = pass.Records;
     result.Ok = true;
     return result;
 }

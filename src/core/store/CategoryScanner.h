@@ -66,15 +66,23 @@ struct RecordSpan {
     std::int64_t EndPos = 0;
 };
 
-struct [[nodiscard]] SpanScanResult {
+struct [[nodiscard]] RecordPassResult {
     bool Ok = false;
-    std::string Message; // path + "のI/Oエラー" when the file could not be opened or read
-    std::vector<RecordSpan> Spans; // live records in file order
+    std::string Message;     // path + "のI/Oエラー" when the file could not be opened or read
+    std::size_t Records = 0; // live records passed
 };
 
-// The same scan as ScanCategoryFile, keeping only the offsets: for counting and searching
-// every live record of a large file without building the index.
-SpanScanResult ScanRecordSpans(const std::filesystem::path& path);
+// A live record as a pass over the file meets it: its offsets and its bytes HeaderPos..EndPos,
+// valid during the call only.
+using RecordVisit = std::function<void(const RecordSpan& span, std::string_view bytes)>;
+
+// The same scan as ScanCategoryFile, keeping nothing: each live record, once its end is
+// found, is handed to visit (when given) in file order, its bytes taken from the read buffer
+// of that same pass. For counting and searching every live record of a large file without
+// building the index or reading the file twice. bufferSize is the read buffer's starting
+// size (it grows to hold a record larger than half of it); small sizes exist for tests.
+RecordPassResult ForEachLiveRecord(const std::filesystem::path& path, const RecordVisit& visit,
+                                   std::size_t bufferSize = std::size_t{1} << 20);
 
 struct [[nodiscard]] RangeResult {
     bool Ok = false;

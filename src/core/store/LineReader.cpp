@@ -26,11 +26,24 @@ bool LineReader::Fill() {
     const auto available = static_cast<std::int64_t>(bufferLength_) - (position_ - bufferOffset_);
     if (available >= LineRuleWindow || endOfFile_)
         return true;
-    // Keep the unread tail, then top the buffer up with one large read.
-    const auto keepFrom = static_cast<std::size_t>(position_ - bufferOffset_);
-    const auto keep = static_cast<std::size_t>(available);
-    std::memmove(buffer_.get(), buffer_.get() + keepFrom, keep);
-    bufferOffset_ = position_;
+    // Keep the unread tail (and what is held before it), then top the buffer up with one large
+    // read.
+    const std::int64_t from = holdFrom_ >= 0 ? std::min(holdFrom_, position_) : position_;
+    const auto keepFrom = static_cast<std::size_t>(from - bufferOffset_);
+    const auto keep = static_cast<std::size_t>(available + (position_ - from));
+    constexpr auto window = static_cast<std::size_t>(LineRuleWindow);
+    if (holdFrom_ >= 0 && (keep > bufferSize_ / 2 || keep + window > bufferSize_)) {
+        // Held bytes that fill half the buffer: double it, so that each refill still reads at
+        // least as much as it moves and always has room for a whole window.
+        const std::size_t grown = std::max(bufferSize_ * 2, keep + window);
+        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        std::memcpy(bigger.get(), buffer_.get() + keepFrom, keep);
+        buffer_ = std::move(bigger);
+        bufferSize_ = grown;
+    } else {
+        std::memmove(buffer_.get(), buffer_.get() + keepFrom, keep);
+    }
+    bufferOffset_ = from;
     bufferLength_ = keep;
     const std::span<char> free(buffer_.get() + keep, bufferSize_ - keep);
     const std::int64_t got = file_.ReadAt(bufferOffset_ + static_cast<std::int64_t>(keep), free);
@@ -46,6 +59,7 @@ bool LineReader::Fill() {
 
 void LineReader::StartAt(std::int64_t offset) noexcept {
     position_ = offset;
+    holdFrom_ = -1;
     bufferOffset_ = offset;
     bufferLength_ = 0;
     endOfFile_ = false;

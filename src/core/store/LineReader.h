@@ -44,6 +44,17 @@ public:
     // Continues from offset, which must be a line start; the buffer is refilled from there.
     void StartAt(std::int64_t offset) noexcept;
 
+    // Keeps the bytes from offset (at or before the start of the next line) in the buffer while
+    // the reading goes on, so that Held can give them in one piece: a whole record, searched
+    // in the same pass that finds its end. The buffer grows as far as the held bytes need.
+    // Hold(-1) lets them go.
+    void Hold(std::int64_t offset) noexcept { holdFrom_ = offset; }
+    // The bytes [from, to) of what is held: from at or after the Hold offset, to at most the end
+    // of the last line given; valid until Next.
+    std::string_view Held(std::int64_t from, std::int64_t to) const noexcept {
+        return {buffer_.get() + (from - bufferOffset_), static_cast<std::size_t>(to - from)};
+    }
+
     bool Failed() const noexcept { return failed_; }
     // Offset where the next line would start (the file length once Next returned false).
     std::int64_t Position() const noexcept { return position_; }
@@ -57,6 +68,7 @@ private:
     std::int64_t bufferOffset_ = 0; // file offset of buffer_[0]
     std::size_t bufferLength_ = 0;  // valid bytes in buffer_
     std::int64_t position_ = 0;
+    std::int64_t holdFrom_ = -1;
     bool endOfFile_ = false;
     bool failed_ = false;
 };

@@ -32,11 +32,14 @@ TReportList::TReportList(const std::vector<TReportRecord>& records) {
         push_back(r);
 }
 
-TReportList::TReportList(const TReportList& other) : size_(other.size_) {
+TReportList::TReportList(const TReportList& other)
+    : lastBlockEntries_(other.lastBlockEntries_), size_(other.size_) {
     blocks_.reserve(other.blocks_.size());
-    for (const auto& block : other.blocks_) {
-        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock));
-        std::memcpy(blocks_.back().get(), block.get(), EntriesPerBlock * sizeof(Entry));
+    for (std::size_t b = 0; b < other.blocks_.size(); ++b) {
+        const std::size_t entries =
+            b + 1 == other.blocks_.size() ? other.lastBlockEntries_ : EntriesPerBlock;
+        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(entries));
+        std::memcpy(blocks_.back().get(), other.blocks_[b].get(), entries * sizeof(Entry));
     }
     chunks_.reserve(other.chunks_.size());
     for (const Chunk& chunk : other.chunks_) {
@@ -57,6 +60,7 @@ TReportList& TReportList::operator=(const TReportList& other) {
 
 void TReportList::clear() noexcept {
     blocks_.clear();
+    lastBlockEntries_ = EntriesPerBlock;
     chunks_.clear();
     size_ = 0;
 }
@@ -144,8 +148,17 @@ std::size_t TReportList::Append(std::int64_t headerPos, std::int64_t bodyPos, st
     Entry entry{};
     SetOffsets(entry, headerPos, bodyPos, endPos);
     StoreTexts(entry, date, time, subject, window, url);
-    if (size_ == blocks_.size() * EntriesPerBlock)
-        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock));
+    if (size_ == EntryCapacity()) {
+        auto block = std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock);
+        if (lastBlockEntries_ < EntriesPerBlock) {
+            // A shrunk last block grows back to a whole one.
+            std::memcpy(block.get(), blocks_.back().get(), lastBlockEntries_ * sizeof(Entry));
+            blocks_.back() = std::move(block);
+        } else {
+            blocks_.push_back(std::move(block));
+        }
+        lastBlockEntries_ = EntriesPerBlock;
+    }
     At(size_) = entry;
     return size_++;
 }
@@ -189,8 +202,31 @@ void TReportList::Replace(std::size_t index, const TReportRecord& r) {
     At(index) = entry;
 }
 
+void TReportList::ShrinkToFit() {
+    if (!blocks_.empty()) {
+        const std::size_t used = size_ - (blocks_.size() - 1) * EntriesPerBlock;
+        if (used == 0) {
+            blocks_.pop_back();
+            lastBlockEntries_ = EntriesPerBlock;
+        } else if (used < lastBlockEntries_) {
+            auto block = std::make_unique_for_overwrite<Entry[]>(used);
+            std::memcpy(block.get(), blocks_.back().get(), used * sizeof(Entry));
+            blocks_.back() = std::move(block);
+            lastBlockEntries_ = used;
+        }
+    }
+    if (!chunks_.empty() && chunks_.back().Used < chunks_.back().Capacity) {
+        // A chunk that holds no byte stays (records of empty texts name it), at no size.
+        Chunk& chunk = chunks_.back();
+        auto bytes = std::make_unique_for_overwrite<char[]>(chunk.Used);
+        std::memcpy(bytes.get(), chunk.Bytes.get(), chunk.Used);
+        chunk.Bytes = std::move(bytes);
+        chunk.Capacity = chunk.Used;
+    }
+}
+
 std::size_t TReportList::MemoryBytes() const noexcept {
-    std::size_t bytes = blocks_.size() * EntriesPerBlock * sizeof(Entry);
+    std::size_t bytes = EntryCapacity() * sizeof(Entry);
     for (const Chunk& chunk : chunks_)
         bytes += chunk.Capacity;
     return bytes;

@@ -4,7 +4,8 @@
 // fit in memory beside the program. Each record costs one 48-byte entry; its five header
 // texts (Date, Time, Subject, Window, URL) lie back to back in large text chunks. Entries
 // and chunks are allocated in fixed blocks, so a growing index never copies itself (no
-// vector doubling sets the peak) and the texts of a record never move while the list lives.
+// vector doubling sets the peak) and the texts of a record never move while the list grows;
+// a built list gives back the unused ends of its last block and chunk (ShrinkToFit).
 
 #include <cstddef>
 #include <cstdint>
@@ -94,6 +95,11 @@ public:
     bool SetMarked(std::size_t index, bool marked) noexcept;
     // Puts record in place of the entry (after a save moved it to a new copy in the file).
     void Replace(std::size_t index, const TReportRecord& record);
+
+    // Gives back the unused end of the last entry block and of the last text chunk, once a
+    // list is built: up to a block and a chunk, which in a small category would outweigh its
+    // records. Later appends grow them again. Views taken before are no longer valid.
+    void ShrinkToFit();
 
     // Bytes the list holds in its entry blocks and text chunks (allocated, not only used).
     std::size_t MemoryBytes() const noexcept;
@@ -189,7 +195,13 @@ private:
     static void SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t bodyPos,
                            std::int64_t endPos);
 
+    // Entries the list has room for: every block but the last holds EntriesPerBlock.
+    std::size_t EntryCapacity() const noexcept {
+        return blocks_.empty() ? 0 : (blocks_.size() - 1) * EntriesPerBlock + lastBlockEntries_;
+    }
+
     std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t lastBlockEntries_ = EntriesPerBlock; // room in the last block (less once shrunk)
     std::vector<Chunk> chunks_;
     std::size_t size_ = 0;
 };

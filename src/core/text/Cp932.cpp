@@ -386,6 +386,54 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     });
 }
 
+namespace {
+
+void AppendUtf8(char16_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+    const Cp932Tables* t = Cp932Tables::Get();
+    if (t == nullptr) {
+        out += Cp932ToUtf8(cp932);
+        return;
+    }
+    for (std::size_t i = 0; i < cp932.size();) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        // Most header fields are ASCII: take a run of it as it stands.
+        if (b < 0x80 && t->single[b] == b) {
+            std::size_t j = i + 1;
+            while (j < cp932.size() && static_cast<unsigned char>(cp932[j]) < 0x80 &&
+                   t->single[static_cast<unsigned char>(cp932[j])] ==
+                       static_cast<unsigned char>(cp932[j]))
+                ++j;
+            out.append(cp932.data() + i, j - i);
+            i = j;
+            continue;
+        }
+        char16_t c = t->single[b];
+        std::size_t used = 1;
+        if (t->lead[b]) {
+            c = i + 1 < cp932.size() ? t->pair[b * 256 + static_cast<unsigned char>(cp932[i + 1])]
+                                     : Cp932Tables::NoChar;
+            used = c == Cp932Tables::NoChar ? 1 : 2;
+        }
+        AppendUtf8(c == Cp932Tables::NoChar ? char16_t{0xFFFD} : c, out);
+        i += used;
+    }
+}
+
 std::string Utf8ToCp932(std::string_view utf8) {
     if (utf8.size() >= TableMinBytes)
         if (const Cp932Tables* t = Cp932Tables::Get())

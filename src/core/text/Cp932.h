@@ -62,6 +62,11 @@ std::string UpperCp932(std::string_view text);
 // CP932 -> UTF-8. Bytes that are not valid CP932 become U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// Cp932ToUtf8 appended to out, through the conversion tables whatever the text's length: for
+// many short texts in a row (a listing of header fields), where one iconv call each would
+// cost more than the characters.
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out);
+
 // UTF-8 -> CP932. A character CP932 cannot hold, or an invalid UTF-8 sequence, becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);
 
