@@ -10,8 +10,6 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowService.h"
 
-#include "core/shell/ProgramPaths.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 
@@ -30,20 +28,15 @@ std::optional<std::string> Environment(const char* name) {
 
 // In a Wayland session an X11 grab fires only while an X11 window has the focus: where the
 // desktop portal offers global shortcuts, they take the hot key over once the portal answers.
-void PreferPortalShortcuts(TDesktopServices& services) {
+void PreferPortalShortcuts(TDesktopServices& services, const std::string& stateFile) {
     if (!WaylandSession(Environment("WAYLAND_DISPLAY"), Environment("XDG_SESSION_TYPE")))
         return;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    TPortalHotKeys::Probe(bus, &services, [&services, bus](bool offered) {
-        if (!offered)
-            return;
-        const std::string home = Environment("HOME").value_or("/");
-        const std::string stateDir =
-            XdgBaseDir(Environment("XDG_STATE_HOME"), home, ".local/state");
-        services.Replace(std::make_unique<TPortalHotKeys>(bus, std::filesystem::path(stateDir) /
-                                                                   "snipcase" / "portal-shortcut"));
+    TPortalHotKeys::Probe(bus, &services, [&services, bus, stateFile](bool offered) {
+        if (offered)
+            services.Replace(std::make_unique<TPortalHotKeys>(bus, stateFile));
     });
 }
 
@@ -54,7 +47,7 @@ bool WaylandSession(const std::optional<std::string>& waylandDisplay,
     return (waylandDisplay && !waylandDisplay->empty()) || sessionType == "wayland";
 }
 
-std::unique_ptr<TDesktopServices> MakeDesktopServices() {
+std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile) {
     auto services = std::make_unique<TDesktopServices>();
     // The X11 source serves the none backend as well: the text comes from QClipboard there and
     // the foreground title is empty.
@@ -65,7 +58,7 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices() {
     }
     InstallWindowService(std::make_unique<x11::TX11WindowService>());
     services->Replace(std::make_unique<THookHotKey>());
-    PreferPortalShortcuts(*services);
+    PreferPortalShortcuts(*services, portalStateFile);
     // Qt updates its view of an XEmbed tray host when it handles the host's announcement.
     services->Replace(std::make_unique<TTrayIcon>(true, [](std::function<void()> onHost) {
         return std::unique_ptr<QAbstractNativeEventFilter>(

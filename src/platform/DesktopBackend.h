@@ -22,7 +22,8 @@ bool WaylandSession(const std::optional<std::string>& waylandDisplay,
                     const std::optional<std::string>& sessionType);
 
 // The desktop services of the backend chosen for the running application, with the process's
-// window service installed to match. Needs the QGuiApplication.
-std::unique_ptr<TDesktopServices> MakeDesktopServices();
+// window service installed to match; portalStateFile keeps the hot key last bound through the
+// desktop portal (TProgramPaths::PortalStateFile). Needs the QGuiApplication.
+std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile);
 
 } // namespace snipcase

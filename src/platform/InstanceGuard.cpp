@@ -1,5 +1,7 @@
 #include "platform/InstanceGuard.h"
 
+#include "core/text/NameHash.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -14,16 +16,6 @@
 namespace snipcase {
 
 namespace {
-
-// FNV-1a: stable across runs and builds, enough to tell long names apart.
-unsigned long long Fnv1a(std::string_view text) {
-    unsigned long long hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 // Room for the name after the leading NUL of an abstract address.
 constexpr std::size_t MaxNameBytes = sizeof(sockaddr_un::sun_path) - 1;
@@ -49,7 +41,8 @@ std::string TInstanceGuard::GuardName(std::string_view programName, std::string_
     // "-" or "#" and 16 hexadecimal digits of the hash of text.
     const auto hashed = [](char mark, std::string_view text) {
         char digits[18];
-        std::snprintf(digits, sizeof digits, "%c%016llx", mark, Fnv1a(text));
+        std::snprintf(digits, sizeof digits, "%c%016llx", mark,
+                      static_cast<unsigned long long>(NameHash(text)));
         return std::string(digits);
     };
     const std::string prefix = "snipcase-" + std::to_string(uid) + "-";

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     // The one settings object lives for the whole run, longer than every window.
     TMyIniFile settings(paths.SettingsFile);
     // The desktop backend chosen for this session; the services outlive the resident program.
-    const std::unique_ptr<TDesktopServices> desktop = MakeDesktopServices();
+    const std::unique_ptr<TDesktopServices> desktop = MakeDesktopServices(paths.PortalStateFile);
     TQtDialogs dialogs;
     // The resident program builds the windows, the registration window first.
     auto resident = std::make_unique<TResident>(paths, settings, *desktop, dialogs);

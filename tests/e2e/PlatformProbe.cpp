@@ -27,6 +27,7 @@
 //                                       with exit code 0 and no output
 
 #include "core/capture/SourceCapture.h"
+#include "core/shell/ProgramPaths.h"
 #include "core/text/Cp932.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
@@ -69,7 +70,8 @@ void QuitWhenStdinCloses(QObject* parent) {
 
 int RunHotKey(snipcase::TApplication& app, const char* combinationText) {
     const auto combination = static_cast<std::uint16_t>(std::strtoul(combinationText, nullptr, 0));
-    const auto desktop = snipcase::MakeDesktopServices();
+    const auto desktop =
+        snipcase::MakeDesktopServices(snipcase::RunningProgramPaths().PortalStateFile);
     snipcase::IHotKeySource& hotKey = desktop->HotKeys();
     QObject::connect(&hotKey, &snipcase::IHotKeySource::OnHotKey,
                      [](int id) { Say("hotkey " + std::to_string(id)); });
@@ -79,7 +81,8 @@ int RunHotKey(snipcase::TApplication& app, const char* combinationText) {
 }
 
 int RunSource(snipcase::TApplication& app) {
-    const auto desktop = snipcase::MakeDesktopServices();
+    const auto desktop =
+        snipcase::MakeDesktopServices(snipcase::RunningProgramPaths().PortalStateFile);
     snipcase::IClipboardSource& source = desktop->Clipboard();
     QObject::connect(&source, &snipcase::IClipboardSource::Changed, [&source] {
         const bool hasText = source.HasText();
@@ -96,7 +99,8 @@ int RunSource(snipcase::TApplication& app) {
 }
 
 int RunSet(snipcase::TApplication& app, const char* text) {
-    const auto desktop = snipcase::MakeDesktopServices();
+    const auto desktop =
+        snipcase::MakeDesktopServices(snipcase::RunningProgramPaths().PortalStateFile);
     desktop->Clipboard().SetText(snipcase::Utf8ToCp932(text));
     Say("set");
     QuitWhenStdinCloses(&app);
@@ -148,7 +152,8 @@ int RunWindow(snipcase::TApplication& app, const char* title) {
 }
 
 int RunTray(snipcase::TApplication& app) {
-    const auto desktop = snipcase::MakeDesktopServices();
+    const auto desktop =
+        snipcase::MakeDesktopServices(snipcase::RunningProgramPaths().PortalStateFile);
     snipcase::ITrayIcon& tray = desktop->Tray();
     tray.SetPicture(1);
     QObject::connect(&tray, &snipcase::ITrayIcon::LeftClicked, [] { Say("left"); });

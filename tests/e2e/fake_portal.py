@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""A desktop portal that offers global shortcuts only, as the interface's specification has it
-(and Plasma 6 does): CreateSession makes a session, BindShortcuts registers the shortcuts it is
-given, and Activated is raised when the test asks. It runs on the session bus named by
+"""A desktop portal that offers global shortcuts only, the way Plasma 6 serves them:
+CreateSession makes a session, BindShortcuts registers the shortcuts it is given, and Activated
+is raised when the test asks. It runs on the session bus named by
 DBUS_SESSION_BUS_ADDRESS as org.freedesktop.portal.Desktop.
 
 Run with /usr/bin/python3 (it has python3-dbus and python3-gi). Output, one line each:

@@ -503,6 +503,24 @@ def stop_process(proc, grace=5.0):
     return proc.returncode
 
 
+def next_change(proc, what="a clipboard change", timeout=DEFAULT_TIMEOUT):
+    """The next clipboard change the platform probe's source mode printed, as
+    (has_text, title, url, stopped, text)."""
+    line = read_line(proc, what, timeout=timeout)
+    expect(line.startswith("change "), "unexpected probe output %r" % line)
+    has_text, _, rest = line[len("change "):].partition(" ")
+    title, url, stopped, text = rest.split("\t")
+    return has_text == "1", title, url, stopped == "1", text
+
+
+def change_with_text(proc, text, timeout=DEFAULT_TIMEOUT):
+    """Skips the notices of ownership hand-over until the change that shows text."""
+    while True:
+        change = next_change(proc, "a clipboard change with %r" % text[:40], timeout)
+        if change[0] and change[4] == text:
+            return change
+
+
 def expect(condition, message):
     """Fails the running test with message unless condition holds."""
     if not condition:

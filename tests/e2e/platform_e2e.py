@@ -15,6 +15,8 @@ SHIFT_CTRL_F5 = 0x2000 | 0x4000 | 0x74
 
 
 expect = harness.expect
+next_change = harness.next_change
+change_with_text = harness.change_with_text
 
 
 def read_line(proc, what):
@@ -66,22 +68,6 @@ def test_hotkey_refused(desk, probe):
     desk.press_key("ctrl+alt+c")
     expect(read_line(third, "the hot key") == "hotkey 1", "no event after the holder ended")
     harness.stop_process(third)
-
-
-def next_change(proc):
-    line = read_line(proc, "a clipboard change")
-    expect(line.startswith("change "), "unexpected probe output %r" % line)
-    has_text, _, rest = line[len("change "):].partition(" ")
-    title, url, stopped, text = rest.split("\t")
-    return has_text == "1", title, url, stopped == "1", text
-
-
-def change_with_text(proc, text):
-    """Skips the notices of ownership hand-over until the one that shows text."""
-    while True:
-        change = next_change(proc)
-        if change[0] and change[4] == text:
-            return change
 
 
 def test_source_title(desk, probe):

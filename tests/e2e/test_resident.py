@@ -346,9 +346,9 @@ def portal_lines(portal, until):
 
 def test_portal_hotkey(desk, program):
     """In a Wayland session the hot key goes to the desktop portal's global shortcuts when they
-    are offered (here a fake portal that follows the interface's specification): the shortcut is
-    bound once with the settings' combination, a press opens the registration window with the
-    focus, and the next start does not bind again."""
+    are offered (here a fake portal that registers in BindShortcuts, as Plasma 6 does): the
+    shortcut is bound once with the settings' combination, a press opens the registration window
+    with the focus, and the next start does not bind again."""
     desk.start_session_bus()
     portal = desk.spawn([harness.PYTHON, os.path.join(harness.HERE, "fake_portal.py")],
                         name="fake_portal")

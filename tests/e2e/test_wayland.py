@@ -153,21 +153,6 @@ def focused_title(sway):
     return None
 
 
-def next_change(proc, what="a clipboard change"):
-    line = harness.read_line(proc, what)
-    expect(line.startswith("change "), "unexpected probe output %r" % line)
-    has_text, _, rest = line[len("change "):].partition(" ")
-    title, url, stopped, text = rest.split("\t")
-    return has_text == "1", title, url, stopped == "1", text
-
-
-def change_with_text(proc, text):
-    while True:
-        change = next_change(proc, "a clipboard change with %r" % text[:40])
-        if change[0] and change[4] == text:
-            return change
-
-
 def start_source(sway, probe, **display):
     proc = sway.spawn([probe, "source"], "probe", **display)
     expect(harness.read_line(proc, "the probe") == "ready", "probe did not start")
@@ -182,16 +167,16 @@ def test_native_copy(probe):
         proc = start_source(sway, probe, DISPLAY=sway.x_display)
         sway.native_window(probe, NATIVE_TITLE)
         sway.copy("ネイティブのコピー")
-        has_text, title, url, stopped, _ = change_with_text(proc, "ネイティブのコピー")
+        has_text, title, url, stopped, _ = harness.change_with_text(proc, "ネイティブのコピー")
         expect(title == NATIVE_TITLE, "title %r, want %r" % (title, NATIVE_TITLE))
         expect(url == "" and not stopped, "url %r, stopped %r" % (url, stopped))
         # A character CP932 cannot hold becomes "?", as on X11.
         sway.copy("emoji \U0001F600 end")
-        change_with_text(proc, "emoji ? end")
+        harness.change_with_text(proc, "emoji ? end")
         # A second native window: the title follows the focus.
         sway.native_window(probe, "二つ目")
         sway.copy("second window")
-        _, title, _, _, _ = change_with_text(proc, "second window")
+        _, title, _, _, _ = harness.change_with_text(proc, "second window")
         expect(title == "二つ目", "title after the focus moved: %r" % title)
         # A copy in an X11 window (on XWayland) gets that window's title, also from foreign-toplevel
         # management.
@@ -203,7 +188,7 @@ def test_native_copy(probe):
                            stderr=subprocess.DEVNULL, DISPLAY=sway.x_display)
         xclip.stdin.write("X11からのコピー")
         xclip.stdin.close()
-        _, title, _, _, _ = change_with_text(proc, "X11からのコピー")
+        _, title, _, _, _ = harness.change_with_text(proc, "X11からのコピー")
         expect(title == "X11の窓", "title of an X11 copy: %r" % title)
         # The program's own copy reaches native clients (no X11 window has the focus here).
         setter = sway.spawn([probe, "set", "プログラムから"], "setter", DISPLAY=sway.x_display)
@@ -212,7 +197,7 @@ def test_native_copy(probe):
                                 capture_output=True, timeout=30)
         expect(pasted.stdout.decode("utf-8") == "プログラムから",
                "wl-paste gave %r (%s)" % (pasted.stdout, pasted.stderr))
-        change_with_text(proc, "プログラムから")
+        harness.change_with_text(proc, "プログラムから")
     finally:
         sway.stop()
 
@@ -231,7 +216,7 @@ def test_big_text(probe):
         os.chown(path, NOBODY, NOBODY)
         sway.copy_file(path)
         while True:
-            has_text, title, _, _, got = next_change(proc, "the big text")
+            has_text, title, _, _, got = harness.next_change(proc, "the big text")
             if has_text and got.endswith("end"):
                 break
         expect(len(got) == len(text) and got == text,
@@ -239,7 +224,7 @@ def test_big_text(probe):
         expect(title == NATIVE_TITLE, "title %r" % title)
         # The loop stayed free: a small copy after it is seen as well.
         sway.copy("small after big")
-        change_with_text(proc, "small after big")
+        harness.change_with_text(proc, "small after big")
     finally:
         sway.stop()
 
@@ -253,15 +238,15 @@ def test_silent_owner(probe):
         proc = start_source(sway, probe, DISPLAY=sway.x_display)
         sway.native_window(probe, NATIVE_TITLE)
         sway.copy("before the silent owner")
-        change_with_text(proc, "before the silent owner")
+        harness.change_with_text(proc, "before the silent owner")
         silent = sway.spawn([probe, "silent"], "silent owner")
         expect(harness.read_line(silent, "the silent owner") == "set", "silent owner failed")
         expect(harness.read_line(silent, "a reader") == "asked", "nobody asked for the text")
-        has_text, title, _, _, text = next_change(proc, "the silent owner given up")
+        has_text, title, _, _, text = harness.next_change(proc, "the silent owner given up")
         expect(not has_text and text == "", "given-up change: text %r" % text)
         expect(title == NATIVE_TITLE, "title %r" % title)
         sway.copy("after the silent owner")
-        change_with_text(proc, "after the silent owner")
+        harness.change_with_text(proc, "after the silent owner")
     finally:
         sway.stop()
 
@@ -275,7 +260,7 @@ def test_compositor_restart(probe):
             proc = start_source(sway, probe, DISPLAY=desk.display_name)
             sway.native_window(probe, NATIVE_TITLE)
             sway.copy("before the restart")
-            _, title, _, _, _ = change_with_text(proc, "before the restart")
+            _, title, _, _, _ = harness.change_with_text(proc, "before the restart")
             expect(title == NATIVE_TITLE, "title %r" % title)
             for _, client in sway.procs[1:]:
                 harness.stop_process(client)
@@ -283,7 +268,7 @@ def test_compositor_restart(probe):
             sway.stop_compositor()
             # The X11 clipboard takes over at once.
             owner = desk.set_clipboard("while it is gone")
-            change_with_text(proc, "while it is gone")
+            harness.change_with_text(proc, "while it is gone")
             desk.clear_clipboard(owner)
             expect(proc.poll() is None, "the probe ended with the compositor")
             # The compositor comes back on the same socket; the side connection follows.
@@ -292,7 +277,7 @@ def test_compositor_restart(probe):
             for attempt in range(40):
                 copy = sway.copy("after the restart %d" % attempt)
                 try:
-                    _, title, _, _, _ = change_with_text_within(proc, "after the restart %d"
+                    _, title, _, _, _ = harness.change_with_text(proc, "after the restart %d"
                                                                 % attempt, 1.0)
                     break
                 except TimeoutError:
@@ -302,16 +287,6 @@ def test_compositor_restart(probe):
             expect(title == NATIVE_TITLE, "title after the restart %r" % title)
         finally:
             sway.stop()
-
-
-def change_with_text_within(proc, text, timeout):
-    while True:
-        line = harness.read_line(proc, "a change with %r" % text, timeout=timeout)
-        expect(line.startswith("change "), "unexpected probe output %r" % line)
-        has_text, _, rest = line[len("change "):].partition(" ")
-        title, url, stopped, got = rest.split("\t")
-        if has_text == "1" and got == text:
-            return has_text == "1", title, url, stopped == "1", got
 
 
 TESTS = {"native_copy": test_native_copy, "big_text": test_big_text,

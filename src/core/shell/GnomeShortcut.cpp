@@ -1,5 +1,7 @@
 #include "core/shell/GnomeShortcut.h"
 
+#include "core/text/NameHash.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -7,16 +9,6 @@
 namespace snipcase {
 
 namespace {
-
-// FNV-1a, 64 bits: a stable name for a program file and data folder.
-std::uint64_t Fnv1a(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 std::string FirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
@@ -152,7 +144,7 @@ std::string GnomeShortcutPath(std::string_view programFile, std::string_view dat
     key += '\0';
     key += dataDir;
     char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(NameHash(key)));
     return std::string(CustomKeybindingsFolder) + "snipcase-" + digits + "/";
 }
 

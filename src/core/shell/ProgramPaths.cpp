@@ -115,6 +115,8 @@ TProgramPaths DeriveProgramPaths(std::string_view programFile, const TPathContex
         paths.LogDirNamed = true;
     }
     paths.AutostartFile = configHome + "autostart/snipcase.desktop";
+    paths.PortalStateFile =
+        XdgBaseDir(context.XdgStateHome, home, ".local/state") + "snipcase/portal-shortcut";
     return paths;
 }
 
@@ -134,6 +136,7 @@ TPathContext CurrentPathContext(std::string_view programFile, std::string_view d
     context.Home = HomeFolder();
     context.XdgDataHome = Variable("XDG_DATA_HOME");
     context.XdgConfigHome = Variable("XDG_CONFIG_HOME");
+    context.XdgStateHome = Variable("XDG_STATE_HOME");
     const std::size_t nameStart = NameStart(programFile);
     context.LogsBesideProgram =
         nameStart > 0 && IsDirectory(std::string(programFile.substr(0, nameStart)) + "Logs");

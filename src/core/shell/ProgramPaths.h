@@ -37,6 +37,7 @@ struct TPathContext final {
     std::optional<std::string> Home;
     std::optional<std::string> XdgDataHome;
     std::optional<std::string> XdgConfigHome;
+    std::optional<std::string> XdgStateHome;
     bool LogsBesideProgram = false; // "<program folder>/Logs" exists
     std::string DataDirOverride;    // named on the command line; empty when not
 };
@@ -54,6 +55,9 @@ struct TProgramPaths final {
     std::string SettingsDir;   // the folder of SettingsFile, ending in "/"
     std::string HelpFile;      // the help document, when one is installed or put beside
     std::string AutostartFile; // $XDG_CONFIG_HOME/autostart/snipcase.desktop
+    // $XDG_STATE_HOME/snipcase/portal-shortcut: the hot key last bound through the desktop
+    // portal (state of this machine's session, not a setting)
+    std::string PortalStateFile;
 };
 
 // Replaces the extension of the last path component (from its last '.') by newExtension

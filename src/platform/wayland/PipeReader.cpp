@@ -1,7 +1,6 @@
 #include "platform/wayland/PipeReader.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace snipcase::wayland {
@@ -17,18 +16,9 @@ constexpr std::size_t ChunkBytes = 256 << 10;
 
 TPipeReader::TPipeReader(int fd, TDone done, std::chrono::milliseconds stallTimeout,
                          QObject* parent)
-    : QObject(parent), fd_(fd), done_(std::move(done)), notifier_(fd, QSocketNotifier::Read) {
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    : TPipeEnd(fd, QSocketNotifier::Read, stallTimeout, parent), done_(std::move(done)) {
     connect(&notifier_, &QSocketNotifier::activated, this, &TPipeReader::ReadSome);
-    stall_.setSingleShot(true);
-    stall_.setInterval(stallTimeout);
     connect(&stall_, &QTimer::timeout, this, [this] { Finish(false); });
-    stall_.start();
-}
-
-TPipeReader::~TPipeReader() {
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void TPipeReader::ReadSome() {
@@ -55,12 +45,8 @@ void TPipeReader::ReadSome() {
 }
 
 void TPipeReader::Finish(bool ok) {
-    if (fd_ < 0)
+    if (!Close())
         return;
-    notifier_.setEnabled(false);
-    stall_.stop();
-    ::close(fd_);
-    fd_ = -1;
     // The callback may destroy this object: nothing of it is touched afterwards.
     TDone done = std::move(done_);
     done(ok, std::move(bytes_));

@@ -6,9 +6,7 @@
 // next copy back), but one that keeps writing may take as long as it needs (a text of a hundred
 // megabytes).
 
-#include <QObject>
-#include <QSocketNotifier>
-#include <QTimer>
+#include "platform/wayland/PipeEnd.h"
 
 #include <chrono>
 #include <functional>
@@ -16,7 +14,7 @@
 
 namespace snipcase::wayland {
 
-class TPipeReader final : public QObject {
+class TPipeReader final : public TPipeEnd {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds StallTimeout{3000};
@@ -28,19 +26,12 @@ public:
     // loop, unless this object is destroyed first.
     TPipeReader(int fd, TDone done, std::chrono::milliseconds stallTimeout = StallTimeout,
                 QObject* parent = nullptr);
-    ~TPipeReader() override;
-
-    TPipeReader(const TPipeReader&) = delete;
-    TPipeReader& operator=(const TPipeReader&) = delete;
 
 private:
     void ReadSome();
     void Finish(bool ok);
 
-    int fd_;
     TDone done_;
-    QSocketNotifier notifier_;
-    QTimer stall_;
     std::string bytes_;
 };
 

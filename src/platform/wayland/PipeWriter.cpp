@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -40,19 +39,10 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size) {
 TPipeWriter::TPipeWriter(int fd, std::shared_ptr<const std::string> bytes,
                          std::function<void()> done, std::chrono::milliseconds stallTimeout,
                          QObject* parent)
-    : QObject(parent), fd_(fd), bytes_(std::move(bytes)), done_(std::move(done)),
-      notifier_(fd, QSocketNotifier::Write) {
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    : TPipeEnd(fd, QSocketNotifier::Write, stallTimeout, parent), bytes_(std::move(bytes)),
+      done_(std::move(done)) {
     connect(&notifier_, &QSocketNotifier::activated, this, &TPipeWriter::WriteSome);
-    stall_.setSingleShot(true);
-    stall_.setInterval(stallTimeout);
     connect(&stall_, &QTimer::timeout, this, &TPipeWriter::Finish);
-    stall_.start();
-}
-
-TPipeWriter::~TPipeWriter() {
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void TPipeWriter::WriteSome() {
@@ -78,12 +68,8 @@ void TPipeWriter::WriteSome() {
 }
 
 void TPipeWriter::Finish() {
-    if (fd_ < 0)
+    if (!Close())
         return;
-    notifier_.setEnabled(false);
-    stall_.stop();
-    ::close(fd_);
-    fd_ = -1;
     // The callback may destroy this object: nothing of it is touched afterwards.
     if (!done_)
         return deleteLater();

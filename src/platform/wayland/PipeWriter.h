@@ -4,9 +4,7 @@
 // write end is non-blocking and watched by a socket notifier. A reader that takes nothing for
 // StallTimeout is given up; the pipe is closed when all is written or the reader went away.
 
-#include <QObject>
-#include <QSocketNotifier>
-#include <QTimer>
+#include "platform/wayland/PipeEnd.h"
 
 #include <chrono>
 #include <functional>
@@ -15,7 +13,7 @@
 
 namespace snipcase::wayland {
 
-class TPipeWriter final : public QObject {
+class TPipeWriter final : public TPipeEnd {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds StallTimeout{3000};
@@ -25,21 +23,14 @@ public:
     // Without done, the writer deletes itself when finished (make it a child of its owner).
     TPipeWriter(int fd, std::shared_ptr<const std::string> bytes, std::function<void()> done,
                 std::chrono::milliseconds stallTimeout = StallTimeout, QObject* parent = nullptr);
-    ~TPipeWriter() override;
-
-    TPipeWriter(const TPipeWriter&) = delete;
-    TPipeWriter& operator=(const TPipeWriter&) = delete;
 
 private:
     void WriteSome();
     void Finish();
 
-    int fd_;
     std::shared_ptr<const std::string> bytes_;
     std::size_t written_ = 0;
     std::function<void()> done_;
-    QSocketNotifier notifier_;
-    QTimer stall_;
 };
 
 } // namespace snipcase::wayland
