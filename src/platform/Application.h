@@ -7,7 +7,7 @@
 // all the same, as the last resort. Either way the event loop goes on.
 //
 // Usage in main():
-//     snipcase::PreferXcbPlatform();
+//     snipcase::ChooseQtPlatform();
 //     snipcase::TApplication app(argc, argv);     // title "Snipcase"
 //     snipcase::PrepareApplication(app);
 //     ...

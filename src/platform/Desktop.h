@@ -55,9 +55,10 @@ QFont FixedGothicFont(int pointSize = 10);
 // that nobody sees would wait for its answer forever; without a display Qt cannot start.
 bool BoxesReachAUser();
 
-// Asks Qt for the xcb platform plugin when a DISPLAY is set and QT_QPA_PLATFORM is not,
-// also in a Wayland session (the desktop services here are X11 ones). Call before the
-// QApplication is created. Leaves an explicit QT_QPA_PLATFORM (e.g. offscreen) alone.
-void PreferXcbPlatform();
+// Chooses Qt's platform plugin when QT_QPA_PLATFORM is not set: xcb whenever a DISPLAY is set,
+// also in a Wayland session (the windows live on XWayland there, where they keep their places
+// and can be given the focus); Wayland only in a Wayland session without XWayland. Call before
+// the QApplication is created. Leaves an explicit QT_QPA_PLATFORM (e.g. offscreen) alone.
+void ChooseQtPlatform();
 
 } // namespace snipcase

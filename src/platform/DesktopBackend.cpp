@@ -12,6 +12,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <optional>
@@ -40,6 +41,23 @@ void PreferPortalShortcuts(TDesktopServices& services, const std::string& stateF
     });
 }
 
+// The clipboard over the side connection where the compositor offers it; Qt's clipboard (the
+// X11 source without X) otherwise and while the display is gone.
+void KeepWaylandClipboard(TDesktopServices& services) {
+    auto* keeper = new wayland::TWaylandKeeper(
+        services, [] { return std::make_unique<TX11ClipboardSource>(); }, &services);
+    (void)keeper->Start();
+}
+
+// A Wayland session without XWayland: the windows are Wayland clients, placed and focused as
+// the compositor decides. The tray is Qt's StatusNotifierItem, the hot key the portal's, the
+// clipboard and the title as on XWayland.
+void AddWaylandNativeServices(TDesktopServices& services, const std::string& portalStateFile) {
+    services.Replace(std::make_unique<TTrayIcon>(true));
+    PreferPortalShortcuts(services, portalStateFile);
+    KeepWaylandClipboard(services);
+}
+
 } // namespace
 
 bool WaylandSession(const std::optional<std::string>& waylandDisplay,
@@ -54,6 +72,8 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalS
     services->Replace(std::make_unique<TX11ClipboardSource>());
     if (x11::Connection() == nullptr) {
         InstallWindowService(nullptr);
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            AddWaylandNativeServices(*services, portalStateFile);
         return services;
     }
     InstallWindowService(std::make_unique<x11::TX11WindowService>());
@@ -66,9 +86,7 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalS
     }));
     // On XWayland, the clipboard and the title of the window in front come from the Wayland
     // display where its compositor offers them (nothing changes in an X11 session).
-    auto* keeper = new wayland::TWaylandKeeper(
-        *services, [] { return std::make_unique<TX11ClipboardSource>(); }, services.get());
-    (void)keeper->Start();
+    KeepWaylandClipboard(*services);
     return services;
 }
 

@@ -74,7 +74,7 @@ int RefuseDataFolder(const std::string& problem, char* programName) {
         shown.insert(at + 1, "snipcase: ");
     std::cerr << "snipcase: " << shown << "\n";
     if (BoxesReachAUser()) {
-        PreferXcbPlatform();
+        ChooseQtPlatform();
         int qtArgc = 1;
         char* qtArgv[] = {programName, nullptr};
         TApplication app(qtArgc, qtArgv);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (paths.Layout == TLayout::Installed)
         (void)MakeFolders(paths.SettingsDir);
 
-    PreferXcbPlatform();
+    ChooseQtPlatform();
     // The command line is the program's own: Qt gets the program name only.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    snipcase::PreferXcbPlatform();
+    snipcase::ChooseQtPlatform();
     snipcase::TApplication app(argc, argv);
     if (mode == "guard" && argc > 2)
         return RunGuard(app, guard);

@@ -289,8 +289,30 @@ def test_compositor_restart(probe):
             sway.stop()
 
 
+def test_no_xwayland(probe):
+    """Without XWayland (no DISPLAY) the program is a Wayland client itself, with the same side
+    connection: copies and titles of native windows come, and its own copy reaches them."""
+    sway = Sway(xwayland=False)
+    try:
+        sway.start()
+        proc = start_source(sway, probe)
+        sway.native_window(probe, NATIVE_TITLE)
+        sway.copy("XWaylandなしのコピー")
+        _, title, _, _, _ = harness.change_with_text(proc, "XWaylandなしのコピー")
+        expect(title == NATIVE_TITLE, "title %r, want %r" % (title, NATIVE_TITLE))
+        setter = sway.spawn([probe, "set", "ネイティブから"], "setter")
+        expect(harness.read_line(setter, "the setter") == "set", "setter did not start")
+        pasted = subprocess.run(as_nobody(["wl-paste", "--no-newline"]), env=sway.env(),
+                                capture_output=True, timeout=30)
+        expect(pasted.stdout.decode("utf-8") == "ネイティブから",
+               "wl-paste gave %r (%s)" % (pasted.stdout, pasted.stderr))
+    finally:
+        sway.stop()
+
+
 TESTS = {"native_copy": test_native_copy, "big_text": test_big_text,
-         "silent_owner": test_silent_owner, "compositor_restart": test_compositor_restart}
+         "silent_owner": test_silent_owner, "compositor_restart": test_compositor_restart,
+         "no_xwayland": test_no_xwayland}
 
 
 def main():

@@ -97,6 +97,7 @@ def test_deb(build, source):
     depends = [d.strip() for d in fields.get("Depends", "").split(",")]
     expect("fonts-ipafont-gothic | fonts-noto-cjk" in depends, "Depends %r" % depends)
     expect("qt6-translations-l10n" in depends, "Depends lacks Qt's translations: %r" % depends)
+    expect("qt6-wayland" in depends, "Depends lacks Qt's Wayland platform: %r" % depends)
     # From the shared libraries the programs link (dpkg-shlibdeps), not written by hand.
     for library in ("libc6", "libstdc++6", "libqt6widgets6", "libxcb1"):
         expect(any(d.startswith(library + " ") or d == library for d in depends),

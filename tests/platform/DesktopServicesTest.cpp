@@ -194,11 +194,17 @@ private:
     QByteArray value;
 };
 
-TEST(PreferXcbPlatformTest, AsksForXcbOnlyWithADisplayAndNoExplicitChoice) {
+TEST(ChooseQtPlatformTest, XcbWithADisplayWaylandWithoutOneAndAnExplicitChoiceStays) {
     const TEnvCase cases[] = {
-        {":0", nullptr, nullptr, "xcb"},           {":0", "wayland-0", nullptr, "xcb"},
-        {nullptr, "wayland-0", nullptr, nullptr},  {nullptr, nullptr, nullptr, nullptr},
-        {":0", nullptr, "offscreen", "offscreen"}, {":0", "wayland-0", "wayland", "wayland"},
+        {":0", nullptr, nullptr, "xcb"},
+        {":0", "wayland-0", nullptr, "xcb"},
+        {nullptr, "wayland-0", nullptr, "wayland"},
+        {"", "wayland-0", nullptr, "wayland"},
+        {nullptr, nullptr, nullptr, nullptr},
+        {nullptr, "", nullptr, nullptr},
+        {":0", nullptr, "offscreen", "offscreen"},
+        {":0", "wayland-0", "wayland", "wayland"},
+        {nullptr, "wayland-0", "offscreen", "offscreen"},
     };
     ScopedEnv display("DISPLAY");
     ScopedEnv wayland("WAYLAND_DISPLAY");
@@ -207,7 +213,7 @@ TEST(PreferXcbPlatformTest, AsksForXcbOnlyWithADisplayAndNoExplicitChoice) {
         display.Set(c.Display);
         wayland.Set(c.Wayland);
         platform.Set(c.Platform);
-        PreferXcbPlatform();
+        ChooseQtPlatform();
         if (c.Want)
             EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.Want));
         else

@@ -9,6 +9,9 @@
 #include "platform/wayland/WaylandChoice.h"
 #include "platform/wayland/WaylandMime.h"
 
+#include "ext-data-control-v1-client-protocol.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -42,6 +45,7 @@ struct TChoiceCase {
 TEST(WaylandChoiceTest, EachServiceFollowsWhatTheSessionOffers) {
     constexpr auto XW = TTextFrom::XWayland;
     constexpr auto DC = TTextFrom::DataControl;
+    constexpr auto EX = TTextFrom::ExtDataControl;
     constexpr auto XT = TTitleFrom::XWayland;
     constexpr auto FT = TTitleFrom::ForeignToplevel;
     const TChoiceCase cases[] = {
@@ -69,6 +73,16 @@ TEST(WaylandChoiceTest, EachServiceFollowsWhatTheSessionOffers) {
         {"toplevels only: title alone is not taken",
          Offer(true, {{"wl_seat", 7}, {"zwlr_foreign_toplevel_manager_v1", 3}}), XW, XT},
         {"data-control without a seat", Offer(true, {{"zwlr_data_control_manager_v1", 2}}), XW, XT},
+        {"newer wlroots (both data-controls): the standard one",
+         Offer(true, {{"wl_seat", 9},
+                      {"zwlr_data_control_manager_v1", 2},
+                      {"ext_data_control_manager_v1", 1},
+                      {"zwlr_foreign_toplevel_manager_v1", 3}}),
+         EX, FT},
+        {"the standard data-control alone",
+         Offer(true, {{"ext_data_control_manager_v1", 1}, {"wl_seat", 9}}), EX, XT},
+        {"the standard data-control without a seat",
+         Offer(true, {{"ext_data_control_manager_v1", 1}}), XW, XT},
         {"data-control at version 0",
          Offer(true, {{"wl_seat", 7}, {"zwlr_data_control_manager_v1", 0}}), XW, XT},
     };
@@ -76,7 +90,7 @@ TEST(WaylandChoiceTest, EachServiceFollowsWhatTheSessionOffers) {
         const TClipboardChoice choice = ChooseClipboardServices(c.Offered);
         EXPECT_EQ(choice.Text, c.Text) << c.Session;
         EXPECT_EQ(choice.Title, c.Title) << c.Session;
-        EXPECT_EQ(choice.UsesWayland(), c.Text == DC || c.Title == FT) << c.Session;
+        EXPECT_EQ(choice.UsesWayland(), c.Text != XW || c.Title == FT) << c.Session;
     }
 }
 
@@ -91,6 +105,51 @@ TEST(WaylandChoiceTest, GlobalsAreBoundAtTheLowerOfOfferedAndSpoken) {
     EXPECT_EQ(BindVersion(Offer(true, {{"zwlr_data_control_manager_v1", 1}}), DataControlInterface,
                           DataControlVersion),
               1u);
+}
+
+// The standard data-control is spoken through the wlroots glue (WaylandClipboardSource.cpp):
+// every message must have the same name, argument types and order, and object types named alike.
+TEST(WaylandChoiceTest, TheStandardDataControlCarriesTheWlrootsMessages) {
+    const auto plain = [](std::string_view signature) {
+        std::string letters; // without the "since" version, which the wlroots one gives
+        for (const char c : signature) {
+            if (c < '0' || c > '9')
+                letters += c;
+        }
+        return letters;
+    };
+    const auto typeName = [](const wl_interface* type) {
+        if (type == nullptr)
+            return std::string();
+        std::string name = type->name;
+        return name.starts_with("ext_") ? "zwlr_" + name.substr(4) : name;
+    };
+    const auto same = [&](const wl_message* ext, const wl_message* wlr, int count) {
+        for (int m = 0; m < count; ++m) {
+            SCOPED_TRACE(wlr[m].name);
+            EXPECT_STREQ(ext[m].name, wlr[m].name);
+            const std::string signature = plain(ext[m].signature);
+            ASSERT_EQ(signature, plain(wlr[m].signature));
+            const auto arguments =
+                std::count_if(signature.begin(), signature.end(), [](char c) { return c != '?'; });
+            for (int a = 0; a < arguments; ++a)
+                EXPECT_EQ(typeName(ext[m].types[a]), typeName(wlr[m].types[a])) << a;
+        }
+    };
+    const std::pair<const wl_interface*, const wl_interface*> interfaces[] = {
+        {&ext_data_control_manager_v1_interface, &zwlr_data_control_manager_v1_interface},
+        {&ext_data_control_device_v1_interface, &zwlr_data_control_device_v1_interface},
+        {&ext_data_control_source_v1_interface, &zwlr_data_control_source_v1_interface},
+        {&ext_data_control_offer_v1_interface, &zwlr_data_control_offer_v1_interface},
+    };
+    for (const auto& [ext, wlr] : interfaces) {
+        SCOPED_TRACE(ext->name);
+        EXPECT_EQ(typeName(ext), typeName(wlr));
+        ASSERT_EQ(ext->method_count, wlr->method_count);
+        ASSERT_EQ(ext->event_count, wlr->event_count);
+        same(ext->methods, wlr->methods, ext->method_count);
+        same(ext->events, wlr->events, ext->event_count);
+    }
 }
 
 struct TMimeCase {

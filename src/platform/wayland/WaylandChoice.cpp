@@ -18,11 +18,14 @@ std::uint32_t BindVersion(const TWaylandOffer& offer, std::string_view interface
 
 TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer) {
     TClipboardChoice choice;
-    const bool dataControl = BindVersion(offer, DataControlInterface, DataControlVersion) > 0 &&
-                             BindVersion(offer, SeatInterface, SeatVersion) > 0;
-    if (!dataControl)
+    if (BindVersion(offer, SeatInterface, SeatVersion) == 0)
         return choice;
-    choice.Text = TTextFrom::DataControl;
+    if (BindVersion(offer, ExtDataControlInterface, ExtDataControlVersion) > 0)
+        choice.Text = TTextFrom::ExtDataControl;
+    else if (BindVersion(offer, DataControlInterface, DataControlVersion) > 0)
+        choice.Text = TTextFrom::DataControl;
+    else
+        return choice;
     if (BindVersion(offer, ToplevelInterface, ToplevelVersion) > 0)
         choice.Title = TTitleFrom::ForeignToplevel;
     return choice;

@@ -5,8 +5,9 @@
 //
 // The windows stay on XWayland in every case; only the clipboard's text and the title of the
 // window in front may come over a side connection to the Wayland display:
-// - the text through wlroots data-control (sway, Hyprland, KWin), which sees copies made in
-//   native windows without focus or a surface of ours;
+// - the text through data-control, which sees copies made in native windows without focus or a
+//   surface of ours: the standard ext interface where offered (newer compositors), else the
+//   wlroots one (sway, Hyprland, KWin);
 // - the title through wlroots foreign-toplevel management (sway, Hyprland), which names native
 //   windows too, where XWayland's _NET_ACTIVE_WINDOW knows X11 windows only.
 // What the compositor does not offer stays on XWayland, exactly as in an X11 session.
@@ -19,10 +20,12 @@
 namespace snipcase::wayland {
 
 inline constexpr std::string_view DataControlInterface = "zwlr_data_control_manager_v1";
+inline constexpr std::string_view ExtDataControlInterface = "ext_data_control_manager_v1";
 inline constexpr std::string_view ToplevelInterface = "zwlr_foreign_toplevel_manager_v1";
 inline constexpr std::string_view SeatInterface = "wl_seat";
 // The versions this program speaks; a compositor offering more is bound at these.
 inline constexpr std::uint32_t DataControlVersion = 2;
+inline constexpr std::uint32_t ExtDataControlVersion = 1;
 inline constexpr std::uint32_t ToplevelVersion = 3;
 inline constexpr std::uint32_t SeatVersion = 1;
 
@@ -40,7 +43,7 @@ struct TWaylandOffer final {
     std::vector<TWaylandGlobal> Globals;
 };
 
-enum class TTextFrom { XWayland, DataControl };
+enum class TTextFrom { XWayland, DataControl, ExtDataControl };
 enum class TTitleFrom { XWayland, ForeignToplevel };
 
 struct TClipboardChoice final {
@@ -53,7 +56,9 @@ struct TClipboardChoice final {
     }
 };
 
-// The clipboard services for a session. Data-control needs a seat as well. A title source
+// The clipboard services for a session. Data-control needs a seat as well; of its two forms the
+// standard one is taken where both are offered, since compositors keep the wlroots one only for
+// older clients. A title source
 // alone is worth nothing without the Wayland text: the title is read when the text changes, and
 // XWayland's clipboard notice comes from XWayland, so both stay there then.
 TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer);

@@ -7,6 +7,7 @@
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandMime.h"
 
+#include "ext-data-control-v1-client-protocol.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -155,10 +156,19 @@ TWaylandClipboardSource::TWaylandClipboardSource(
             zwlr_foreign_toplevel_manager_v1_add_listener(toplevels_, &TWaylandListeners::Toplevels,
                                                           this);
     }
-    if (choice.Text == wayland::TTextFrom::DataControl) {
+    if (choice.Text != wayland::TTextFrom::XWayland)
         seat_ = static_cast<wl_seat*>(connection_->Bind(wl_seat_interface, wayland::SeatVersion));
+    if (choice.Text == wayland::TTextFrom::DataControl) {
         manager_ = static_cast<zwlr_data_control_manager_v1*>(
             connection_->Bind(zwlr_data_control_manager_v1_interface, wayland::DataControlVersion));
+    } else if (choice.Text == wayland::TTextFrom::ExtDataControl) {
+        // The standard interfaces carry the wlroots ones' requests and events at version 2 with
+        // the same opcodes and argument types (the platform tests compare the two descriptions),
+        // and the wire names an interface only where a global is bound. So the manager is bound
+        // under its standard name and then spoken to, with the objects it makes, through the
+        // wlroots glue: the bytes sent and received are those of the standard protocol.
+        manager_ = static_cast<zwlr_data_control_manager_v1*>(connection_->Bind(
+            ext_data_control_manager_v1_interface, wayland::ExtDataControlVersion));
     }
     if (seat_ != nullptr && manager_ != nullptr) {
         device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
