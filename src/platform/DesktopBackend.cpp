@@ -1,5 +1,6 @@
 #include "platform/DesktopBackend.h"
 
+#include "core/shell/KdePermission.h"
 #include "platform/DesktopServices.h"
 #include "platform/WindowService.h"
 #include "platform/portal/PortalHotKeys.h"
@@ -40,6 +41,24 @@ void PreferPortalShortcuts(TDesktopServices& services, const std::string& stateF
     });
 }
 
+// KWin hides window management from a program no desktop entry grants it, so only the
+// desktop's name tells that an entry is worth writing: where the title would be used (the text
+// comes over the side connection) and does not come yet.
+void GrantKdeWindowTitles(wayland::TWaylandKeeper& keeper, const wayland::TClipboardChoice& choice,
+                          const TKdeGrant& grant) {
+    if (grant.EntryFile.empty() || choice.Text == wayland::TTextFrom::XWayland ||
+        choice.Title != wayland::TTitleFrom::XWayland ||
+        !DesktopNamesKde(Environment("XDG_CURRENT_DESKTOP")))
+        return;
+    if (WriteKdePermission(grant.EntryFile, grant.ProgramFile).Result !=
+        TKdePermissionWrite::Written)
+        return;
+    keeper.ReconnectForGrant([notice = grant.OnlyAtNextStart](bool granted) {
+        if (!granted && notice)
+            notice();
+    });
+}
+
 } // namespace
 
 bool WaylandSession(const std::optional<std::string>& waylandDisplay,
@@ -47,7 +66,8 @@ bool WaylandSession(const std::optional<std::string>& waylandDisplay,
     return (waylandDisplay && !waylandDisplay->empty()) || sessionType == "wayland";
 }
 
-std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile) {
+std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile,
+                                                      const TKdeGrant& kdeGrant) {
     auto services = std::make_unique<TDesktopServices>();
     // The X11 source serves the none backend as well: the text comes from QClipboard there and
     // the foreground title is empty.
@@ -68,7 +88,7 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalS
     // display where its compositor offers them (nothing changes in an X11 session).
     auto* keeper = new wayland::TWaylandKeeper(
         *services, [] { return std::make_unique<TX11ClipboardSource>(); }, services.get());
-    (void)keeper->Start();
+    GrantKdeWindowTitles(*keeper, keeper->Start(), kdeGrant);
     return services;
 }
 

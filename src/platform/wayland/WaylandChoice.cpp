@@ -25,6 +25,9 @@ TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer) {
     choice.Text = TTextFrom::DataControl;
     if (BindVersion(offer, ToplevelInterface, ToplevelVersion) > 0)
         choice.Title = TTitleFrom::ForeignToplevel;
+    else if (BindVersion(offer, PlasmaWindowsInterface, PlasmaWindowsVersion) >=
+             PlasmaWindowsLeastVersion)
+        choice.Title = TTitleFrom::PlasmaWindows;
     return choice;
 }
 

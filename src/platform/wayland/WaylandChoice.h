@@ -7,8 +7,9 @@
 // window in front may come over a side connection to the Wayland display:
 // - the text through wlroots data-control (sway, Hyprland, KWin), which sees copies made in
 //   native windows without focus or a surface of ours;
-// - the title through wlroots foreign-toplevel management (sway, Hyprland), which names native
-//   windows too, where XWayland's _NET_ACTIVE_WINDOW knows X11 windows only.
+// - the title through wlroots foreign-toplevel management (sway, Hyprland) or KDE's window
+//   management (KWin, which offers it only to a program a desktop entry grants it), which name
+//   native windows too, where XWayland's _NET_ACTIVE_WINDOW knows X11 windows only.
 // What the compositor does not offer stays on XWayland, exactly as in an X11 session.
 
 #include <cstdint>
@@ -21,10 +22,14 @@ namespace snipcase::wayland {
 inline constexpr std::string_view DataControlInterface = "zwlr_data_control_manager_v1";
 inline constexpr std::string_view ToplevelInterface = "zwlr_foreign_toplevel_manager_v1";
 inline constexpr std::string_view SeatInterface = "wl_seat";
+inline constexpr std::string_view PlasmaWindowsInterface = "org_kde_plasma_window_management";
 // The versions this program speaks; a compositor offering more is bound at these.
 inline constexpr std::uint32_t DataControlVersion = 2;
 inline constexpr std::uint32_t ToplevelVersion = 3;
 inline constexpr std::uint32_t SeatVersion = 1;
+// Version 13 brought windows announced by uuid, the only way KWin 5.27 announces them.
+inline constexpr std::uint32_t PlasmaWindowsVersion = 16;
+inline constexpr std::uint32_t PlasmaWindowsLeastVersion = 13;
 
 // One global the compositor's registry announced.
 struct TWaylandGlobal final {
@@ -41,7 +46,7 @@ struct TWaylandOffer final {
 };
 
 enum class TTextFrom { XWayland, DataControl };
-enum class TTitleFrom { XWayland, ForeignToplevel };
+enum class TTitleFrom { XWayland, ForeignToplevel, PlasmaWindows };
 
 struct TClipboardChoice final {
     TTextFrom Text = TTextFrom::XWayland;
@@ -55,7 +60,8 @@ struct TClipboardChoice final {
 
 // The clipboard services for a session. Data-control needs a seat as well. A title source
 // alone is worth nothing without the Wayland text: the title is read when the text changes, and
-// XWayland's clipboard notice comes from XWayland, so both stay there then.
+// XWayland's clipboard notice comes from XWayland, so both stay there then. Where both title
+// sources are offered, foreign-toplevel management is taken (it needs no grant).
 TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer);
 
 // The version to bind a global at: what the compositor offers, at most what we speak. Zero when
