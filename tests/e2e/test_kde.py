@@ -8,9 +8,9 @@ under CI=true a missing tool fails).
 
 KWin runs as root here, and so do the programs (see kwin_session.py).
 - native_title: a portable copy of snipcase writes its own hidden entry into
-  $XDG_DATA_HOME/applications on start and connects again; a copy made in a native Wayland
-  window titled "Wayland窓" is then filed with that title, and a copy in an X11 window with the
-  X11 window's title. "snipcase --kde-permission off" removes the entry.
+  $XDG_DATA_HOME/applications on start and connects again; a copy in an X11 window is then
+  filed with the X11 window's title, and a copy made in a native Wayland window titled
+  "Wayland窓" with that title. "snipcase --kde-permission off" removes the entry.
 - no_permission: the platform probe (which writes no entry) gets the text of a native copy
   with an empty title.
 """
@@ -94,21 +94,22 @@ def test_native_title(program, probe):
                    and keys.get("NoDisplay") == "true" and keys.get("X-Snipcase-Written") == "true",
                    "entry %r" % keys)
 
-            native_window(kwin, probe, NATIVE_TITLE)
-            native_copy(kwin, "ネイティブのコピー")
-            records = file_registered(kwin, inst, 1)
-            expect(window_field(records[0]) == NATIVE_TITLE.encode("cp932"),
-                   "window field %r, want %s (KWin: %s)" % (window_field(records[0]),
-                                                            NATIVE_TITLE, kwin.log()[-500:]))
-            expect(body(records[0]) == "ネイティブのコピー\r\n\r\n".encode("cp932"),
-                   "body %r" % body(records[0]))
-
             # An X11 window in front: its own title, as in an X11 session.
             kwin.open_titled_window("X11の窓")
             kwin.set_clipboard("X11からのコピー")
+            records = file_registered(kwin, inst, 1)
+            expect(window_field(records[0]) == "X11の窓".encode("cp932"),
+                   "window field of an X11 copy %r" % window_field(records[0]))
+
+            # Then a native window: XWayland's _NET_ACTIVE_WINDOW, which named X11 windows
+            # until now, must not stand in for it.
+            native_window(kwin, probe, NATIVE_TITLE)
+            native_copy(kwin, "ネイティブのコピー")
             records = file_registered(kwin, inst, 2)
-            expect(window_field(records[1]) == "X11の窓".encode("cp932"),
-                   "window field of an X11 copy %r" % window_field(records[1]))
+            expect(window_field(records[1]) == NATIVE_TITLE.encode("cp932"),
+                   "window field %r, want %s" % (window_field(records[1]), NATIVE_TITLE))
+            expect(body(records[1]) == "ネイティブのコピー\r\n\r\n".encode("cp932"),
+                   "body %r" % body(records[1]))
 
             result = kwin.run([inst.program, "--kde-permission", "off"])
             expect(result.returncode == 0 and not own_entries(kwin),
