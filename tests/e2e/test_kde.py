@@ -34,6 +34,8 @@ def native_window(kwin, probe, title):
     window = kwin.spawn([probe, "window", title], name="native window",
                         env={"QT_QPA_PLATFORM": "wayland"})
     expect(harness.read_line(window, "the native window") == "shown", "no native window")
+    # XWayland names no active window while a native one has the focus.
+    kwin.wait_for(lambda: kwin.active_window() == 0, "the native window to take the focus")
     return window
 
 
@@ -77,7 +79,9 @@ def body(record):
 def test_native_title(program, probe):
     inst = harness.Installation(program, {"memo.Log": b""})
     try:
-        with kwin_session.KWinSession() as kwin:
+        # No focus stealing prevention: the native window shown after keys typed into an X11
+        # window takes the focus, as a window the user opens does.
+        with kwin_session.KWinSession(focus_stealing_level=0) as kwin:
             # A panel for the tray icon, whose registration tells that the program is up.
             host = kwin.spawn([harness.PYTHON, os.path.join(harness.HERE, "fake_sni_host.py")],
                               name="fake_sni_host")
