@@ -12,7 +12,13 @@ foreach(program snipcase snipcase-cli)
 endforeach()
 
 if(TARGET snipcase)
-    install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/snipcase.desktop
+    # The menu entry names the installed program by its absolute path: KWin grants its window
+    # management (the title of the window in front on KDE Plasma) to the program an entry's
+    # Exec= names, listed in X-KDE-Wayland-Interfaces.
+    set(SNIPCASE_DESKTOP_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/snipcase)
+    configure_file(${CMAKE_SOURCE_DIR}/resources/desktop/snipcase.desktop.in
+        ${CMAKE_BINARY_DIR}/resources/snipcase.desktop @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/resources/snipcase.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     foreach(size 16 22 24 32 48 64 128 256)
         install(FILES ${CMAKE_SOURCE_DIR}/resources/pictures/icons/snipcase-${size}.png

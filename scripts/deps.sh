@@ -19,6 +19,9 @@ packages+=(libglib2.0-bin gnome-settings-daemon-common)
 # (with XWayland for the program's windows), wl-copy for a native copy, and Qt's Wayland
 # platform for a native window: some 25 packages, under a minute.
 packages+=(libwayland-dev libwayland-bin sway xwayland wl-clipboard qt6-wayland)
+# KDE's window management protocol (the title in front on Plasma), whose glue is made at build
+# time from the description this package ships.
+packages+=(plasma-wayland-protocols)
 # The package test validates the desktop entries.
 packages+=(desktop-file-utils)
 # Syncthing for the end-to-end test of two machines kept in step (test_syncthing.py, which

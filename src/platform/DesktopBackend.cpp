@@ -1,5 +1,6 @@
 #include "platform/DesktopBackend.h"
 
+#include "core/shell/KdePermission.h"
 #include "platform/DesktopServices.h"
 #include "platform/WindowService.h"
 #include "platform/portal/PortalHotKeys.h"
@@ -41,21 +42,40 @@ void PreferPortalShortcuts(TDesktopServices& services, const std::string& stateF
     });
 }
 
+// KWin hides window management from a program no desktop entry grants it, so only the
+// desktop's name tells that an entry is worth writing: where the title would be used (the text
+// comes over the side connection) and does not come yet.
+void GrantKdeWindowTitles(wayland::TWaylandKeeper& keeper, const wayland::TClipboardChoice& choice,
+                          const TKdeGrant& grant) {
+    if (grant.EntryFile.empty() || choice.Text == wayland::TTextFrom::XWayland ||
+        choice.Title != wayland::TTitleFrom::XWayland ||
+        !DesktopNamesKde(Environment("XDG_CURRENT_DESKTOP")))
+        return;
+    if (WriteKdePermission(grant.EntryFile, grant.ProgramFile).Result !=
+        TKdePermissionWrite::Written)
+        return;
+    keeper.ReconnectForGrant([notice = grant.OnlyAtNextStart](bool granted) {
+        if (!granted && notice)
+            notice();
+    });
+}
+
 // The clipboard over the side connection where the compositor offers it; Qt's clipboard (the
 // X11 source without X) otherwise and while the display is gone.
-void KeepWaylandClipboard(TDesktopServices& services) {
+void KeepWaylandClipboard(TDesktopServices& services, const TKdeGrant& kdeGrant) {
     auto* keeper = new wayland::TWaylandKeeper(
         services, [] { return std::make_unique<TX11ClipboardSource>(); }, &services);
-    (void)keeper->Start();
+    GrantKdeWindowTitles(*keeper, keeper->Start(), kdeGrant);
 }
 
 // A Wayland session without XWayland: the windows are Wayland clients, placed and focused as
 // the compositor decides. The tray is Qt's StatusNotifierItem, the hot key the portal's, the
 // clipboard and the title as on XWayland.
-void AddWaylandNativeServices(TDesktopServices& services, const std::string& portalStateFile) {
+void AddWaylandNativeServices(TDesktopServices& services, const std::string& portalStateFile,
+                              const TKdeGrant& kdeGrant) {
     services.Replace(std::make_unique<TTrayIcon>(true));
     PreferPortalShortcuts(services, portalStateFile);
-    KeepWaylandClipboard(services);
+    KeepWaylandClipboard(services, kdeGrant);
 }
 
 } // namespace
@@ -65,7 +85,8 @@ bool WaylandSession(const std::optional<std::string>& waylandDisplay,
     return (waylandDisplay && !waylandDisplay->empty()) || sessionType == "wayland";
 }
 
-std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile) {
+std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile,
+                                                      const TKdeGrant& kdeGrant) {
     auto services = std::make_unique<TDesktopServices>();
     // The X11 source serves the none backend as well: the text comes from QClipboard there and
     // the foreground title is empty.
@@ -73,7 +94,7 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalS
     if (x11::Connection() == nullptr) {
         InstallWindowService(nullptr);
         if (QGuiApplication::platformName() == QLatin1String("wayland"))
-            AddWaylandNativeServices(*services, portalStateFile);
+            AddWaylandNativeServices(*services, portalStateFile, kdeGrant);
         return services;
     }
     InstallWindowService(std::make_unique<x11::TX11WindowService>());
@@ -86,7 +107,7 @@ std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalS
     }));
     // On XWayland, the clipboard and the title of the window in front come from the Wayland
     // display where its compositor offers them (nothing changes in an X11 session).
-    KeepWaylandClipboard(*services);
+    KeepWaylandClipboard(*services, kdeGrant);
     return services;
 }
 

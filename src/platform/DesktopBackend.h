@@ -8,6 +8,7 @@
 // platform/x11 and platform/wayland but this file's implementation includes an X11 or Wayland
 // header.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +22,19 @@ class TDesktopServices;
 bool WaylandSession(const std::optional<std::string>& waylandDisplay,
                     const std::optional<std::string>& sessionType);
 
+// A copy outside the installed place on KDE Plasma's Wayland session writes a desktop entry
+// that grants it KWin's window management (core/shell/KdePermission.h), then connects again.
+struct TKdeGrant final {
+    std::string EntryFile;   // TProgramPaths::KdePermissionFile; empty: nothing is written
+    std::string ProgramFile; // the path the entry names
+    // Called once when the entry was written but KWin granted nothing to this run.
+    std::function<void()> OnlyAtNextStart;
+};
+
 // The desktop services of the backend chosen for the running application, with the process's
 // window service installed to match; portalStateFile keeps the hot key last bound through the
 // desktop portal (TProgramPaths::PortalStateFile). Needs the QGuiApplication.
-std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile);
+std::unique_ptr<TDesktopServices> MakeDesktopServices(const std::string& portalStateFile,
+                                                      const TKdeGrant& kdeGrant = {});
 
 } // namespace snipcase

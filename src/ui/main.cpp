@@ -5,6 +5,7 @@
 #include "core/shell/CommandLine.h"
 #include "core/shell/DataFolder.h"
 #include "core/shell/GnomeShortcut.h"
+#include "core/shell/KdePermission.h"
 #include "core/shell/ProgramPaths.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
@@ -27,8 +28,9 @@ namespace {
 
 using namespace snipcase;
 
-// --help, --version, --autostart and usage errors: answered on the terminal, without a display
-// and before the instance guard. Returns the exit code, or -1 when the program is to run.
+// --help, --version, --autostart, --gnome-shortcut, --kde-permission and usage errors: answered
+// on the terminal, without a display and before the instance guard. Returns the exit code, or -1
+// when the program is to run.
 int AnswerCommandLine(const TResidentCommand& command) {
     switch (command.Action) {
     case TResidentAction::Help:
@@ -59,6 +61,20 @@ int AnswerCommandLine(const TResidentCommand& command) {
                 : DisableGnomeShortcut(paths.ProgramFile, dataDir, RunGsettings);
         (result.Ok ? std::cout : std::cerr) << result.Message << "\n";
         return result.Ok ? 0 : 2;
+    }
+    case TResidentAction::KdePermission: {
+        const TProgramPaths paths = RunningProgramPaths(command.DataDir);
+        if (!command.KdePermissionOn) {
+            const Outcome result = RemoveKdePermission(paths.KdePermissionFile);
+            (result.Ok ? std::cout : std::cerr) << result.Message << "\n";
+            return result.Ok ? 0 : 2;
+        }
+        const TKdePermissionResult result =
+            WriteKdePermission(paths.KdePermissionFile, paths.ProgramFile);
+        const bool ok = result.Result == TKdePermissionWrite::Written ||
+                        result.Result == TKdePermissionWrite::Unchanged;
+        (ok ? std::cout : std::cerr) << result.Message << "\n";
+        return ok ? 0 : 2;
     }
     case TResidentAction::Run:
         break;
@@ -125,8 +141,25 @@ int main(int argc, char** argv) {
     // The one settings object lives for the whole run, longer than every window.
     TMyIniFile settings(paths.SettingsFile);
     // The desktop backend chosen for this session; the services outlive the resident program.
-    const std::unique_ptr<TDesktopServices> desktop = MakeDesktopServices(paths.PortalStateFile);
+    // A copy outside the installed place grants itself KDE's window titles (the package's own
+    // desktop entry grants the installed one); the box can come only once the loop runs.
+    TKdeGrant kdeGrant;
+    TQtDialogs* shownBy = nullptr;
+    if (paths.Layout == TLayout::Portable) {
+        kdeGrant.EntryFile = paths.KdePermissionFile;
+        kdeGrant.ProgramFile = paths.ProgramFile;
+        kdeGrant.OnlyAtNextStart = [&shownBy, file = paths.KdePermissionFile] {
+            if (shownBy != nullptr)
+                shownBy->Information(QString::fromStdString(
+                    "KDE Plasma に、手前のウィンドウのタイトルを Snipcase へ伝える許可を書き込み"
+                    "ました (" +
+                    file + ")。タイトルは次に Snipcase を起動したときから記録されます。"));
+        };
+    }
+    const std::unique_ptr<TDesktopServices> desktop =
+        MakeDesktopServices(paths.PortalStateFile, kdeGrant);
     TQtDialogs dialogs;
+    shownBy = &dialogs;
     // The resident program builds the windows, the registration window first.
     auto resident = std::make_unique<TResident>(paths, settings, *desktop, dialogs);
     dialogs.SetParent(&resident->MainForm());
@@ -147,6 +180,7 @@ int main(int argc, char** argv) {
                            Guarded(resident.get(), &TResident::RegisterRequestHandler));
     }
     const int result = app.exec();
+    shownBy = nullptr;
     guardServer.SetRequestHandler({});
     resident.reset(); // stores the chosen category while the application still exists
     return result;

@@ -58,33 +58,60 @@ TEST(ResidentCommandLine, Table) {
     }
 }
 
-TEST(ResidentCommandLine, RegisterAndGnomeShortcut) {
+TEST(ResidentCommandLine, RegisterGnomeShortcutAndKdePermission) {
     using A = TResidentAction;
     struct TCase {
         std::vector<std::string> Args;
         TResidentAction Action;
         bool Register;
         bool ShortcutOn;
+        bool KdeOn;
         std::string Error;
     };
     const TCase cases[] = {
-        {{"--register"}, A::Run, true, false, ""},
-        {{"--data-dir", "/m", "--register"}, A::Run, true, false, ""},
-        {{"--gnome-shortcut", "on"}, A::GnomeShortcut, false, true, ""},
-        {{"--gnome-shortcut", "off", "--data-dir", "/m"}, A::GnomeShortcut, false, false, ""},
-        {{"--gnome-shortcut"}, A::UsageError, false, false, "--gnome-shortcut needs a value"},
+        {{"--register"}, A::Run, true, false, false, ""},
+        {{"--data-dir", "/m", "--register"}, A::Run, true, false, false, ""},
+        {{"--gnome-shortcut", "on"}, A::GnomeShortcut, false, true, false, ""},
+        {{"--gnome-shortcut", "off", "--data-dir", "/m"},
+         A::GnomeShortcut,
+         false,
+         false,
+         false,
+         ""},
+        {{"--gnome-shortcut"},
+         A::UsageError,
+         false,
+         false,
+         false,
+         "--gnome-shortcut needs a value"},
         {{"--gnome-shortcut", "1"},
          A::UsageError,
          false,
          false,
+         false,
          "--gnome-shortcut takes on or off, not 1"},
-        {{"--register", "now"}, A::UsageError, false, false, "unexpected argument now"},
+        {{"--kde-permission", "on"}, A::KdePermission, false, false, true, ""},
+        {{"--kde-permission", "off"}, A::KdePermission, false, false, false, ""},
+        {{"--kde-permission"},
+         A::UsageError,
+         false,
+         false,
+         false,
+         "--kde-permission needs a value"},
+        {{"--kde-permission", "yes"},
+         A::UsageError,
+         false,
+         false,
+         false,
+         "--kde-permission takes on or off, not yes"},
+        {{"--register", "now"}, A::UsageError, false, false, false, "unexpected argument now"},
     };
     for (const TCase& c : cases) {
         const TResidentCommand command = ParseResidentCommandLine(c.Args);
         EXPECT_EQ(command.Action, c.Action) << c.Args.back();
         EXPECT_EQ(command.Register, c.Register) << c.Args.back();
         EXPECT_EQ(command.GnomeShortcutOn, c.ShortcutOn) << c.Args.back();
+        EXPECT_EQ(command.KdePermissionOn, c.KdeOn) << c.Args.back();
         EXPECT_EQ(command.Error, c.Error) << c.Args.back();
     }
 }
@@ -92,9 +119,9 @@ TEST(ResidentCommandLine, RegisterAndGnomeShortcut) {
 TEST(ResidentCommandLine, UsageIsOneLineAndHelpNamesEveryOption) {
     EXPECT_EQ(ResidentUsage().find('\n'), std::string::npos);
     EXPECT_EQ(ResidentHelp().rfind(ResidentUsage() + "\n", 0), 0u);
-    for (const char* option :
-         {"--data-dir DIR", "--register", "--autostart on", "--autostart off",
-          "--gnome-shortcut on", "--gnome-shortcut off", "--help", "--version"})
+    for (const char* option : {"--data-dir DIR", "--register", "--autostart on", "--autostart off",
+                               "--gnome-shortcut on", "--gnome-shortcut off", "--kde-permission on",
+                               "--kde-permission off", "--help", "--version"})
         EXPECT_NE(ResidentHelp().find(option), std::string::npos) << option;
     EXPECT_STREQ(ProgramVersion(), "1.2");
 }

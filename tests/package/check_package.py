@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Packaging tests: the Debian package that CPack makes from this build, and the autostart
-entry that the built program writes.
+"""Packaging tests: the Debian package that CPack makes from this build, the autostart entry
+that the built program writes, and the desktop entries that grant KWin's window management
+(the package's, made at configure time, and the one a portable copy writes for itself).
 
 Usage: check_package.py deb BUILD_DIR SOURCE_DIR INSTALL_PREFIX
        check_package.py autostart BUILD_DIR SOURCE_DIR INSTALL_PREFIX
+       check_package.py kde_permission BUILD_DIR SOURCE_DIR INSTALL_PREFIX
 Exit 0 pass, 1 fail, 77 skipped (a tool is missing, or the build is not configured for /usr).
 
 The deb test builds the package from the objects this build already has (CPack installs the
@@ -127,7 +129,10 @@ def test_deb(build, source):
             expect(any(ord(c) > 0x3000 for c in entry.get(key, "")), "%s %r" % (key, entry.get(key)))
         expect("Utility" in entry.get("Categories", "").split(";"), "Categories")
         expect(entry.get("Icon") == "snipcase", "Icon %r" % entry.get("Icon"))
-        expect(entry.get("Exec", "").split()[0] == "snipcase", "Exec %r" % entry.get("Exec"))
+        # KWin grants its window management to the program Exec= names by its absolute path.
+        expect(entry.get("Exec") == "/usr/bin/snipcase", "Exec %r" % entry.get("Exec"))
+        expect(entry.get("X-KDE-Wayland-Interfaces") == "org_kde_plasma_window_management",
+               "X-KDE-Wayland-Interfaces %r" % entry.get("X-KDE-Wayland-Interfaces"))
         for size in ICON_SIZES:
             icon = os.path.join(usr, "share/icons/hicolor/%dx%d/apps/snipcase.png" % (size, size))
             expect(png_size(icon) == (size, size), "%s is %r" % (icon, png_size(icon)))
@@ -177,8 +182,61 @@ def test_autostart(build, source):
         shutil.rmtree(root, ignore_errors=True)
 
 
+def test_kde_permission(build, source, prefix):
+    # The package's entry, made at configure time, names the program of the install prefix.
+    made = os.path.join(build, "resources", "snipcase.desktop")
+    run(["desktop-file-validate", made])
+    keys = desktop_entry(made)
+    expect(keys.get("Exec") == os.path.join(prefix, "bin", "snipcase"), "Exec %r" % keys.get("Exec"))
+    expect(keys.get("X-KDE-Wayland-Interfaces") == "org_kde_plasma_window_management",
+           "X-KDE-Wayland-Interfaces %r" % keys.get("X-KDE-Wayland-Interfaces"))
+    expect("X-Snipcase-Written" not in keys, "the package's entry carries the portable mark")
+
+    root = tempfile.mkdtemp(prefix="snipcase kde $x-")  # a path that needs quoting
+    try:
+        folder = os.path.join(root, "a copy $here")
+        os.makedirs(folder)
+        program = os.path.join(folder, "snipcase")
+        shutil.copy2(os.path.join(build, "bin", "snipcase"), program)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(HOME=os.path.join(root, "home"), XDG_DATA_HOME=os.path.join(root, "data"))
+        applications = os.path.join(root, "data", "applications")
+
+        def entries():
+            return sorted(os.listdir(applications)) if os.path.isdir(applications) else []
+
+        def call(value):
+            return subprocess.run([program, "--kde-permission", value], env=env,
+                                  capture_output=True, text=True, timeout=60)
+
+        expect(call("on").returncode == 0, "on failed")
+        expect(len(entries()) == 1 and entries()[0] != "snipcase.desktop", "files %r" % entries())
+        entry = os.path.join(applications, entries()[0])
+        run(["desktop-file-validate", entry])
+        keys = desktop_entry(entry)
+        expect(keys.get("Exec") == '"%s"' % os.path.realpath(program).replace("$", "\\\\$"),
+               "Exec %r" % keys.get("Exec"))
+        expect(keys.get("NoDisplay") == "true" and keys.get("X-Snipcase-Written") == "true",
+               "keys %r" % keys)
+        expect(call("on").returncode == 0, "on again failed")
+        expect(call("off").returncode == 0 and entries() == [], "off left %r" % entries())
+        # A file of that name that is not ours is neither replaced nor removed.
+        theirs = "[Desktop Entry]\nType=Application\nName=Theirs\nExec=/bin/true\n"
+        with open(entry, "w") as f:
+            f.write(theirs)
+        for value in ("on", "off"):
+            result = call(value)
+            expect(result.returncode == 2 and "not Snipcase's" in result.stderr,
+                   "%s over a foreign file: %d %r" % (value, result.returncode, result.stderr))
+            with open(entry) as f:
+                expect(f.read() == theirs, "the foreign file was changed by " + value)
+        expect(not os.path.exists(os.path.join(root, "home")), "something was made in HOME")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def main(argv):
-    if len(argv) != 5 or argv[1] not in ("deb", "autostart"):
+    if len(argv) != 5 or argv[1] not in ("deb", "autostart", "kde_permission"):
         print(__doc__)
         return 2
     name, build, source, prefix = argv[1:]
@@ -192,7 +250,12 @@ def main(argv):
     elif shutil.which("desktop-file-validate") is None:
         return lacking("desktop-file-validate")
     try:
-        (test_deb if name == "deb" else test_autostart)(build, source)
+        if name == "deb":
+            test_deb(build, source)
+        elif name == "autostart":
+            test_autostart(build, source)
+        else:
+            test_kde_permission(build, source, prefix)
     except (AssertionError, subprocess.TimeoutExpired) as failure:
         print("FAIL %s: %s" % (name, failure))
         return 1

@@ -48,6 +48,7 @@ TEST(WaylandChoiceTest, EachServiceFollowsWhatTheSessionOffers) {
     constexpr auto EX = TTextFrom::ExtDataControl;
     constexpr auto XT = TTitleFrom::XWayland;
     constexpr auto FT = TTitleFrom::ForeignToplevel;
+    constexpr auto PW = TTitleFrom::PlasmaWindows;
     const TChoiceCase cases[] = {
         {"X11 session (no display)", Offer(false, {}), XW, XT},
         {"X11 session, stale globals",
@@ -63,11 +64,31 @@ TEST(WaylandChoiceTest, EachServiceFollowsWhatTheSessionOffers) {
                       {"zwlr_foreign_toplevel_manager_v1", 1},
                       {"zwlr_data_control_manager_v1", 1}}),
          DC, FT},
-        {"KWin 5.27 (data-control, no wlr toplevels)",
+        {"KWin 5.27 with the desktop entry's grant",
          Offer(true, {{"wl_seat", 8},
                       {"zwlr_data_control_manager_v1", 2},
                       {"org_kde_plasma_window_management", 16}}),
+         DC, PW},
+        {"KWin 5.27 without the grant (window management hidden)",
+         Offer(true, {{"wl_seat", 8}, {"zwlr_data_control_manager_v1", 2}}), DC, XT},
+        {"Plasma 6 (window management beyond the version spoken)",
+         Offer(true, {{"wl_seat", 9},
+                      {"org_kde_plasma_window_management", 18},
+                      {"zwlr_data_control_manager_v1", 2}}),
+         DC, PW},
+        {"window management older than windows by uuid",
+         Offer(true, {{"wl_seat", 8},
+                      {"zwlr_data_control_manager_v1", 2},
+                      {"org_kde_plasma_window_management", 12}}),
          DC, XT},
+        {"both title sources: foreign-toplevel needs no grant",
+         Offer(true, {{"org_kde_plasma_window_management", 16},
+                      {"zwlr_foreign_toplevel_manager_v1", 3},
+                      {"wl_seat", 8},
+                      {"zwlr_data_control_manager_v1", 2}}),
+         DC, FT},
+        {"window management without data-control: title alone is not taken",
+         Offer(true, {{"wl_seat", 8}, {"org_kde_plasma_window_management", 16}}), XW, XT},
         {"GNOME 43 (neither)",
          Offer(true, {{"wl_seat", 8}, {"wl_data_device_manager", 3}, {"gtk_shell1", 5}}), XW, XT},
         {"toplevels only: title alone is not taken",
@@ -90,7 +111,7 @@ TEST(WaylandChoiceTest, EachServiceFollowsWhatTheSessionOffers) {
         const TClipboardChoice choice = ChooseClipboardServices(c.Offered);
         EXPECT_EQ(choice.Text, c.Text) << c.Session;
         EXPECT_EQ(choice.Title, c.Title) << c.Session;
-        EXPECT_EQ(choice.UsesWayland(), c.Text != XW || c.Title == FT) << c.Session;
+        EXPECT_EQ(choice.UsesWayland(), c.Text != XW || c.Title != XT) << c.Session;
     }
 }
 

@@ -29,8 +29,8 @@ TResidentCommand ParseResidentCommandLine(const std::vector<std::string>& args) 
             command.Register = true;
             continue;
         }
-        const bool valued =
-            arg == "--data-dir" || arg == "--autostart" || arg == "--gnome-shortcut";
+        const bool valued = arg == "--data-dir" || arg == "--autostart" ||
+                            arg == "--gnome-shortcut" || arg == "--kde-permission";
         if (!valued)
             return refuse(arg.rfind("-", 0) == 0 ? "unknown option " + arg
                                                  : "unexpected argument " + arg);
@@ -44,9 +44,12 @@ TResidentCommand ParseResidentCommandLine(const std::vector<std::string>& args) 
         } else if (arg == "--autostart") {
             command.Action = TResidentAction::Autostart;
             command.AutostartOn = value == "on";
-        } else {
+        } else if (arg == "--gnome-shortcut") {
             command.Action = TResidentAction::GnomeShortcut;
             command.GnomeShortcutOn = value == "on";
+        } else {
+            command.Action = TResidentAction::KdePermission;
+            command.KdePermissionOn = value == "on";
         }
     }
     return command;
@@ -54,7 +57,7 @@ TResidentCommand ParseResidentCommandLine(const std::vector<std::string>& args) 
 
 std::string ResidentUsage() {
     return "usage: snipcase [--data-dir DIR] [--register] [--autostart on|off] "
-           "[--gnome-shortcut on|off] [--help] [--version]";
+           "[--gnome-shortcut on|off] [--kde-permission on|off] [--help] [--version]";
 }
 
 std::string ResidentHelp() {
@@ -71,6 +74,11 @@ std::string ResidentHelp() {
            "  --gnome-shortcut on   make the hot key of the options a GNOME keyboard shortcut\n"
            "                     that runs snipcase --register (through gsettings)\n"
            "  --gnome-shortcut off  remove that shortcut again\n"
+           "  --kde-permission on   let KDE Plasma tell this copy the title of the window in\n"
+           "                     front (writes a hidden entry for this program's path to\n"
+           "                     $XDG_DATA_HOME/applications/; a copy outside the installed\n"
+           "                     place writes it by itself on a Plasma Wayland session)\n"
+           "  --kde-permission off  remove that entry again\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n";
 }

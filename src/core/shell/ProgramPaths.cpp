@@ -1,6 +1,7 @@
 #include "core/shell/ProgramPaths.h"
 
 #include "core/io/SystemReason.h"
+#include "core/shell/KdePermission.h"
 
 #include <cerrno>
 #include <climits>
@@ -117,6 +118,8 @@ TProgramPaths DeriveProgramPaths(std::string_view programFile, const TPathContex
     paths.AutostartFile = configHome + "autostart/snipcase.desktop";
     paths.PortalStateFile =
         XdgBaseDir(context.XdgStateHome, home, ".local/state") + "snipcase/portal-shortcut";
+    paths.KdePermissionFile = XdgBaseDir(context.XdgDataHome, home, ".local/share") +
+                              "applications/" + KdePermissionFileName(programFile);
     return paths;
 }
 

@@ -58,6 +58,9 @@ struct TProgramPaths final {
     // $XDG_STATE_HOME/snipcase/portal-shortcut: the hot key last bound through the desktop
     // portal (state of this machine's session, not a setting)
     std::string PortalStateFile;
+    // $XDG_DATA_HOME/applications/snipcase-<hash of ProgramFile>.desktop: the entry that grants
+    // a portable copy KDE's window management (KdePermission.h)
+    std::string KdePermissionFile;
 };
 
 // Replaces the extension of the last path component (from its last '.') by newExtension

@@ -28,6 +28,9 @@ TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer) {
         return choice;
     if (BindVersion(offer, ToplevelInterface, ToplevelVersion) > 0)
         choice.Title = TTitleFrom::ForeignToplevel;
+    else if (BindVersion(offer, PlasmaWindowsInterface, PlasmaWindowsVersion) >=
+             PlasmaWindowsLeastVersion)
+        choice.Title = TTitleFrom::PlasmaWindows;
     return choice;
 }
 

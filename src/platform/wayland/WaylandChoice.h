@@ -8,8 +8,9 @@
 // - the text through data-control, which sees copies made in native windows without focus or a
 //   surface of ours: the standard ext interface where offered (newer compositors), else the
 //   wlroots one (sway, Hyprland, KWin);
-// - the title through wlroots foreign-toplevel management (sway, Hyprland), which names native
-//   windows too, where XWayland's _NET_ACTIVE_WINDOW knows X11 windows only.
+// - the title through wlroots foreign-toplevel management (sway, Hyprland) or KDE's window
+//   management (KWin, which offers it only to a program a desktop entry grants it), which name
+//   native windows too, where XWayland's _NET_ACTIVE_WINDOW knows X11 windows only.
 // What the compositor does not offer stays on XWayland, exactly as in an X11 session.
 
 #include <cstdint>
@@ -23,11 +24,15 @@ inline constexpr std::string_view DataControlInterface = "zwlr_data_control_mana
 inline constexpr std::string_view ExtDataControlInterface = "ext_data_control_manager_v1";
 inline constexpr std::string_view ToplevelInterface = "zwlr_foreign_toplevel_manager_v1";
 inline constexpr std::string_view SeatInterface = "wl_seat";
+inline constexpr std::string_view PlasmaWindowsInterface = "org_kde_plasma_window_management";
 // The versions this program speaks; a compositor offering more is bound at these.
 inline constexpr std::uint32_t DataControlVersion = 2;
 inline constexpr std::uint32_t ExtDataControlVersion = 1;
 inline constexpr std::uint32_t ToplevelVersion = 3;
 inline constexpr std::uint32_t SeatVersion = 1;
+// Version 13 brought windows announced by uuid, the only way KWin 5.27 announces them.
+inline constexpr std::uint32_t PlasmaWindowsVersion = 16;
+inline constexpr std::uint32_t PlasmaWindowsLeastVersion = 13;
 
 // One global the compositor's registry announced.
 struct TWaylandGlobal final {
@@ -44,7 +49,7 @@ struct TWaylandOffer final {
 };
 
 enum class TTextFrom { XWayland, DataControl, ExtDataControl };
-enum class TTitleFrom { XWayland, ForeignToplevel };
+enum class TTitleFrom { XWayland, ForeignToplevel, PlasmaWindows };
 
 struct TClipboardChoice final {
     TTextFrom Text = TTextFrom::XWayland;
@@ -60,7 +65,8 @@ struct TClipboardChoice final {
 // standard one is taken where both are offered, since compositors keep the wlroots one only for
 // older clients. A title source
 // alone is worth nothing without the Wayland text: the title is read when the text changes, and
-// XWayland's clipboard notice comes from XWayland, so both stay there then.
+// XWayland's clipboard notice comes from XWayland, so both stay there then. Where both title
+// sources are offered, foreign-toplevel management is taken (it needs no grant).
 TClipboardChoice ChooseClipboardServices(const TWaylandOffer& offer);
 
 // The version to bind a global at: what the compositor offers, at most what we speak. Zero when

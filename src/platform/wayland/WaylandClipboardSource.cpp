@@ -4,6 +4,7 @@
 #include "core/text/Cp932.h"
 #include "platform/wayland/PipeReader.h"
 #include "platform/wayland/PipeWriter.h"
+#include "platform/wayland/PlasmaWindows.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandMime.h"
 
@@ -40,7 +41,7 @@ struct TWaylandClipboardSource::TPending final {
     TRead Address;
     std::vector<std::unique_ptr<TPipeReader>> Readers;
     int Outstanding = 0;
-    std::string Title; // UTF-8
+    std::string Title; // CP932
 };
 
 struct TWaylandListeners final {
@@ -156,6 +157,11 @@ TWaylandClipboardSource::TWaylandClipboardSource(
             zwlr_foreign_toplevel_manager_v1_add_listener(toplevels_, &TWaylandListeners::Toplevels,
                                                           this);
     }
+    if (choice.Title == wayland::TTitleFrom::PlasmaWindows) {
+        plasma_ = std::make_unique<wayland::TPlasmaWindows>(*connection_);
+        if (!plasma_->Bound())
+            plasma_.reset();
+    }
     if (choice.Text != wayland::TTextFrom::XWayland)
         seat_ = static_cast<wl_seat*>(connection_->Bind(wl_seat_interface, wayland::SeatVersion));
     if (choice.Text == wayland::TTextFrom::DataControl) {
@@ -179,6 +185,7 @@ TWaylandClipboardSource::TWaylandClipboardSource(
 
 TWaylandClipboardSource::~TWaylandClipboardSource() {
     pending_.reset();
+    plasma_.reset();
     if (ownSource_ != nullptr)
         zwlr_data_control_source_v1_destroy(ownSource_);
     for (const std::unique_ptr<TOffer>& offer : offers_)
@@ -225,9 +232,25 @@ void TWaylandClipboardSource::SetText(const std::string& cp932) {
 }
 
 std::string TWaylandClipboardSource::ForegroundTitle() const {
+    if (toplevels_ == nullptr && plasma_ == nullptr)
+        return xwayland_->ForegroundTitle();
+    return reporting_ ? changeTitle_ : TitleInFront();
+}
+
+std::string TWaylandClipboardSource::TitleInFront() const {
+    if (plasma_ != nullptr) {
+        // KWin lists an X11 window under its caption, which may carry KWin's own additions
+        // (" <2>" for a second window of the same title): while one is in front, XWayland's
+        // _NET_ACTIVE_WINDOW names it as an X11 session does. It names none while a native
+        // window is in front.
+        std::string x11 = xwayland_->ForegroundTitle();
+        if (!x11.empty())
+            return x11;
+        return SourceTitleFromUtf8(plasma_->FrontTitle());
+    }
     if (toplevels_ == nullptr)
         return xwayland_->ForegroundTitle();
-    return SourceTitleFromUtf8(reporting_ ? changeTitle_ : titles_.FrontTitle());
+    return SourceTitleFromUtf8(titles_.FrontTitle());
 }
 
 std::string TWaylandClipboardSource::PageAddress() const {
@@ -254,7 +277,7 @@ void TWaylandClipboardSource::ForgetToplevel(zwlr_foreign_toplevel_handle_v1* ha
 void TWaylandClipboardSource::SelectionChanged(TOffer* offer) {
     // A change that has not finished reading is overtaken: its owner's data no longer counts.
     pending_ = std::make_unique<TPending>();
-    pending_->Title = titles_.FrontTitle();
+    pending_->Title = TitleInFront();
     if (offer != nullptr) {
         pending_->Text.Mime = wayland::ChooseTextMime(offer->Mimes);
         pending_->Address.Mime = wayland::ChooseAddressMime(offer->Mimes);

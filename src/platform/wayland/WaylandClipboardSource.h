@@ -20,12 +20,14 @@ namespace snipcase {
 
 namespace wayland {
 class TPipeReader;
+class TPlasmaWindows;
 class TWaylandConnection;
 } // namespace wayland
 
 // The clipboard of a Wayland session read over a side connection with wlroots data-control,
 // which sees copies made in native windows too, and, where the compositor offers
-// foreign-toplevel management, the title of the window in front, native or not.
+// foreign-toplevel management or KDE's window management, the title of the window in front,
+// native or not.
 //
 // Reading an offer never blocks: at each selection change the text and the page address are
 // read through pipes in the background, and Changed() is raised once both have come (or their
@@ -38,7 +40,8 @@ class TWaylandConnection;
 // pipe in the background; the text set is what Text() gives until the next change arrives.
 //
 // What this compositor lacks is served by the XWayland source handed in (the title when there
-// is no foreign-toplevel management). ConnectionLost() is raised when the compositor drops the
+// is no foreign-toplevel or window management; with KDE's, the title of an X11 window in front,
+// which KWin decorates in its own list). ConnectionLost() is raised when the compositor drops the
 // connection; the owner then puts XWayland's source in place of this one.
 class TWaylandClipboardSource final : public IClipboardSource {
     Q_OBJECT
@@ -77,6 +80,8 @@ private:
     void Report(TContents contents, std::string title);
     std::unique_ptr<TOffer> TakeOffer(zwlr_data_control_offer_v1* offer);
     void ForgetToplevel(zwlr_foreign_toplevel_handle_v1* handle);
+    // CP932, cut as a source title: the title in front now.
+    std::string TitleInFront() const;
 
     std::unique_ptr<wayland::TWaylandConnection> connection_;
     std::unique_ptr<IClipboardSource> xwayland_;
@@ -86,6 +91,7 @@ private:
     zwlr_foreign_toplevel_manager_v1* toplevels_ = nullptr;
     std::vector<zwlr_foreign_toplevel_handle_v1*> handles_;
     wayland::TToplevelTitles titles_;
+    std::unique_ptr<wayland::TPlasmaWindows> plasma_;
     std::vector<std::unique_ptr<TOffer>> offers_; // announced, not yet taken or dropped
     // The selection this program set, and its text as UTF-8 for the readers.
     zwlr_data_control_source_v1* ownSource_ = nullptr;
@@ -95,7 +101,7 @@ private:
     // The change being read: its readers, what they brought, the title in front when it
     // happened.
     std::unique_ptr<TPending> pending_;
-    std::string changeTitle_; // UTF-8, the title of the change being reported
+    std::string changeTitle_; // CP932, the title of the change being reported
     bool reporting_ = false;
 };
 

@@ -34,6 +34,22 @@ TClipboardChoice TWaylandKeeper::Start() {
     return choice;
 }
 
+void TWaylandKeeper::ReconnectForGrant(std::function<void(bool granted)> done) {
+    TryGrant(GrantAttempts, std::move(done));
+}
+
+void TWaylandKeeper::TryGrant(int attemptsLeft, std::function<void(bool)> done) {
+    // The connection in place stays until a new one is made: Start() replaces the source.
+    const TClipboardChoice choice = Start();
+    if (choice.Title == TTitleFrom::PlasmaWindows)
+        return done(true);
+    if (--attemptsLeft <= 0)
+        return done(false);
+    QTimer::singleShot(GrantInterval, this, [this, attemptsLeft, done = std::move(done)]() mutable {
+        TryGrant(attemptsLeft, std::move(done));
+    });
+}
+
 void TWaylandKeeper::OnLost() {
     services_.Replace(makeXWayland_());
     retry_.start();

@@ -41,8 +41,17 @@ public:
     // retried; a display that does not answer is tried again later.
     TClipboardChoice Start();
 
+    // After a desktop entry granting window management was written: KWin reads the grant when
+    // a program connects, so the side connection is opened again; done(true) once the title
+    // comes from window management, done(false) when GrantAttempts connections, GrantInterval
+    // apart, went without it (the titles then come from the next start).
+    static constexpr int GrantAttempts = 3;
+    static constexpr std::chrono::milliseconds GrantInterval{1000};
+    void ReconnectForGrant(std::function<void(bool granted)> done);
+
 private:
     void OnLost();
+    void TryGrant(int attemptsLeft, std::function<void(bool)> done);
 
     TDesktopServices& services_;
     TMakeClipboard makeXWayland_;
