@@ -53,6 +53,7 @@ public:
     void SetText(const std::string& cp932) override;
     std::string ForegroundTitle() const override;
     std::string PageAddress() const override;
+    bool Settling() const override { return settling_; }
 
 signals:
     void ConnectionLost();
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<TPending> pending_;
     std::string changeTitle_; // UTF-8, the title of the change being reported
     bool reporting_ = false;
+    bool settling_ = false; // from a selection change until its contents are reported
 };
 
 } // namespace snipcase
