@@ -49,12 +49,12 @@ void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 
 const std::map<std::string, std::uint32_t, std::less<>>& NamedKeys() {
     static const std::map<std::string, std::uint32_t, std::less<>> keys = {
-        {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT},     {"shift", KEY_LEFTSHIFT},
-        {"super", KEY_LEFTMETA}, {"Return", KEY_ENTER},   {"Escape", KEY_ESC},
-        {"Tab", KEY_TAB},        {"space", KEY_SPACE},    {"BackSpace", KEY_BACKSPACE},
-        {"Up", KEY_UP},          {"Down", KEY_DOWN},      {"Left", KEY_LEFT},
-        {"Right", KEY_RIGHT},    {"Home", KEY_HOME},      {"End", KEY_END},
-        {"F1", KEY_F1},          {"F2", KEY_F2},          {"F4", KEY_F4},
+        {"ctrl", KEY_LEFTCTRL},  {"alt", KEY_LEFTALT},  {"shift", KEY_LEFTSHIFT},
+        {"super", KEY_LEFTMETA}, {"Return", KEY_ENTER}, {"Escape", KEY_ESC},
+        {"Tab", KEY_TAB},        {"space", KEY_SPACE},  {"BackSpace", KEY_BACKSPACE},
+        {"Up", KEY_UP},          {"Down", KEY_DOWN},    {"Left", KEY_LEFT},
+        {"Right", KEY_RIGHT},    {"Home", KEY_HOME},    {"End", KEY_END},
+        {"F1", KEY_F1},          {"F2", KEY_F2},        {"F4", KEY_F4},
         {"F10", KEY_F10},        {"Delete", KEY_DELETE}};
     return keys;
 }
@@ -67,7 +67,8 @@ std::optional<std::uint32_t> KeyCode(std::string_view name) {
     static constexpr std::uint32_t Digits[] = {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4,
                                                KEY_5, KEY_6, KEY_7, KEY_8, KEY_9};
     if (name.size() == 1) {
-        const auto c = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(name[0])));
+        const auto c =
+            static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(name[0])));
         if (c >= 'a' && c <= 'z')
             return Letters[c - 'a'];
         if (c >= '0' && c <= '9')

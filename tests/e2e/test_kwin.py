@@ -126,21 +126,32 @@ class Session:
         return self.inst.records("memo.Log")[-1]
 
     # ----- the hot key through the portal -----
-    def shortcut_registered(self):
-        """True once the desktop's global shortcut service holds a shortcut on Ctrl+Alt+C,
-        which the portal's KDE back end registers when the program creates its session."""
+    def kglobalaccel(self, path, method):
         result = self.kwin.run(["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel",
-                                "--object-path", "/kglobalaccel", "--method",
-                                "org.kde.KGlobalAccel.globalShortcutsByKey", KEY_CTRL_ALT_C,
-                                "0"])
-        return result.returncode == 0 and "register" in result.stdout
+                                "--object-path", path, "--method", method])
+        return result.stdout if result.returncode == 0 else ""
+
+    def shortcut_registered(self):
+        """True once the desktop's global shortcut service (in KWin) holds the program's
+        shortcut "register" on Ctrl+Alt+C, which the portal's KDE back end registers when the
+        program creates its session. (KWin 5.27 ends when asked globalShortcutsByKey over
+        D-Bus, so the components are read one by one.)"""
+        components = re.findall(r"'(/component/[^']+)'", self.kglobalaccel(
+            "/kglobalaccel", "org.kde.KGlobalAccel.allComponents"))
+        for path in components:
+            if path == "/component/kwin":
+                continue
+            infos = self.kglobalaccel(path, "org.kde.kglobalaccel.Component.allShortcutInfos")
+            if re.search(r"\('register', [^\]]*\[%d\]" % KEY_CTRL_ALT_C, infos):
+                return True
+        return False
 
     def hot_key(self):
         self.press("ctrl+alt+c")
 
 
-# Qt's key code of Ctrl+Alt+C for KGlobalAccel's D-Bus calls (a list of one int key sequence).
-KEY_CTRL_ALT_C = "[%d]" % (0x04000000 | 0x08000000 | ord("C"))
+# Qt's key code of Ctrl+Alt+C, as KGlobalAccel lists a shortcut's keys.
+KEY_CTRL_ALT_C = 0x04000000 | 0x08000000 | ord("C")
 
 
 def window_field(record):

@@ -216,10 +216,7 @@ TEST_F(MainFormTest, KeyWhileTheClipboardSettlesOpensWithTheNewCopy) {
         EXPECT_FALSE(form.isVisible());
     }
     const std::string bytes = ReadFile(LogDir() / "memo.Log");
-    ASSERT_EQ(bytes.size(), 26u + std::string_view("s\tNew Window\thttp://example.com/new\r\n"
-                                                    "new text\r\n\r\n")
-                                      .size())
-        << bytes;
+    ASSERT_GE(bytes.size(), 26u) << bytes; // one header, then the fields and body only
     EXPECT_EQ(bytes.substr(26), "s\tNew Window\thttp://example.com/new\r\nnew text\r\n\r\n");
 }
 

@@ -15,9 +15,9 @@ public:
     using IClipboardSource::IClipboardSource;
 
     bool ClipboardHasText = false;
-    std::string ClipboardText; // CP932
-    std::string Title;         // CP932, returned as is
-    std::string Address;       // CP932, returned as is
+    std::string ClipboardText;      // CP932
+    std::string Title;              // CP932, returned as is
+    std::string Address;            // CP932, returned as is
     bool ClipboardSettling = false; // a change is being read; Copy() ends it
     int SetTextCalls = 0;
 
