@@ -14,7 +14,7 @@ CI=true a missing tool fails).
 """
 import os
 import re
-import subprocess
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -259,7 +259,7 @@ def missing(fake_input):
         if not os.path.exists(path):
             return name
     for tool in ("gdbus", "dbus-daemon"):
-        if subprocess.run(["which", tool], capture_output=True).returncode != 0:
+        if shutil.which(tool) is None:
             return tool
     return harness.missing_python_module("dbus", "gi")
 
