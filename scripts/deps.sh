@@ -19,9 +19,13 @@ packages+=(libglib2.0-bin gnome-settings-daemon-common)
 # (with XWayland for the program's windows), wl-copy for a native copy, and Qt's Wayland
 # platform for a native window: some 25 packages, under a minute.
 packages+=(libwayland-dev libwayland-bin sway xwayland wl-clipboard qt6-wayland)
-# KDE's window management protocol (the title in front on Plasma), whose glue is made at build
-# time from the description this package ships.
-packages+=(plasma-wayland-protocols)
+# The resident program in a headless KWin 5.27 Wayland session (test_kwin.py): KWin with
+# XWayland, the desktop portal with its KDE back end (a Qt 5 program that needs Qt 5's Wayland
+# platform) for the global shortcut, and KDE's protocol descriptions (the build makes the glue
+# of window management from them, for the title in front on Plasma, and the tests' key
+# injector). The largest set here: about 180 packages, two minutes or so.
+packages+=(kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
+    plasma-wayland-protocols)
 # The package test validates the desktop entries.
 packages+=(desktop-file-utils)
 # Syncthing for the end-to-end test of two machines kept in step (test_syncthing.py, which

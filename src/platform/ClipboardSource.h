@@ -37,6 +37,10 @@ public:
     // (text/x-moz-url-priv or chromium/x-source-url), CP932, first line only, at most
     // 255 bytes; empty when the clipboard carries none.
     virtual std::string PageAddress() const = 0;
+    // A change is known but its contents are still on their way (a Wayland clipboard is read
+    // through a pipe): Changed() follows once they are in, and until then the other calls
+    // answer for the previous contents. A source that reads as it is asked never settles.
+    virtual bool Settling() const { return false; }
 
 signals:
     void Changed();

@@ -49,6 +49,7 @@ public:
     void SetText(const std::string& cp932) override { current_->SetText(cp932); }
     std::string ForegroundTitle() const override { return current_->ForegroundTitle(); }
     std::string PageAddress() const override { return current_->PageAddress(); }
+    bool Settling() const override { return current_->Settling(); }
 
 private:
     std::unique_ptr<IClipboardSource> current_;

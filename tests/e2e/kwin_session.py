@@ -20,8 +20,10 @@ What it does, and why:
   permitted"): a copy in the session's folder (cp drops the capability) is what runs.
 - dbus-run-session gives the session a bus of its own with the system's service files, so
   that xdg-desktop-portal and its KDE back end are started on demand, as on a desktop.
-- XDG_RUNTIME_DIR (0700), XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME are private
-  folders; XDG_CURRENT_DESKTOP=KDE (the portal picks its back end by it); KWIN_COMPOSE=Q.
+- XDG_RUNTIME_DIR (0700), XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and XDG_STATE_HOME
+  are private folders (folder(name) gives one, e.g. folder("xdg_data_home")), as a Plasma
+  session sets them: XDG_CURRENT_DESKTOP=KDE (the portal picks its back end by it),
+  XDG_SESSION_TYPE=wayland; KWIN_COMPOSE=Q.
 - focus_stealing_level writes kwinrc [Windows] FocusStealingPreventionLevel (0 none, 1 low,
   2 normal = KWin's default, 3 high, 4 extreme); kwinrc adds more kwinrc text.
 - desktop_entries: file name -> text, written to $XDG_DATA_HOME/applications before KWin
@@ -114,6 +116,7 @@ class KWinSession(harness.Desktop):
         self.xdg_open_calls = os.path.join(self.runtime_dir, "xdg-open-calls")
         self._write(os.path.join(stubs, "xdg-open"), XDG_OPEN_STUB % self.xdg_open_calls, 0o755)
         env.update(home, XDG_RUNTIME_DIR=self.runtime_dir, XDG_CURRENT_DESKTOP="KDE",
+                   XDG_SESSION_TYPE="wayland",
                    KWIN_COMPOSE="Q", LANG="C.UTF-8", HOME=os.environ.get("HOME", self.runtime_dir),
                    PATH=stubs + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
         rc = self.kwinrc
@@ -185,6 +188,12 @@ class KWinSession(harness.Desktop):
         for _, proc in reversed(self.procs):
             harness.stop_process(proc)
         self.procs.clear()
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
         if self.hold is not None:
             self.hold.close()
             self.hold = None

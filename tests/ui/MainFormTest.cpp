@@ -178,6 +178,48 @@ TEST_F(MainFormTest, NoTextOnTheClipboardShowsNothing) {
     EXPECT_TRUE(Resident().TrayEnabled());
 }
 
+// The key pressed while a copy is still being read (a Wayland clipboard comes through a pipe):
+// the window waits for the copy and opens with its text, title and address, once however often
+// the key was pressed; when the read ends without text it stays hidden, as for an empty
+// clipboard.
+TEST_F(MainFormTest, KeyWhileTheClipboardSettlesOpensWithTheNewCopy) {
+    MakeCategories({"memo"});
+    TMainForm& form = Form();
+    Copy("old text", "Old Window");
+    for (const bool textArrives : {true, false}) {
+        SCOPED_TRACE(textArrives ? "text arrives" : "no text arrives");
+        clipboard.ClipboardSettling = true;
+        form.ShowRegistrationWindow();
+        form.ShowRegistrationWindow();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+        if (textArrives) {
+            Copy("new text", "New Window", "http://example.com/new");
+        } else {
+            clipboard.ClipboardHasText = false;
+            clipboard.ClipboardSettling = false;
+            clipboard.EmitChanged();
+        }
+        EXPECT_FALSE(form.isVisible()); // not before the resident has taken the change
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.isVisible(), textArrives);
+        if (!textArrives)
+            break;
+        EXPECT_EQ(form.Editor1->TextCp932(), "new text\r\n");
+        EXPECT_EQ(form.WindowEdit->text(), "New Window");
+        EXPECT_EQ(form.URLEdit->text(), "http://example.com/new");
+        form.SubjectCombo->setEditText("s");
+        form.OKBtnClick();
+        EXPECT_FALSE(form.isVisible());
+        // The second key press opened no second round.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+    }
+    const std::string bytes = ReadFile(LogDir() / "memo.Log");
+    ASSERT_GE(bytes.size(), 26u) << bytes; // one header, then the fields and body only
+    EXPECT_EQ(bytes.substr(26), "s\tNew Window\thttp://example.com/new\r\nnew text\r\n\r\n");
+}
+
 struct MissingCase {
     const char* name;
     std::vector<std::string> categories;

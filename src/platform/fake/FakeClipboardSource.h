@@ -15,9 +15,10 @@ public:
     using IClipboardSource::IClipboardSource;
 
     bool ClipboardHasText = false;
-    std::string ClipboardText; // CP932
-    std::string Title;         // CP932, returned as is
-    std::string Address;       // CP932, returned as is
+    std::string ClipboardText;      // CP932
+    std::string Title;              // CP932, returned as is
+    std::string Address;            // CP932, returned as is
+    bool ClipboardSettling = false; // a change is being read; Copy() ends it
     int SetTextCalls = 0;
 
     bool HasText() const override { return ClipboardHasText; }
@@ -29,10 +30,12 @@ public:
     }
     std::string ForegroundTitle() const override { return Title; }
     std::string PageAddress() const override { return Address; }
+    bool Settling() const override { return ClipboardSettling; }
 
     // Sets the clipboard text (and clears the address) and emits Changed().
     void Copy(std::string cp932Text, std::string title = {}, std::string address = {}) {
         ClipboardHasText = true;
+        ClipboardSettling = false;
         ClipboardText = std::move(cp932Text);
         Title = std::move(title);
         Address = std::move(address);

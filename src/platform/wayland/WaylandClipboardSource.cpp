@@ -277,6 +277,7 @@ void TWaylandClipboardSource::ForgetToplevel(zwlr_foreign_toplevel_handle_v1* ha
 void TWaylandClipboardSource::SelectionChanged(TOffer* offer) {
     // A change that has not finished reading is overtaken: its owner's data no longer counts.
     pending_ = std::make_unique<TPending>();
+    settling_ = true;
     pending_->Title = TitleInFront();
     if (offer != nullptr) {
         pending_->Text.Mime = wayland::ChooseTextMime(offer->Mimes);
@@ -329,6 +330,8 @@ void TWaylandClipboardSource::Report(TContents contents, std::string title) {
                        [this, contents = std::move(contents), title = std::move(title)]() mutable {
                            contents_ = std::move(contents);
                            changeTitle_ = std::move(title);
+                           // A newer change may be reading already.
+                           settling_ = pending_ != nullptr;
                            reporting_ = true;
                            emit Changed();
                            reporting_ = false;

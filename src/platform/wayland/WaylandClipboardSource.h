@@ -56,6 +56,7 @@ public:
     void SetText(const std::string& cp932) override;
     std::string ForegroundTitle() const override;
     std::string PageAddress() const override;
+    bool Settling() const override { return settling_; }
 
 signals:
     void ConnectionLost();
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<TPending> pending_;
     std::string changeTitle_; // CP932, the title of the change being reported
     bool reporting_ = false;
+    bool settling_ = false; // from a selection change until its contents are reported
 };
 
 } // namespace snipcase

@@ -154,7 +154,8 @@ private:
     std::string lastAutoText_;
     std::vector<std::string> subjectHistory_;
     std::vector<QueuedAppend> queuedAppends_;
-    bool okWaiting_ = false; // OK's memo is queued; the window waits with the hourglass
+    bool okWaiting_ = false;   // OK's memo is queued; the window waits with the hourglass
+    bool showWaiting_ = false; // asked to show while the clipboard settles
 };
 
 } // namespace snipcase

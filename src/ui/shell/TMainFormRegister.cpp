@@ -42,9 +42,26 @@ void TMainForm::ShowRegistrationWindowAt(const TActivation& activation) {
         ActivateWindow(*this, activation);
         return;
     }
-    if (!host_.Clipboard().HasText())
+    IClipboardSource& clipboard = host_.Clipboard();
+    if (clipboard.Settling()) {
+        // A copy made just before the key is still being read: the window opens with it once
+        // it is in (queued, after the resident has taken the change's title and address),
+        // never with the previous text.
+        if (!showWaiting_) {
+            showWaiting_ = true;
+            connect(
+                &clipboard, &IClipboardSource::Changed, this,
+                [this, activation] {
+                    showWaiting_ = false;
+                    ShowRegistrationWindowAt(activation);
+                },
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
         return;
-    Editor1->SetTextCp932(host_.Clipboard().Text());
+    }
+    if (!clipboard.HasText())
+        return;
+    Editor1->SetTextCp932(clipboard.Text());
     WindowEdit->setText(FromCp932(host_.SourceTitle()));
     URLEdit->setText(FromCp932(host_.SourceUrl()));
     const QString typedSubject = SubjectCombo->currentText();
