@@ -151,15 +151,6 @@ class Mutter:
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
-def read_until(proc, wanted, what):
-    """Reads proc's lines up to the line wanted."""
-    while True:
-        line = harness.read_line(proc, what)
-        expect(line != "", "ended before " + what)
-        if line == wanted:
-            return
-
-
 def expect_record(record, subject, window, body):
     """A record with subject and window (CP932 bytes), no address, and body."""
     header, _, rest = record.partition(b"\r\n")
@@ -188,11 +179,12 @@ def test_register_native(probe, program):
                 # The copy is made in the window, on a key pressed there: not by a helper such
                 # as wl-copy, whose own surface takes the focus for the moment of the copy.
                 window = mutter.native_window(probe, title, text)
-                read_until(window, "active", "the native window %r to take the focus" % title)
+                harness.read_until(window, "active",
+                                   "the native window %r to take the focus" % title)
                 harness.wait_until(lambda: mutter.active_window() == 0,
                                    "XWayland to see no X11 window in front")
                 mutter.press("c")
-                read_until(window, "copied", "the copy in %r" % title)
+                harness.read_until(window, "copied", "the copy in %r" % title)
             else:
                 window = mutter.spawn([harness.PYTHON, os.path.join(harness.HERE,
                                                                     "titled_window.py"), title],

@@ -133,8 +133,11 @@ class Sway:
         self.procs.append((name, proc))
         return proc
 
-    def native_window(self, probe, title):
-        window = self.spawn([probe, "window", title], "native window", QT_QPA_PLATFORM="wayland")
+    def native_window(self, probe, title, text=None):
+        """A native Wayland window; with text, one that copies it when a key is pressed in it
+        and says "active" when it gets the focus, "copied" when it copied."""
+        argv = [probe, "window", title] + ([text] if text is not None else [])
+        window = self.spawn(argv, "native window", QT_QPA_PLATFORM="wayland")
         expect(harness.read_line(window, "the native window") == "shown", "no native window")
         return window
 
@@ -362,9 +365,11 @@ def test_register_bindsym(probe, program):
         rounds = [(NATIVE_TITLE, "ネイティブの窓から", "one"),
                   ("二つ目の窓", "second native copy", "two")]
         for number, (title, text, subject) in enumerate(rounds, 1):
-            sway.native_window(probe, title)
-            harness.wait_until(lambda: focused_title(sway) == title, "%r to have the focus" % title)
-            sway.copy(text)
+            # The copy is made in the window, on a key pressed there.
+            window = sway.native_window(probe, title, text)
+            harness.read_until(window, "active", "%r to have the focus" % title)
+            sway.keys("c")
+            harness.read_until(window, "copied", "the copy in %r" % title)
             sway.keys("-M", "ctrl", "-M", "alt", "r", "-m", "alt", "-m", "ctrl")
             harness.wait_until(lambda: focused_title(sway) == REGISTRATION,
                                "the registration window to have the focus (round %d)" % number)
