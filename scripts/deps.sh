@@ -37,6 +37,15 @@ packages+=(syncthing iproute2)
 if [[ "${SNIPCASE_KWIN_DEPS:-0}" == 1 ]]; then
     packages+=(kwin-x11)
 fi
+# wtype types into sway's clients: the key of a bindsym that runs snipcase --register, and the
+# text typed into the window it opens.
+packages+=(wtype)
+# GNOME's compositor for the opt-in end-to-end test in a GNOME 43 session (test_mutter.py,
+# -DSNIPCASE_E2E_MUTTER=ON): some 60 packages beyond the rest (zenity brings a web engine),
+# about two minutes, too slow to install for every run.
+if [[ "${SNIPCASE_MUTTER_DEPS:-0}" == 1 ]]; then
+    packages+=(mutter)
+fi
 if [[ "${SNIPCASE_SCREENSHOT_DEPS:-0}" == 1 ]]; then
     packages+=(imagemagick)
 fi

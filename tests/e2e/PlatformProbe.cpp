@@ -15,9 +15,11 @@
 //                                       text it never writes: prints "set", then "asked" for
 //                                       every reader, whose pipe it holds open until stdin is
 //                                       closed
-//   platform_probe window TITLE         shows a window titled TITLE (run with
+//   platform_probe window TITLE [TEXT]  shows a window titled TITLE (run with
 //                                       QT_QPA_PLATFORM=wayland, a native Wayland window) and
-//                                       prints "shown"
+//                                       prints "shown"; with TEXT, it prints "active" whenever
+//                                       it gets the keyboard focus, and every key pressed in it
+//                                       puts TEXT on the clipboard and prints "copied"
 //   platform_probe tray                 shows the icon and prints "shown" (a tray host is
 //                                       there) or "nohost", then "host" when one appears, and
 //                                       "left"/"double"/"right" for clicks
@@ -39,6 +41,9 @@
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -141,8 +146,36 @@ int RunSilent(snipcase::TApplication& app) {
     return app.exec();
 }
 
-int RunWindow(snipcase::TApplication& app, const char* title) {
-    QWidget window;
+// A window that copies as an editor does on Ctrl+C: from inside the window, on a key press. A
+// compositor takes a client's selection only with the serial of that client's recent input, so
+// a native copy is made where the user's key went.
+class TCopyingWindow final : public QWidget {
+public:
+    explicit TCopyingWindow(const char* text)
+        : text_(QString::fromUtf8(text != nullptr ? text : "")) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (text_.isEmpty()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text_, QClipboard::Clipboard);
+        Say("copied");
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (!text_.isEmpty() && event->type() == QEvent::ActivationChange && isActiveWindow())
+            Say("active");
+    }
+
+private:
+    QString text_;
+};
+
+int RunWindow(snipcase::TApplication& app, const char* title, const char* text) {
+    TCopyingWindow window(text);
     window.setWindowTitle(QString::fromUtf8(title));
     window.resize(320, 200);
     window.show();
@@ -205,10 +238,10 @@ int main(int argc, char** argv) {
     if (mode == "set" && argc > 2)
         return RunSet(app, argv[2]);
     if (mode == "window" && argc > 2)
-        return RunWindow(app, argv[2]);
+        return RunWindow(app, argv[2], argc > 3 ? argv[3] : nullptr);
     if (mode == "silent")
         return RunSilent(app);
     std::fprintf(stderr, "usage: platform_probe hotkey COMBINATION | source | tray | guard NAME | "
-                         "set TEXT | silent | window TITLE\n");
+                         "set TEXT | silent | window TITLE [TEXT]\n");
     return 2;
 }

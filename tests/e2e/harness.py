@@ -478,6 +478,16 @@ def read_line(proc, what="a line", timeout=DEFAULT_TIMEOUT):
     return line
 
 
+def read_until(proc, wanted, what, timeout=DEFAULT_TIMEOUT):
+    """Reads proc's lines up to the line wanted; fails when proc ends first."""
+    while True:
+        line = read_line(proc, what, timeout)
+        if line == "" and proc.poll() is not None:
+            raise AssertionError("the process ended before " + what)
+        if line == wanted:
+            return
+
+
 def stop_process(proc, grace=5.0):
     """Stops one process we started, by its own pid: closes its stdin, then SIGTERM, then
     SIGKILL. Returns its exit code."""

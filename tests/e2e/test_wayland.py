@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """End-to-end tests of the Wayland side connection under a headless sway (wlroots).
 
-Usage: test_wayland.py TEST PROBE   (PROBE: the built platform_probe program)
-Exit 0 pass, 1 fail, 77 skipped (sway, XWayland, wl-copy or Qt's Wayland platform missing;
-under CI=true a missing tool fails).
+Usage: test_wayland.py TEST PROBE [PROGRAM]   (PROBE: the built platform_probe program;
+PROGRAM: the built snipcase, for the tests of the resident program)
+Exit 0 pass, 1 fail, 77 skipped (sway, XWayland, wl-copy, wtype or Qt's Wayland platform
+missing; under CI=true a missing tool fails).
 
 sway refuses to run as root, so the compositor, the probe and the Wayland clients run as the
 user nobody (65534) in a runtime folder of that user. The probe is the program's clipboard
@@ -24,6 +25,7 @@ import harness  # noqa: E402
 NOBODY = 65534
 QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
 NATIVE_TITLE = "Wayland窓"
+REGISTRATION = "Snipcase - メモの登録"
 expect = harness.expect
 
 
@@ -44,12 +46,15 @@ class Sway:
         self.proc = None
         self.wayland_display = None
         self.x_display = None
+        self.bus_address = None
 
     def env(self, **extra):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
                "XDG_RUNTIME_DIR": self.runtime_dir, "LANG": "C.UTF-8"}
         if self.wayland_display:
             env["WAYLAND_DISPLAY"] = self.wayland_display
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env.update(extra)
         return env
 
@@ -90,6 +95,37 @@ class Sway:
         expect(display.startswith(":"), "sway runs no XWayland (DISPLAY %r)" % display)
         return display
 
+    def start_tray(self):
+        """A session bus of nobody's with a StatusNotifierWatcher on it (fake_sni_host.py), as a
+        panel such as waybar offers; programs spawned afterwards use the bus. Returns the
+        watcher, which prints "registered ..." for each icon."""
+        config = os.path.join(self.runtime_dir, "session-bus.conf")
+        with open(config, "w") as f:
+            f.write(harness.SESSION_BUS_CONFIG % os.path.join(self.runtime_dir, "bus"))
+        # stderr is dropped: it warns that it cannot raise its file limit.
+        bus = self.spawn(["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1",
+                          "--config-file=" + config], "dbus-daemon", stderr=subprocess.DEVNULL)
+        self.bus_address = harness.read_line(bus, "the session bus address").strip()
+        expect(self.bus_address, "dbus-daemon ended before it reported its address")
+        watcher = self.spawn([harness.PYTHON, os.path.join(harness.HERE, "fake_sni_host.py")],
+                             "fake_sni_host")
+        expect(harness.read_line(watcher, "the fake watcher") == "ready", "no fake watcher")
+        return watcher
+
+    def swaymsg(self, command):
+        ipc = glob.glob(os.path.join(self.runtime_dir, "sway-ipc.*"))[0]
+        result = subprocess.run(as_nobody(["swaymsg", command]), env=self.env(SWAYSOCK=ipc),
+                                capture_output=True, text=True, timeout=30)
+        expect(result.returncode == 0, "swaymsg %r: %s%s" % (command, result.stdout,
+                                                              result.stderr))
+
+    def keys(self, *argv):
+        """Keys through the virtual keyboard, as wtype takes them. The pause first keeps Qt
+        from losing the first key to the keymap the new keyboard brings."""
+        result = subprocess.run(as_nobody(["wtype", "-s", "300"] + list(argv)), env=self.env(),
+                                capture_output=True, text=True, timeout=30)
+        expect(result.returncode == 0, "wtype %r: %s" % (argv, result.stderr))
+
     def spawn(self, argv, name, stderr=None, **extra_env):
         proc = subprocess.Popen(as_nobody(argv), env=self.env(**extra_env),
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr,
@@ -97,8 +133,11 @@ class Sway:
         self.procs.append((name, proc))
         return proc
 
-    def native_window(self, probe, title):
-        window = self.spawn([probe, "window", title], "native window", QT_QPA_PLATFORM="wayland")
+    def native_window(self, probe, title, text=None):
+        """A native Wayland window; with text, one that copies it when a key is pressed in it
+        and says "active" when it gets the focus, "copied" when it copied."""
+        argv = [probe, "window", title] + ([text] if text is not None else [])
+        window = self.spawn(argv, "native window", QT_QPA_PLATFORM="wayland")
         expect(harness.read_line(window, "the native window") == "shown", "no native window")
         return window
 
@@ -310,18 +349,90 @@ def test_no_xwayland(probe):
         sway.stop()
 
 
+
+def nobodys_installation(program):
+    """A copy of the resident program with one empty category "memo", in a folder of the user
+    nobody, who runs it (the instance guard answers its own user only)."""
+    inst = harness.Installation(program, {"memo.Log": b""})
+    for folder, _, files in os.walk(inst.dir):
+        os.chown(folder, NOBODY, NOBODY)
+        for name in files:
+            os.chown(os.path.join(folder, name), NOBODY, NOBODY)
+    return inst
+
+
+def expect_record(record, subject, window, body):
+    """A record with subject and window (CP932 bytes), no address, and body."""
+    header, _, rest = record.partition(b"\r\n")
+    expect(harness.RECORD_HEADER.match(record) is not None, "no header: %r" % record)
+    expect(header.split(b"\t")[2:] == [subject, window, b""], "header fields %r" % header)
+    expect(rest == body, "body %r, want %r" % (rest, body))
+
+
+def test_register_bindsym(probe, program):
+    """snipcase --register bound to a key with bindsym, the program running with its icon in a
+    panel's tray: the key opens the registration window with the focus, the typed subject lands
+    in it, and OK files the copy made in a native window with that window's title. A second
+    round from another native window shows the hidden window again, with the focus."""
+    sway = Sway(xwayland=True)
+    inst = nobodys_installation(program)
+    try:
+        sway.start()
+        watcher = sway.start_tray()
+        resident = sway.spawn([inst.program], "snipcase", stderr=subprocess.DEVNULL,
+                              DISPLAY=sway.x_display)
+        line = harness.read_line(watcher, "the program's tray icon")
+        expect(line.startswith("registered "), "the fake watcher said %r" % line)
+        sway.swaymsg("bindsym ctrl+alt+r exec %s --register" % inst.program)
+        rounds = [(NATIVE_TITLE, "ネイティブの窓から", "one"),
+                  ("二つ目の窓", "second native copy", "two")]
+        for number, (title, text, subject) in enumerate(rounds, 1):
+            # The copy is made in the window, on a key pressed there.
+            window = sway.native_window(probe, title, text)
+            harness.read_until(window, "active", "%r to have the focus" % title)
+            sway.keys("c")
+            harness.read_until(window, "copied", "the copy in %r" % title)
+            sway.keys("-M", "ctrl", "-M", "alt", "r", "-m", "alt", "-m", "ctrl")
+            harness.wait_until(lambda: focused_title(sway) == REGISTRATION,
+                               "the registration window to have the focus (round %d)" % number)
+            sway.keys(subject, "-k", "Return")
+            harness.wait_until(lambda: len(inst.records("memo.Log")) == number,
+                               "record %d" % number)
+            harness.wait_until(lambda: focused_title(sway) != REGISTRATION,
+                               "the registration window to hide after OK")
+        records = inst.records("memo.Log")
+        expect(len(records) == len(rounds), "%d records" % len(records))
+        for record, (title, text, subject) in zip(records, rounds):
+            expect_record(record, subject.encode("ascii"), title.encode("cp932"),
+                          text.encode("cp932") + b"\r\n\r\n")
+        expect(resident.poll() is None, "the program ended")
+    finally:
+        sway.stop()
+        inst.remove()
+
+
 TESTS = {"native_copy": test_native_copy, "big_text": test_big_text,
          "silent_owner": test_silent_owner, "compositor_restart": test_compositor_restart,
          "no_xwayland": test_no_xwayland}
+# The tests of the resident program; they get the probe and the program.
+RESIDENT_TESTS = {"register_bindsym": test_register_bindsym}
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
+    resident = len(sys.argv) == 4 and sys.argv[1] in RESIDENT_TESTS
+    if not resident and (len(sys.argv) != 3 or sys.argv[1] not in TESTS):
         print(__doc__)
         return 2
-    for tool in ("sway", "Xwayland", "wl-copy", "wl-paste", "swaymsg", "setpriv", "xclip"):
+    tools = ("sway", "Xwayland", "wl-copy", "wl-paste", "swaymsg", "setpriv", "xclip")
+    if resident:
+        tools += ("wtype", "dbus-daemon")
+    for tool in tools:
         if shutil.which(tool) is None:
             return harness.lacking(tool)
+    if resident:
+        missing = harness.missing_python_module("dbus", "gi")
+        if missing:
+            return harness.lacking(missing)
     if not os.path.exists(QT_WAYLAND_PLUGIN):
         return harness.lacking("Qt's Wayland platform (qt6-wayland)")
     if sys.argv[1] == "compositor_restart":
@@ -331,6 +442,9 @@ def main():
     if os.geteuid() != 0:
         return harness.lacking("root (to run sway as another user)")
     name, probe = sys.argv[1], os.path.abspath(sys.argv[2])
+    if resident:
+        program = os.path.abspath(sys.argv[3])
+        return harness.outcome(name, lambda: RESIDENT_TESTS[name](probe, program))
     return harness.outcome(name, lambda: TESTS[name](probe))
 
 
