@@ -66,32 +66,4 @@ void LineReader::StartAt(std::int64_t offset) noexcept {
     failed_ = false;
 }
 
-bool LineReader::Next(RuleLine& line) {
-    if (failed_ || !Fill())
-        return false;
-    const auto offset = static_cast<std::size_t>(position_ - bufferOffset_);
-    const std::size_t n =
-        std::min(bufferLength_ - offset, static_cast<std::size_t>(LineRuleWindow));
-    if (n == 0)
-        return false;
-    const char* start = buffer_.get() + offset;
-    const std::size_t searched = std::min(n, static_cast<std::size_t>(LineRuleSearch));
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', searched));
-    line.Start = position_;
-    if (cr == nullptr) {
-        line.Length = static_cast<std::int64_t>(n);
-        line.Text = std::string_view(start, n);
-        line.IsPiece = true;
-    } else {
-        const auto i = static_cast<std::size_t>(cr - start);
-        // i <= 3998, so the byte after the CR lies inside the window whenever the file has it.
-        const bool lf = i + 1 < n && start[i + 1] == '\n';
-        line.Length = static_cast<std::int64_t>(i + (lf ? 2 : 1));
-        line.Text = std::string_view(start, i);
-        line.IsPiece = false;
-    }
-    position_ += line.Length;
-    return true;
-}
-
 } // namespace snipcase
