@@ -29,14 +29,14 @@ void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirectio
 
 // How far a long scan has got: bytes done of total, reported now and then (about every MiB,
 // first once the file is open). Returning false stops the scan, which then reports itself
-// cancelled and keeps nothing. The scans call it on the thread they run on.
+// cancelled and keeps nothing. The scans call it on the thread that called them.
 using ScanProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // How a scan of a large file is divided among threads (ScanSplit.h): parts of about PartBytes,
 // each starting where the line rule starts a line whatever came before, scanned Threads at a
-// time (0: one thread per processor) and joined in file order, which gives exactly what one
-// thread reading the whole file gives. A file shorter than two parts is read whole by the
-// calling thread. Small parts exist for tests.
+// time (0: one thread per processor, at most four) and joined in file order, which gives
+// exactly what one thread reading the whole file gives. A file shorter than two parts is read
+// whole by the calling thread. Small parts exist for tests.
 struct ScanSplit {
     std::int64_t PartBytes = std::int64_t{16} << 20;
     unsigned Threads = 0;

@@ -32,7 +32,7 @@ bool LineReader::Fill() {
     const auto keepFrom = static_cast<std::size_t>(from - bufferOffset_);
     const auto keep = static_cast<std::size_t>(available + (position_ - from));
     constexpr auto window = static_cast<std::size_t>(LineRuleWindow);
-    if (holdFrom_ >= 0 && (keep > bufferSize_ / 2 || keep + window > bufferSize_)) {
+    if (from < position_ && (keep > bufferSize_ / 2 || keep + window > bufferSize_)) {
         // Held bytes that fill half the buffer: double it, so that each refill still reads at
         // least as much as it moves and always has room for a whole window.
         const std::size_t grown = std::max(bufferSize_ * 2, keep + window);

@@ -14,10 +14,13 @@ namespace {
 // a quick stop, rare enough to cost nothing beside the scan.
 constexpr std::int64_t TickStep = std::int64_t{1} << 20;
 
+constexpr unsigned MaxDefaultThreads = 4;
+
 unsigned ThreadsFor(const ScanSplit& split, std::size_t parts) {
     unsigned threads = split.Threads;
+    // A few threads already read as fast as the memory gives; more would only add buffers.
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxDefaultThreads);
     return static_cast<unsigned>(std::min<std::size_t>(threads, parts));
 }
 
