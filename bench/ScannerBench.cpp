@@ -40,6 +40,16 @@ void BM_ScanCategoryFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The same on one thread: a large file's parts scanned one after the other.
+void BM_ScanCategoryFileOneThread(benchmark::State& state) {
+    const auto& path = BenchFile(state.range(0));
+    for (auto _ : state) {
+        const snipcase::ScanResult scan = snipcase::ScanCategoryFile(path, {}, {16 << 20, 1});
+        benchmark::DoNotOptimize(scan.Records.size());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 // What the index holds per record beyond the header texts' own bytes (Date and Time counted
 // among them): the entry, its level-0 index and the unused ends of blocks and chunks.
 void BM_IndexMemory(benchmark::State& state) {
@@ -103,6 +113,7 @@ void BM_LiteralLineRule(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ScanCategoryFile)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCategoryFileOneThread)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexMemory)
     ->Arg(64 << 10)
     ->Arg(1 << 20)

@@ -100,5 +100,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         bufferSize);
     Check(pass.Ok && pass.Records == model.size() && visited == model.size());
+
+    // The same scan divided into small parts (a size from the input, down to a byte) on two
+    // threads: the joined index is the whole scan's, and so are the count and the hits.
+    const ScanSplit split{1 + (size > 1 ? data[1] % 200 : 0), 2};
+    const ScanResult parts = ScanCategoryFile(path, {}, split);
+    Check(parts.Opened && parts.Records.size() == model.size() && parts.Level0 == scan.Level0);
+    for (std::size_t k = 0; k < model.size(); ++k) {
+        const ReportRecordView got = parts.Records[k];
+        const ReportRecordView whole = scan.Records[k];
+        Check(got.HeaderPos == whole.HeaderPos && got.BodyPos == whole.BodyPos &&
+              got.EndPos == whole.EndPos && got.Date == whole.Date && got.Time == whole.Time &&
+              got.Subject == whole.Subject && got.Window == whole.Window && got.URL == whole.URL &&
+              got.Digest == whole.Digest && got.No == whole.No);
+    }
+    std::size_t withCr = 0;
+    for (const TReportRecord& want : model)
+        withCr += input
+                      .substr(static_cast<std::size_t>(want.HeaderPos) + 1,
+                              static_cast<std::size_t>(want.EndPos - want.HeaderPos) - 1)
+                      .find('\r') != std::string_view::npos;
+    const RecordCountResult count = CountLiveRecords(
+        path,
+        [](std::string_view record) {
+            return record.substr(1).find('\r') != std::string_view::npos;
+        },
+        split, bufferSize);
+    Check(count.Ok && count.Records == model.size() && count.Passed == withCr);
     return 0;
 }

@@ -117,7 +117,7 @@ def line(name, a, b, ref, target):
     print(f"{name:<30} {a:8.1f} ms  {ref} {b:8.1f} ms  ratio {r:5.2f}  target <= {target:g}  {v}")
 print(f"Memos shown: {rows}; window runs: {runs} (medians; open {spread('open_ms')} ms, "
       f"sort {spread('sort_subject_ms')} ms)")
-line("open vs count", open_ms, count_ms, "count", 3)
+line("open vs count", open_ms, count_ms, "count", 2)
 line("sort by subject vs open", sort_ms, open_ms, "open ", 2)
 reads = ("not measured (no strace)" if file_reads == "-" else
          f"{file_reads} (before the scroll, opening: {open_reads})")

@@ -25,7 +25,10 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install 
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCASE_TESTS=OFF \
     -DSNIPCASE_BENCH=ON -DSNIPCASE_CORE_ONLY=ON >/dev/null
-cmake --build "$build" --target snipcase-cli snipcase-generate-category >/dev/null
+targets=(snipcase-cli snipcase-generate-category)
+# The core benchmarks (Google Benchmark) when the library is installed: the index's bytes.
+grep -q '^core_bench:' <(ninja -C "$build" -t targets all 2>/dev/null) && targets+=(core_bench)
+cmake --build "$build" --target "${targets[@]}" >/dev/null
 cli=$(realpath "$build/bin/snipcase-cli")
 gen=$(realpath "$build/bench/snipcase-generate-category")
 
@@ -124,8 +127,23 @@ peak "count" 0.5 "$cli --dir $L count bench"
 # list builds the memo list's record index (header fields and offsets of every record) and
 # prints it; grep searches through the same index.
 pair "list vs count" 3 "$cli --dir $L list bench" "$cli --dir $L count bench"
+# show builds the same index as the memo list window's open (every record's header fields,
+# offsets and digest, sorted and numbered) and prints one memo: the window's scan without the
+# window (scripts/bench.sh --report times the window itself).
+pair "index (show) vs count" 2 "$cli --dir $L show bench 1" "$cli --dir $L count bench"
 peak "list" 0.35 "$cli --dir $L list bench"
 peak "grep (index)" 0.35 "$cli --dir $L grep bench fox"
+if [[ -x $build/bench/core_bench ]]; then
+    "$build/bench/core_bench" --benchmark_filter='BM_IndexMemory' --benchmark_format=json \
+        2>/dev/null | python3 -c 'import json,sys
+for b in json.load(sys.stdin)["benchmarks"]:
+    o, t = b["other_bytes_per_record"], b["text_bytes_per_record"]
+    name = "index, " + str(int(b["name"].split("/")[1]) // 1024) + " KB file"
+    print(f"{name:<26} {o:6.1f} bytes a record + header texts {t:.1f}  target <= 64  "
+          + ("ok" if o <= 64 else "OVER"))' || echo "BM_IndexMemory failed"
+else
+    echo "index bytes a record: core_bench not built (Google Benchmark missing)"
+fi
 
 # merge of a conflict copy: the category is the generated file, its copy the same file with
 # about 1 MB of other memos at its end (as another machine appends them), both restored before

@@ -15,7 +15,7 @@ int CountCommand(CliContext& ctx, const std::vector<std::string>& args) {
     if (!category)
         return failure;
     // Counting keeps nothing of the records, not even their offsets.
-    const RecordPassResult pass = ForEachLiveRecord(category->File, {});
+    const RecordCountResult pass = CountLiveRecords(category->File, {});
     if (!pass.Ok)
         return Fail(ctx, pass.Message, ExitIoError);
     ctx.out << pass.Records << "\n";

@@ -166,20 +166,16 @@ LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportLi
 
 FileHitCount CountHitsInFile(const std::filesystem::path& path, const PreparedSearch& search) {
     FileHitCount result;
-    if (search.Empty()) {
-        const RecordPassResult pass = ForEachLiveRecord(path, {});
-        result.Ok = pass.Ok;
-        result.Message = pass.Message;
-        return result;
-    }
-    const RecordPassResult pass =
-        ForEachLiveRecord(path, [&](const RecordSpan&, std::string_view bytes) {
-            result.HitCount += search.Hits(bytes) ? 1 : 0;
-        });
-    result.Ok = pass.Ok;
-    result.Message = pass.Message;
-    if (!pass.Ok)
-        result.HitCount = 0;
+    // The prepared search only reads itself, so the parts of a large file test their records
+    // on their own threads.
+    const RecordCountResult count = search.Empty()
+                                        ? CountLiveRecords(path, {})
+                                        : CountLiveRecords(path, [&search](std::string_view bytes) {
+                                              return search.Hits(bytes);
+                                          });
+    result.Ok = count.Ok;
+    result.Message = count.Message;
+    result.HitCount = count.Ok && !search.Empty() ? count.Passed : 0;
     return result;
 }
 

@@ -59,7 +59,7 @@ LevelSearchResult SearchLevel(const std::filesystem::path& path, const TReportLi
                               const TLevelList& level, const PreparedSearch& search);
 
 // The live records of a whole file searched in the one pass that finds them
-// (ForEachLiveRecord): the number of records that hit, for counting hits in a large file
+// (CountLiveRecords): the number of records that hit, for counting hits in a large file
 // without building the index.
 struct [[nodiscard]] FileHitCount {
     bool Ok = false;

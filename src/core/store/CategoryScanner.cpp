@@ -5,8 +5,10 @@
 #include "core/store/LockedFile.h"
 #include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
+#include "core/store/ScanSplit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -35,38 +37,64 @@ std::string_view CutAtNul(std::string_view text) {
     return nul == nullptr ? text : text.substr(0, static_cast<std::size_t>(nul - text.data()));
 }
 
+// The five header fields of an accepted header's text in one pass (TabFieldView of 1..5).
+std::array<std::string_view, 5> HeaderFields(std::string_view text) {
+    std::array<std::string_view, 5> fields{};
+    std::size_t start = 0;
+    for (std::string_view& field : fields) {
+        const std::size_t tab = text.find('\t', start);
+        if (tab == std::string_view::npos) {
+            field = text.substr(start);
+            break;
+        }
+        field = text.substr(start, tab - start);
+        start = tab + 1;
+    }
+    return fields;
+}
+
 // The full index as the lines of the line rule pass: the records, and the digest of the live
-// record still open (its bytes after the marker, up to the next accepted header).
+// record still open (its bytes after the marker, up to the next accepted header). The open
+// record's bytes are held in the reader's buffer and digested in one piece when it closes, or
+// before a refill would drop them.
 struct IndexBuilder {
     TReportList& Records;
+    LineReader& Reader;
     RecordDigest Open;
-    bool Digesting = false;
+    std::int64_t DigestFrom = -1; // the open record's first byte not yet digested; -1: none open
 
-    void CloseOpenRecord(std::int64_t endPos) {
-        if (!Digesting)
+    bool IsOpen() const noexcept { return DigestFrom >= 0; }
+
+    void BeforeRefill() {
+        if (!IsOpen())
             return;
-        Records.SetEndPos(Records.size() - 1, endPos);
-        Records.SetDigest(Records.size() - 1, Open.Finish());
-        Digesting = false;
+        Open.Update(Reader.Held(DigestFrom, Reader.Position()));
+        DigestFrom = Reader.Position();
+        Reader.Hold(DigestFrom);
     }
 
-    void Line(const RuleLine& line) {
-        const MarkerKind kind = line.IsPiece ? MarkerKind::None : AcceptedHeader(line.Text);
-        if (kind == MarkerKind::None) {
-            if (Digesting)
-                Open.Update(line.Bytes());
+    void Close(std::int64_t endPos) {
+        if (!IsOpen())
             return;
-        }
-        CloseOpenRecord(line.Start);
+        Open.Update(Reader.Held(DigestFrom, endPos));
+        Records.SetEndPos(Records.size() - 1, endPos);
+        Records.SetDigest(Records.size() - 1, Open.Finish());
+        DigestFrom = -1;
+        Reader.Hold(-1);
+    }
+
+    void Line(const RuleLine& line, MarkerKind kind) {
+        if (kind == MarkerKind::None)
+            return;
+        Close(line.Start);
         if (kind == MarkerKind::Deleted)
             return;
-        const std::string_view text = CutAtNul(line.Text);
-        Records.Append(line.Start, line.Start + line.Length, -1,
-                       TabFieldView(text, 1).substr(LiveMarker.size(), 8), TabFieldView(text, 2),
-                       TabFieldView(text, 3), TabFieldView(text, 4), TabFieldView(text, 5));
+        const std::array<std::string_view, 5> f = HeaderFields(CutAtNul(line.Text));
+        Records.Append(line.Start, line.Start + line.Length, -1, f[0].substr(LiveMarker.size(), 8),
+                       f[1], f[2], f[3], f[4]);
         Open = RecordDigest{};
-        Open.Update(line.Bytes().substr(1));
-        Digesting = true;
+        DigestFrom = line.Start + 1;
+        Reader.Hold(DigestFrom);
     }
 };
 
@@ -78,26 +106,25 @@ struct RecordPass {
     RecordSpan Open{-1, -1, -1};
     std::size_t Records = 0;
 
+    bool IsOpen() const noexcept { return Open.HeaderPos >= 0; }
+    void BeforeRefill() noexcept {}
+
     void Close(std::int64_t endPos) {
-        if (Open.HeaderPos < 0)
+        if (!IsOpen())
             return;
         Open.EndPos = endPos;
         if (Visit)
             Visit(Open, Reader.Held(Open.HeaderPos, endPos));
         Open.HeaderPos = -1;
+        Reader.Hold(-1);
     }
 
-    void Line(const RuleLine& line) {
-        if (line.IsPiece)
-            return;
-        const MarkerKind kind = AcceptedHeader(line.Text);
+    void Line(const RuleLine& line, MarkerKind kind) {
         if (kind == MarkerKind::None)
             return;
         Close(line.Start);
-        if (kind == MarkerKind::Deleted) {
-            Reader.Hold(-1);
+        if (kind == MarkerKind::Deleted)
             return;
-        }
         Open = {line.Start, line.Start + line.Length, -1};
         ++Records;
         if (Visit)
@@ -105,47 +132,49 @@ struct RecordPass {
     }
 };
 
-// Bytes between two progress reports: often enough for a smooth percentage and a quick stop,
-// rare enough to cost nothing beside the scan.
-constexpr std::int64_t ProgressStep = std::int64_t{1} << 20;
+bool MayStartWithMarker(std::string_view text) noexcept {
+    static_assert(LiveMarker.size() == DeletedMarker.size());
+    return text.size() >= LiveMarker.size() &&
+           (text.front() == LiveMarker.front() || text.front() == DeletedMarker.front());
+}
 
-// Runs the line rule over the whole file, handing each line to handle; false on a failed
-// open or read (message set) and when progress stopped it (cancelled set), else the offset
-// where the file ended.
-template <typename Handle>
-std::optional<std::int64_t> ForEachLine(const std::filesystem::path& path, std::string& message,
-                                        bool& opened, const ScanProgress& progress, bool& cancelled,
-                                        Handle handle) {
-    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
-    opened = file.has_value();
-    if (!file) {
-        message = IoErrorMessage(path);
-        return std::nullopt;
-    }
-    const std::int64_t total = progress ? std::max<std::int64_t>(file->Size(), 0) : 0;
-    std::int64_t nextReport = 0;
-    LineReader reader(*file);
+// Hands builder the lines of the part [start, stop) of the file: from start (a line start) on,
+// until a line at or after stop that is an accepted header or comes while no record is open,
+// or the end of the file; the open record is closed there. The offset where it ended, or
+// nullopt on a read error or when ticker stopped it.
+template <typename Builder>
+std::optional<std::int64_t> ScanLines(LineReader& reader, std::int64_t start, std::int64_t stop,
+                                      Builder& builder, ScanTicker* ticker) {
+    reader.StartAt(start);
+    if (ticker != nullptr)
+        ticker->StartPart(start);
     RuleLine line;
-    while (reader.Next(line)) {
-        if (progress && line.Start >= nextReport) {
-            if (!progress(line.Start, total)) {
-                cancelled = true;
-                return std::nullopt;
-            }
-            nextReport = line.Start + ProgressStep;
+    for (;;) {
+        if (reader.RefillsNext())
+            builder.BeforeRefill();
+        if (!reader.Next(line))
+            break;
+        if (ticker != nullptr && !ticker->Tick(line.Start))
+            return std::nullopt;
+        // Most lines are body lines: their first byte rules them out without a call.
+        const MarkerKind kind = line.IsPiece || !MayStartWithMarker(line.Text)
+                                    ? MarkerKind::None
+                                    : AcceptedHeader(line.Text);
+        if (line.Start >= stop && (kind != MarkerKind::None || !builder.IsOpen())) {
+            builder.Close(line.Start);
+            return line.Start;
         }
-        handle(line);
+        builder.Line(line, kind);
     }
-    if (reader.Failed()) {
-        message = IoErrorMessage(path);
+    if (reader.Failed())
         return std::nullopt;
-    }
-    if (progress && !progress(reader.Position(), total)) {
-        cancelled = true;
-        return std::nullopt;
-    }
+    builder.Close(reader.Position());
     return reader.Position();
 }
+
+// The read buffer of an index scan: large enough that refills cost nothing beside the lines,
+// small enough to stay in the processor's caches.
+constexpr std::size_t DefaultReadBuffer = std::size_t{1} << 20;
 
 void NumberAndSort(ScanResult& result) {
     result.Level0.resize(result.Records.size());
@@ -227,18 +256,36 @@ MarkerKind AcceptedHeader(std::string_view lineText) {
     return TabFieldView(CutAtNul(lineText), 2).size() <= 8 ? kind : MarkerKind::None;
 }
 
-ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress) {
+ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress,
+                            const ScanSplit& split) {
     ScanResult result;
-    IndexBuilder builder{result.Records, RecordDigest{}, false};
-    const std::optional<std::int64_t> end =
-        ForEachLine(path, result.Message, result.Opened, progress, result.Cancelled,
-                    [&](const RuleLine& line) { builder.Line(line); });
-    if (!end) {
-        result.ReadError = result.Opened && !result.Cancelled;
-        result.Records.clear();
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
+    result.Opened = file.has_value();
+    if (!file) {
+        result.Message = IoErrorMessage(path);
         return result;
     }
-    builder.CloseOpenRecord(*end);
+    const std::vector<ScanPart> parts = SplitForScan(*file, file->Size(), split);
+    std::vector<TReportList> lists(parts.size());
+    const PartsOutcome outcome =
+        RunScanParts(*file, parts.size(), split, DefaultReadBuffer, progress,
+                     [&](std::size_t k, LineReader& reader, ScanTicker& ticker) {
+                         IndexBuilder builder{lists[k], reader, RecordDigest{}, -1};
+                         const std::optional<std::int64_t> end =
+                             ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
+                         lists[k].ShrinkToFit();
+                         return end;
+                     });
+    if (outcome.Cancelled || outcome.Failed) {
+        result.Cancelled = outcome.Cancelled;
+        result.ReadError = outcome.Failed;
+        if (outcome.Failed)
+            result.Message = IoErrorMessage(path);
+        return result;
+    }
+    result.Records = std::move(lists[0]);
+    for (std::size_t k = 1; k < lists.size(); ++k)
+        result.Records.AppendList(std::move(lists[k]));
     result.Records.ShrinkToFit();
     NumberAndSort(result);
     return result;
@@ -246,14 +293,10 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
 
 std::optional<TReportList> ScanOpenFile(const LockedFile& file) {
     TReportList records;
-    IndexBuilder builder{records, RecordDigest{}, false};
     LineReader reader(file);
-    RuleLine line;
-    while (reader.Next(line))
-        builder.Line(line);
-    if (reader.Failed())
+    IndexBuilder builder{records, reader, RecordDigest{}, -1};
+    if (!ScanLines(reader, 0, ScanUnbounded, builder, nullptr))
         return std::nullopt;
-    builder.CloseOpenRecord(reader.Position());
     records.ShrinkToFit();
     return records;
 }
@@ -268,15 +311,47 @@ RecordPassResult ForEachLiveRecord(const std::filesystem::path& path, const Reco
     }
     LineReader reader(*file, bufferSize);
     RecordPass pass{visit, reader};
-    RuleLine line;
-    while (reader.Next(line))
-        pass.Line(line);
-    if (reader.Failed()) {
+    if (!ScanLines(reader, 0, ScanUnbounded, pass, nullptr)) {
         result.Message = IoErrorMessage(path);
         return result;
     }
-    pass.Close(reader.Position());
     result.Records = pass.Records;
+    result.Ok = true;
+    return result;
+}
+
+RecordCountResult CountLiveRecords(const std::filesystem::path& path, const RecordTest& test,
+                                   const ScanSplit& split, std::size_t bufferSize) {
+    RecordCountResult result;
+    std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
+    if (!file) {
+        result.Message = IoErrorMessage(path);
+        return result;
+    }
+    const std::vector<ScanPart> parts = SplitForScan(*file, file->Size(), split);
+    std::vector<std::pair<std::size_t, std::size_t>> counts(parts.size());
+    const PartsOutcome outcome =
+        RunScanParts(*file, parts.size(), split, bufferSize, {},
+                     [&](std::size_t k, LineReader& reader, ScanTicker& ticker) {
+                         std::size_t passed = 0;
+                         const RecordVisit visit = [&](const RecordSpan&, std::string_view bytes) {
+                             passed += test(bytes) ? 1 : 0;
+                         };
+                         const RecordVisit chosen = test ? visit : RecordVisit{};
+                         RecordPass pass{chosen, reader};
+                         const std::optional<std::int64_t> end =
+                             ScanLines(reader, parts[k].Start, parts[k].Stop, pass, &ticker);
+                         counts[k] = {pass.Records, test ? passed : pass.Records};
+                         return end;
+                     });
+    if (outcome.Failed) {
+        result.Message = IoErrorMessage(path);
+        return result;
+    }
+    for (const auto& [records, passed] : counts) {
+        result.Records += records;
+        result.Passed += passed;
+    }
     result.Ok = true;
     return result;
 }

@@ -29,8 +29,18 @@ void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirectio
 
 // How far a long scan has got: bytes done of total, reported now and then (about every MiB,
 // first once the file is open). Returning false stops the scan, which then reports itself
-// cancelled and keeps nothing. The scans call it on the thread they run on.
+// cancelled and keeps nothing. The scans call it on the thread that called them.
 using ScanProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+// How a scan of a large file is divided among threads (ScanSplit.h): parts of about PartBytes,
+// each starting where the line rule starts a line whatever came before, scanned Threads at a
+// time (0: one thread per processor, at most four) and joined in file order, which gives
+// exactly what one thread reading the whole file gives. A file shorter than two parts is read
+// whole by the calling thread. Small parts exist for tests.
+struct ScanSplit {
+    std::int64_t PartBytes = std::int64_t{16} << 20;
+    unsigned Threads = 0;
+};
 
 struct [[nodiscard]] ScanResult {
     bool Opened = false;    // false: the file could not be opened (Message says so)
@@ -47,7 +57,9 @@ struct [[nodiscard]] ScanResult {
 // headers end the record before them and are not listed. Level0 is sorted newest first and
 // No is assigned: the entry at sorted position i gets count - i. progress, when given, is
 // told how far the scan got and may stop it.
-ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress = {});
+// split says how a large file is divided among threads; progress is told on the calling thread.
+ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress = {},
+                            const ScanSplit& split = {});
 
 // The same scan over a file the caller has open (and locked, for a change that must find its
 // records in the file it holds): the live records in file order, numbers unset. nullopt on a
@@ -82,6 +94,22 @@ using RecordVisit = std::function<void(const RecordSpan& span, std::string_view 
 // building the index or reading the file twice. bufferSize is the read buffer's starting
 // size (it grows to hold a record larger than half of it); small sizes exist for tests.
 RecordPassResult ForEachLiveRecord(const std::filesystem::path& path, const RecordVisit& visit,
+                                   std::size_t bufferSize = std::size_t{1} << 20);
+
+// A test of one live record's bytes (HeaderPos..EndPos), called from several threads at once.
+using RecordTest = std::function<bool(std::string_view bytes)>;
+
+struct [[nodiscard]] RecordCountResult {
+    bool Ok = false;
+    std::string Message;     // path + "のI/Oエラー" when the file could not be opened or read
+    std::size_t Records = 0; // live records
+    std::size_t Passed = 0;  // of them, those that passed test (all of them without one)
+};
+
+// The live records of a file counted, and those whose bytes pass test (when given), with a
+// large file divided among threads as split says: count and grep --count.
+RecordCountResult CountLiveRecords(const std::filesystem::path& path, const RecordTest& test,
+                                   const ScanSplit& split = {},
                                    std::size_t bufferSize = std::size_t{1} << 20);
 
 struct [[nodiscard]] RangeResult {

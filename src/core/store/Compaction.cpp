@@ -94,23 +94,47 @@ CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work, std::
                                CompactionResult& counts) {
     LineReader reader(source, bufferSize);
     KeptBytesWriter writer(work, std::max(bufferSize, static_cast<std::size_t>(LineRuleWindow)));
+    // The kept lines in a row since keepFrom (-1: none), held in the reader's buffer and handed
+    // to the writer in one piece when a deleted record begins or a refill would drop them.
+    std::int64_t keepFrom = -1;
+    const auto keepRun = [&](std::int64_t to) {
+        if (keepFrom < 0 || to == keepFrom)
+            return true;
+        const bool kept = writer.Keep(reader.Held(keepFrom, to));
+        counts.Kept += to - keepFrom;
+        keepFrom = to;
+        reader.Hold(keepFrom);
+        return kept;
+    };
     RuleLine line;
     bool skipping = false;
-    while (reader.Next(line)) {
+    for (;;) {
+        if (reader.RefillsNext() && !keepRun(reader.Position()))
+            return CompactionStatus::WorkCreateFailed;
+        if (!reader.Next(line))
+            break;
         counts.Total += line.Length;
-        if (!line.IsPiece) {
+        if (!line.IsPiece && !line.Text.empty() &&
+            (line.Text.front() == LiveMarker.front() ||
+             line.Text.front() == DeletedMarker.front())) {
             const MarkerKind kind = MarkerOf(line.Text);
             if (kind != MarkerKind::None)
                 skipping = kind == MarkerKind::Deleted;
         }
-        if (skipping)
-            continue;
-        if (!writer.Keep(line.Bytes()))
-            return CompactionStatus::WorkCreateFailed;
-        counts.Kept += line.Length;
+        if (skipping && keepFrom >= 0) {
+            if (!keepRun(line.Start))
+                return CompactionStatus::WorkCreateFailed;
+            keepFrom = -1;
+            reader.Hold(-1);
+        } else if (!skipping && keepFrom < 0) {
+            keepFrom = line.Start;
+            reader.Hold(keepFrom);
+        }
     }
     if (reader.Failed())
         return CompactionStatus::ReadFailed;
+    if (!keepRun(reader.Position()))
+        return CompactionStatus::WorkCreateFailed;
     return writer.Flush() ? CompactionStatus::Done : CompactionStatus::WorkCreateFailed;
 }
 

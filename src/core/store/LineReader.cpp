@@ -32,7 +32,7 @@ bool LineReader::Fill() {
     const auto keepFrom = static_cast<std::size_t>(from - bufferOffset_);
     const auto keep = static_cast<std::size_t>(available + (position_ - from));
     constexpr auto window = static_cast<std::size_t>(LineRuleWindow);
-    if (holdFrom_ >= 0 && (keep > bufferSize_ / 2 || keep + window > bufferSize_)) {
+    if (from < position_ && (keep > bufferSize_ / 2 || keep + window > bufferSize_)) {
         // Held bytes that fill half the buffer: double it, so that each refill still reads at
         // least as much as it moves and always has room for a whole window.
         const std::size_t grown = std::max(bufferSize_ * 2, keep + window);
@@ -64,34 +64,6 @@ void LineReader::StartAt(std::int64_t offset) noexcept {
     bufferLength_ = 0;
     endOfFile_ = false;
     failed_ = false;
-}
-
-bool LineReader::Next(RuleLine& line) {
-    if (failed_ || !Fill())
-        return false;
-    const auto offset = static_cast<std::size_t>(position_ - bufferOffset_);
-    const std::size_t n =
-        std::min(bufferLength_ - offset, static_cast<std::size_t>(LineRuleWindow));
-    if (n == 0)
-        return false;
-    const char* start = buffer_.get() + offset;
-    const std::size_t searched = std::min(n, static_cast<std::size_t>(LineRuleSearch));
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', searched));
-    line.Start = position_;
-    if (cr == nullptr) {
-        line.Length = static_cast<std::int64_t>(n);
-        line.Text = std::string_view(start, n);
-        line.IsPiece = true;
-    } else {
-        const auto i = static_cast<std::size_t>(cr - start);
-        // i <= 3998, so the byte after the CR lies inside the window whenever the file has it.
-        const bool lf = i + 1 < n && start[i + 1] == '\n';
-        line.Length = static_cast<std::int64_t>(i + (lf ? 2 : 1));
-        line.Text = std::string_view(start, i);
-        line.IsPiece = false;
-    }
-    position_ += line.Length;
-    return true;
 }
 
 } // namespace snipcase

@@ -9,8 +9,10 @@
 
 #include "core/store/LockedFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -39,7 +41,11 @@ public:
 
     // Stores the next line in line and returns true; false at the end of the file or on a
     // read error (then Failed() is true).
-    bool Next(RuleLine& line);
+    bool Next(RuleLine& line) {
+        if (failed_ || (RefillsNext() && !Fill()))
+            return false;
+        return NextInBuffer(line);
+    }
 
     // Continues from offset, which must be a line start; the buffer is refilled from there.
     void StartAt(std::int64_t offset) noexcept;
@@ -55,12 +61,47 @@ public:
         return {buffer_.get() + (from - bufferOffset_), static_cast<std::size_t>(to - from)};
     }
 
+    // True when the next call of Next refills the buffer, keeping only what is held and the
+    // unread tail: a caller that works on a record's bytes in the buffer does what it can with
+    // them first (and holds less).
+    bool RefillsNext() const noexcept {
+        const auto available =
+            static_cast<std::int64_t>(bufferLength_) - (position_ - bufferOffset_);
+        return available < LineRuleWindow && !endOfFile_ && !failed_;
+    }
+
     bool Failed() const noexcept { return failed_; }
     // Offset where the next line would start (the file length once Next returned false).
     std::int64_t Position() const noexcept { return position_; }
 
 private:
     bool Fill(); // makes min(LineRuleWindow, rest of file) bytes from position_ available
+    // Next once the window from position_ is in the buffer (or the file ends within it).
+    bool NextInBuffer(RuleLine& line) {
+        const auto offset = static_cast<std::size_t>(position_ - bufferOffset_);
+        const std::size_t n =
+            std::min(bufferLength_ - offset, static_cast<std::size_t>(LineRuleWindow));
+        if (n == 0)
+            return false;
+        const char* start = buffer_.get() + offset;
+        const std::size_t searched = std::min(n, static_cast<std::size_t>(LineRuleSearch));
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', searched));
+        line.Start = position_;
+        if (cr == nullptr) {
+            line.Length = static_cast<std::int64_t>(n);
+            line.Text = std::string_view(start, n);
+            line.IsPiece = true;
+        } else {
+            const auto i = static_cast<std::size_t>(cr - start);
+            // i <= 3998, so the byte after the CR lies inside the window whenever the file has it.
+            const bool lf = i + 1 < n && start[i + 1] == '\n';
+            line.Length = static_cast<std::int64_t>(i + (lf ? 2 : 1));
+            line.Text = std::string_view(start, i);
+            line.IsPiece = false;
+        }
+        position_ += line.Length;
+        return true;
+    }
 
     const LockedFile& file_;
     std::size_t bufferSize_;

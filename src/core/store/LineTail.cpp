@@ -1,5 +1,6 @@
 #include "core/store/LineTail.h"
 
+#include "core/store/LineAnchor.h"
 #include "core/store/LineReader.h"
 
 #include <algorithm>
@@ -14,11 +15,7 @@ struct TailAnchor {
     std::int64_t LastCr = -1;   // the last CR of the file, -1 when it has none
 };
 
-// Every CR of a file either ends a line or sits at the one byte (3999 after a line start) that
-// the rule never searches; both ways the next line starts right after it, or after its LF if
-// the rule found it. So a CR with no LF after it is followed by a line start, and so is a CR
-// that surely ends a line: one that comes right after another CR or after CR LF (that CR, or
-// its LF, starts a line, and the CR lies within a byte of it).
+// The last place of the file where a line starts whatever came before it (LineAnchor.h).
 std::optional<TailAnchor> FindTailAnchor(const LockedFile& file, std::int64_t length) {
     TailAnchor anchor;
     std::string buffer;
@@ -39,11 +36,9 @@ std::optional<TailAnchor> FindTailAnchor(const LockedFile& file, std::int64_t le
             const std::int64_t cr = lo + (static_cast<const char*>(found) - base);
             if (anchor.LastCr < 0)
                 anchor.LastCr = cr;
-            const bool lfAfter = cr + 1 < length && at(cr + 1) == '\n';
-            const bool endsLine = cr == 0 || (cr >= 1 && at(cr - 1) == '\r') ||
-                                  (cr >= 2 && at(cr - 2) == '\r' && at(cr - 1) == '\n');
-            if (!lfAfter || endsLine) {
-                anchor.LineStart = cr + (lfAfter ? 2 : 1);
+            const std::int64_t start = SureLineStartAfterCr(cr, length, at);
+            if (start >= 0) {
+                anchor.LineStart = start;
                 return anchor;
             }
             size = static_cast<std::size_t>(cr - lo);

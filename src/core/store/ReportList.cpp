@@ -1,5 +1,6 @@
 #include "core/store/ReportList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -148,6 +149,11 @@ std::size_t TReportList::Append(std::int64_t headerPos, std::int64_t bodyPos, st
     Entry entry{};
     SetOffsets(entry, headerPos, bodyPos, endPos);
     StoreTexts(entry, date, time, subject, window, url);
+    AppendEntry(entry);
+    return size_ - 1;
+}
+
+void TReportList::AppendEntry(const Entry& entry) {
     if (size_ == EntryCapacity()) {
         auto block = std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock);
         if (lastBlockEntries_ < EntriesPerBlock) {
@@ -159,8 +165,30 @@ std::size_t TReportList::Append(std::int64_t headerPos, std::int64_t bodyPos, st
         }
         lastBlockEntries_ = EntriesPerBlock;
     }
-    At(size_) = entry;
-    return size_++;
+    At(size_++) = entry;
+}
+
+void TReportList::AppendList(TReportList&& other) {
+    if (other.empty()) {
+        other.clear();
+        return;
+    }
+    const std::size_t chunkBase = chunks_.size();
+    if (chunkBase + other.chunks_.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("record index too large");
+    chunks_.reserve(chunkBase + other.chunks_.size());
+    for (Chunk& chunk : other.chunks_)
+        chunks_.push_back(std::move(chunk));
+    for (std::size_t b = 0; b < other.blocks_.size(); ++b) {
+        const std::size_t entries = std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
+        for (std::size_t i = 0; i < entries; ++i) {
+            Entry entry = other.blocks_[b][i];
+            entry.Chunk += static_cast<std::uint32_t>(chunkBase);
+            AppendEntry(entry);
+        }
+        other.blocks_[b].reset();
+    }
+    other.clear();
 }
 
 std::size_t TReportList::push_back(const TReportRecord& r) {

@@ -96,6 +96,12 @@ public:
     // Puts record in place of the entry (after a save moved it to a new copy in the file).
     void Replace(std::size_t index, const TReportRecord& record);
 
+    // Appends the records of other (built apart, by another thread) after this list's, in their
+    // order, and leaves other empty. Its text chunks move over as they are, so a list shrunk
+    // before (ShrinkToFit) wastes nothing; its entries are copied a block at a time, each
+    // block given back once copied. Views of other's records stay valid in this list.
+    void AppendList(TReportList&& other);
+
     // Gives back the unused end of the last entry block and of the last text chunk, once a
     // list is built: up to a block and a chunk, which in a small category would outweigh its
     // records. Later appends grow them again. Views taken before are no longer valid.
@@ -189,6 +195,8 @@ private:
     const Entry& At(std::size_t index) const noexcept {
         return blocks_[index / EntriesPerBlock][index % EntriesPerBlock];
     }
+    // Adds entry at the end, growing the blocks as needed.
+    void AppendEntry(const Entry& entry);
     // Stores the five texts of one record back to back; fills the text fields of entry.
     void StoreTexts(Entry& entry, std::string_view date, std::string_view time,
                     std::string_view subject, std::string_view window, std::string_view url);
