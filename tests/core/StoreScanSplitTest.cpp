@@ -12,8 +12,12 @@
 #include "core/store/ScanSplit.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace snipcase;
 using snipcase::testing::TempDir;
@@ -199,4 +203,33 @@ TEST(StoreScanSplit, ProgressAndStopOverParts) {
     EXPECT_FALSE(stopped.ReadError);
     EXPECT_TRUE(stopped.Records.empty());
     EXPECT_TRUE(stopped.Level0.empty());
+}
+
+// Where the system gives no further thread (a user at the process limit), the scan runs its
+// parts on the calling thread instead of failing or ending the program.
+TEST(StoreScanSplit, AScanWithoutFurtherThreadsRunsOnTheCallingOne) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a child as a user at a process limit of 0";
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += BuildRecord("03/01/05", "00:00:00", "s", "w", "u", {std::string(100, 'x')});
+    WriteFile(dir / "c.Log", bytes);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The limit binds users other than root; nobody has no process to spare under it.
+        const rlimit none{0, 0};
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &none) != 0)
+            ::_exit(3);
+        const ScanResult scan = ScanCategoryFile(dir / "c.Log", {}, {1000, 3});
+        ::_exit(scan.Opened && !scan.ReadError && scan.Records.size() == 200 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the scan ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

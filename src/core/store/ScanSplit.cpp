@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace snipcase {
@@ -121,8 +122,14 @@ PartsOutcome RunScanParts(const LockedFile& file, std::size_t count, const ScanS
     }
     std::vector<std::thread> helpers;
     const unsigned threads = ThreadsFor(split, count);
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(work, false);
+    for (unsigned t = 1; t < threads; ++t) {
+        // A thread the system refuses (no resources left) leaves its parts to the others.
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work(true);
     for (std::thread& helper : helpers)
         helper.join();
