@@ -164,7 +164,8 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         return address
 
-    def stop(self):
+    def stop_clients(self):
+        """Ends the programs started on this desktop and closes the test's X connection."""
         for name, proc in reversed(self.procs):
             stop_process(proc)
         self.procs.clear()
@@ -174,6 +175,9 @@ class Desktop:
             except Exception:
                 pass
             self.x = None
+
+    def stop(self):
+        self.stop_clients()
         if self.runtime_dir:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
             self.runtime_dir = None
@@ -486,6 +490,38 @@ def read_until(proc, wanted, what, timeout=DEFAULT_TIMEOUT):
             raise AssertionError("the process ended before " + what)
         if line == wanted:
             return
+
+
+class Compositor:
+    """A compositor run headless for a test, in a runtime folder of its own that is also the
+    programs' HOME, with its log there; stop() ends the test's programs, then the compositor
+    (self.proc), and removes the folder."""
+
+    def __init__(self, prefix, log_name):
+        self.runtime_dir = tempfile.mkdtemp(prefix=prefix)
+        os.chmod(self.runtime_dir, 0o700)
+        self.log_path = os.path.join(self.runtime_dir, log_name)
+        self.procs = []
+        self.proc = None
+
+    def base_env(self):
+        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
+                "XDG_RUNTIME_DIR": self.runtime_dir, "LANG": "C.UTF-8"}
+
+    def log(self):
+        try:
+            with open(self.log_path) as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+    def stop(self):
+        for _, proc in reversed(self.procs):
+            stop_process(proc)
+        self.procs.clear()
+        if self.proc is not None:
+            stop_process(self.proc)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 def stop_process(proc, grace=5.0):

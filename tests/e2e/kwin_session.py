@@ -185,15 +185,7 @@ class KWinSession(harness.Desktop):
     def stop(self):
         # The programs of the test first, then the session: closing the pipe ends the script,
         # KWin ends with it, and dbus-run-session with KWin (taking the bus and the portals).
-        for _, proc in reversed(self.procs):
-            harness.stop_process(proc)
-        self.procs.clear()
-        if self.x is not None:
-            try:
-                self.x.close()
-            except Exception:
-                pass
-            self.x = None
+        self.stop_clients()
         if self.hold is not None:
             self.hold.close()
             self.hold = None

@@ -16,7 +16,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -29,22 +28,18 @@ KEYSYMS = {"Return": 0xFF0D, "Shift_L": 0xFFE1}
 expect = harness.expect
 
 
-class Mutter:
+class Mutter(harness.Compositor):
     """A headless mutter with XWayland in a runtime folder of its own. It learns its displays
     from a command it runs (so the test reads WAYLAND_DISPLAY, DISPLAY and XAUTHORITY as mutter
     hands them to its session), and ends with that command or when stopped."""
 
     def __init__(self):
-        self.runtime_dir = tempfile.mkdtemp(prefix="snipcase-mutter-")
-        os.chmod(self.runtime_dir, 0o700)
+        super().__init__("snipcase-mutter-", "mutter.log")
         self.values = {"XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
-        self.procs = []
-        self.proc = None
         self.keyboard = None
 
     def env(self, **extra):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
-               "XDG_RUNTIME_DIR": self.runtime_dir, "LANG": "C.UTF-8"}
+        env = self.base_env()
         env.update(self.values)
         env.update(extra)
         return env
@@ -63,7 +58,7 @@ class Mutter:
         # The command writes what mutter gave it, then lives as long as this test.
         report = ('printf "%s\\n%s\\n%s\\n" "$WAYLAND_DISPLAY" "$DISPLAY" "$XAUTHORITY" > "$0.new"'
                   ' && mv "$0.new" "$0" && exec tail --pid="$1" -f /dev/null')
-        log = open(os.path.join(self.runtime_dir, "mutter.log"), "w")
+        log = open(self.log_path, "w")
         self.proc = subprocess.Popen(
             ["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768", "--",
              "/bin/sh", "-c", report, ready, str(os.getpid())],
@@ -135,20 +130,6 @@ class Mutter:
         result = self.run(["xdotool", "search", "--onlyvisible", "--name", name])
         return [int(w) for w in result.stdout.split()]
 
-    def log(self):
-        try:
-            with open(os.path.join(self.runtime_dir, "mutter.log")) as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
-
-    def stop(self):
-        for _, proc in reversed(self.procs):
-            harness.stop_process(proc)
-        self.procs.clear()
-        if self.proc is not None:
-            harness.stop_process(self.proc)
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 def expect_record(record, subject, window, body):

@@ -17,7 +17,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -33,24 +32,20 @@ def as_nobody(argv):
     return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + argv
 
 
-class Sway:
+class Sway(harness.Compositor):
     """A headless sway as nobody in a runtime folder of its own; with xwayland, its X display
     for the program's windows."""
 
     def __init__(self, xwayland):
+        super().__init__("snipcase-sway-", "sway.log")
         self.xwayland = xwayland
-        self.runtime_dir = tempfile.mkdtemp(prefix="snipcase-sway-")
         os.chown(self.runtime_dir, NOBODY, NOBODY)
-        os.chmod(self.runtime_dir, 0o700)
-        self.procs = []
-        self.proc = None
         self.wayland_display = None
         self.x_display = None
         self.bus_address = None
 
     def env(self, **extra):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
-               "XDG_RUNTIME_DIR": self.runtime_dir, "LANG": "C.UTF-8"}
+        env = self.base_env()
         if self.wayland_display:
             env["WAYLAND_DISPLAY"] = self.wayland_display
         if self.bus_address:
@@ -64,7 +59,7 @@ class Sway:
             f.write("xwayland %s\n" % ("enable" if self.xwayland else "disable"))
         os.chown(config, NOBODY, NOBODY)
         self.wayland_display = None
-        log = open(os.path.join(self.runtime_dir, "sway.log"), "w")
+        log = open(self.log_path, "w")
         self.proc = subprocess.Popen(
             as_nobody(["sway", "-c", config]), stdin=subprocess.DEVNULL, stdout=log,
             stderr=log, env=self.env(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
@@ -161,20 +156,6 @@ class Sway:
     def _socket_gone(self):
         return not glob.glob(os.path.join(self.runtime_dir, "wayland-*[0-9]"))
 
-    def log(self):
-        try:
-            with open(os.path.join(self.runtime_dir, "sway.log")) as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
-
-    def stop(self):
-        for _, proc in reversed(self.procs):
-            harness.stop_process(proc)
-        self.procs.clear()
-        if self.proc is not None:
-            harness.stop_process(self.proc)
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 def focused_title(sway):

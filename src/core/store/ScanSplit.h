@@ -77,10 +77,10 @@ struct PartsOutcome {
     std::int64_t End = 0;   // where the last part's scan ended (the end of the file)
 };
 
-// Runs scan over parts 0..count-1 on up to split.Threads threads, the calling one among them,
-// each with a reader of bufferSize. Progress hears bytes done of total, first at the start and
-// last at the end. An exception thrown by a part comes out of this call once every thread
-// stopped.
+// Runs scan over each of the count pieces of the file, numbered from 0, on up to split.Threads
+// threads, the calling one among them, each with a reader of bufferSize. Progress hears bytes
+// done of total, first at the start and last at the end. An exception thrown by a piece's scan
+// comes out of this call once every thread stopped.
 PartsOutcome RunScanParts(const LockedFile& file, std::size_t count, const ScanSplit& split,
                           std::size_t bufferSize, const ScanProgress& progress,
                           const PartScan& scan);
