@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -149,45 +150,62 @@ int NoSuchRecord(CliContext& ctx, std::string_view categoryUtf8, std::int32_t no
                 ExitRefused);
 }
 
-namespace {
-// Bytes gathered before they are written out.
-constexpr std::size_t ListFlushBytes = std::size_t{1} << 20;
-} // namespace
+ListPrinter::ListPrinter(std::ostream& out, std::size_t lines)
+    : out_(out), tables_(lines >= 1000), capacity_(tables_ ? LargeMemoryUnit : ShortListBytes),
+      buffer_(MakeLargeArray<char>(capacity_, tables_)) {}
 
-void ListPrinter::Field(std::string_view cp932) {
-    const std::size_t from = buffer_.size();
-    if (tables_)
-        AppendCp932AsUtf8(cp932, buffer_);
-    else
-        buffer_ += Cp932ToUtf8(cp932);
-    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), '\n', ' ');
-    buffer_ += '\t';
+char* ListPrinter::Field(char* out, std::string_view cp932) const {
+    char* const from = out;
+    if (tables_) {
+        out = WriteCp932AsUtf8(cp932, out);
+    } else {
+        const std::string utf8 = Cp932ToUtf8(cp932);
+        out = std::copy(utf8.begin(), utf8.end(), out);
+    }
+    for (char* lf = from;
+         (lf = static_cast<char*>(std::memchr(lf, '\n', static_cast<std::size_t>(out - lf)))) !=
+         nullptr;)
+        *lf++ = ' ';
+    *out++ = '\t';
+    return out;
 }
 
-void ListPrinter::Number(std::int64_t value) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
-    buffer_.append(digits, static_cast<std::size_t>(end - digits));
+char* ListPrinter::Number(char* out, std::int64_t value) {
+    return std::to_chars(out, out + MaxNumberChars, value).ptr;
 }
 
 void ListPrinter::Line(const ReportRecordView& r) {
-    Number(r.No);
-    buffer_ += '\t';
+    // Room for the line at the most: four numbers, five fields as UTF-8 and their separators.
+    std::size_t texts = 0;
     for (const std::string_view field : {r.Date, r.Time, r.Subject, r.Window, r.URL})
-        Field(field);
-    Number(r.HeaderPos);
-    buffer_ += '\t';
-    Number(r.BodyPos);
-    buffer_ += '\t';
-    Number(r.EndPos);
-    buffer_ += '\n';
-    if (buffer_.size() >= ListFlushBytes)
+        texts += field.size();
+    const std::size_t most = 4 * (MaxNumberChars + 1) + Cp932AsUtf8Room(texts) + 5;
+    if (capacity_ - used_ < most) {
+        Flush();
+        if (capacity_ < most) {
+            buffer_ = MakeLargeArray<char>(most, most >= LargeMemoryFrom);
+            capacity_ = most;
+        }
+    }
+    char* out = buffer_.get() + used_;
+    out = Number(out, r.No);
+    *out++ = '\t';
+    for (const std::string_view field : {r.Date, r.Time, r.Subject, r.Window, r.URL})
+        out = Field(out, field);
+    out = Number(out, r.HeaderPos);
+    *out++ = '\t';
+    out = Number(out, r.BodyPos);
+    *out++ = '\t';
+    out = Number(out, r.EndPos);
+    *out++ = '\n';
+    used_ = static_cast<std::size_t>(out - buffer_.get());
+    if (used_ >= ListFlushBytes)
         Flush();
 }
 
 void ListPrinter::Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    out_.write(buffer_.get(), static_cast<std::streamsize>(used_));
+    used_ = 0;
 }
 
 } // namespace snipcase::cli

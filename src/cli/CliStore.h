@@ -6,7 +6,9 @@
 #include "cli/Cli.h"
 #include "core/store/Catalogue.h"
 #include "core/store/CategoryScanner.h"
+#include "core/store/LargeMemory.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,7 +85,7 @@ class ListPrinter final {
 public:
     // lines: about how many lines will be printed. The fields of a long listing go through the
     // conversion tables, which take a few milliseconds to build; a short one through iconv.
-    ListPrinter(std::ostream& out, std::size_t lines) : out_(out), tables_(lines >= 1000) {}
+    ListPrinter(std::ostream& out, std::size_t lines);
     ListPrinter(const ListPrinter&) = delete;
     ListPrinter& operator=(const ListPrinter&) = delete;
     ~ListPrinter() { Flush(); }
@@ -92,12 +94,21 @@ public:
     void Flush();
 
 private:
-    void Field(std::string_view cp932);
-    void Number(std::int64_t value);
+    // Bytes gathered before they are written out, and the room of a short listing's buffer
+    // (a long one's is a mapped 2 MiB, LargeMemory.h).
+    static constexpr std::size_t ListFlushBytes = std::size_t{1} << 20;
+    static constexpr std::size_t ShortListBytes = std::size_t{64} << 10;
+    static constexpr std::size_t MaxNumberChars = 20; // of a 64-bit number with its sign
+
+    // Each writes at out, in the room Line made, and returns the end of what it wrote.
+    char* Field(char* out, std::string_view cp932) const;
+    static char* Number(char* out, std::int64_t value);
 
     std::ostream& out_;
     bool tables_;
-    std::string buffer_;
+    std::size_t capacity_;
+    LargeArray<char> buffer_;
+    std::size_t used_ = 0;
 };
 
 } // namespace snipcase::cli

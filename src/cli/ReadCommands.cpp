@@ -29,9 +29,19 @@ int ListCommand(CliContext& ctx, const std::vector<std::string>& args) {
     const auto loaded = ScanCategory(ctx, args[0], failure);
     if (!loaded)
         return failure;
-    ListPrinter printer(ctx.out, loaded->scan.Level0.size());
-    for (const std::size_t index : loaded->scan.Level0)
-        printer.Line(loaded->scan.Records[index]);
+    const TReportList& records = loaded->scan.Records;
+    const TLevelList& level = loaded->scan.Level0;
+    ListPrinter printer(ctx.out, level.size());
+    // The level is in date order, the records in file order: fetch entries and texts ahead.
+    constexpr std::size_t entriesAhead = 16;
+    constexpr std::size_t textsAhead = 8;
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        if (i + entriesAhead < level.size())
+            records.PrefetchEntry(level[i + entriesAhead]);
+        if (i + textsAhead < level.size())
+            records.PrefetchTexts(level[i + textsAhead]);
+        printer.Line(records[level[i]]);
+    }
     return ExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -194,6 +195,46 @@ TEST(Comparators, SortLevelMatchesTheRecordComparators) {
                 EXPECT_EQ(level, expected)
                     << "key " << key << " direction " << direction << " long " << longStamp;
             }
+    }
+}
+
+// The date sort orders as CompareDateTime does, ties kept in level order, whether every stamp
+// has the usual "NN/NN/NN" "NN:NN:NN" shape (sorted as numbers) or one does not (sorted as
+// texts): each row puts one odd stamp among 300 usual ones with many ties.
+TEST(Comparators, DateSortMatchesTheRecordComparatorForEveryShape) {
+    const std::pair<const char*, const char*> odd[] = {
+        {nullptr, nullptr},          // all usual
+        {"0a/01/01", "10:00:00"},    // a letter for a digit
+        {"03/0", "10:00:00"},        // short
+        {"03-01-01", "10:00:00"},    // other separators
+        {"03/01/01", "10:00:0\xff"}, // a byte above the digits
+        {"03/01/01", ""},            // no time
+        {"2003/01/01", "10:00:00"},  // longer than 8 bytes
+    };
+    for (const auto& [oddDate, oddTime] : odd) {
+        TReportList records;
+        for (int i = 0; i < 300; ++i) {
+            char date[9], time[9];
+            std::snprintf(date, sizeof date, "%02d/%02d/%02d", (i * 7) % 3 * 49, 1 + i % 2,
+                          1 + (i * 13) % 4);
+            std::snprintf(time, sizeof time, "%02d:%02d:%02d", (i * 5) % 24, 0, (i * 11) % 2 * 59);
+            records.push_back(Rec(date, time, "s"));
+        }
+        if (oddDate != nullptr)
+            records.Replace(150, Rec(oddDate, oddTime, "s"));
+        for (const int direction : {-1, +1}) {
+            TLevelList level;
+            for (std::size_t i = records.size(); i-- > 0;)
+                if (i % 3 != 1)
+                    level.push_back(i);
+            TLevelList expected = level;
+            std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                return CompareDateTime(records[a], records[b], direction < 0 ? -1 : 1) < 0;
+            });
+            SortByDateTime(records, level, direction);
+            EXPECT_EQ(level, expected)
+                << (oddDate ? oddDate : "usual") << " direction " << direction;
+        }
     }
 }
 

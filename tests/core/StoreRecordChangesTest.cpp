@@ -361,4 +361,14 @@ TEST(StoreRecordCheck, DigestIsCrc32cWhateverThePieces) {
     }
     bytes[150] ^= 0x01;
     EXPECT_NE(DigestOf(bytes), whole);
+    // Long texts are digested in stripes of three streams: every length up to past four
+    // stripes, from every start within a word, agrees with the table.
+    std::string longer;
+    for (int i = 0; i < 1700; ++i)
+        longer += static_cast<char>((i * 131) ^ (i >> 5) ^ 0x5A);
+    for (std::size_t from = 0; from < 8; ++from)
+        for (std::size_t length = 0; from + length <= longer.size(); length += 1 + length / 64) {
+            const std::string_view piece = std::string_view(longer).substr(from, length);
+            ASSERT_EQ(DigestOf(piece), DigestOfByTable(piece)) << from << "+" << length;
+        }
 }

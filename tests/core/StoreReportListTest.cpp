@@ -34,7 +34,7 @@ auto Fields(const ReportRecordView& r) {
 
 TEST(StoreReportList, KeepsEveryFieldAcrossBlocksAndChunks) {
     std::vector<TReportRecord> records;
-    for (std::int64_t i = 0; i < 9000; ++i) // more than two entry blocks
+    for (std::int64_t i = 0; i < 100000; ++i) // more than two whole entry blocks
         records.push_back(Make(i * 1000 + (std::int64_t{1} << 33), "s" + std::to_string(i)));
     records[5].Subject.clear();
     records[5].Date = "03/0";                       // a short date field
@@ -76,8 +76,9 @@ TEST(StoreReportList, ChangesTouchOneEntryAndCopiesAreDeep) {
     EXPECT_EQ(copy[1].Subject, "edited subject");
 }
 
-// A record of the index costs at most 64 bytes (its entry and its level-0 index) beside its
-// header texts' own bytes, with the blocks and chunks it lives in counted as allocated.
+// A record of the built index costs at most 64 bytes (its entry and its level-0 index) beside
+// its header texts' own bytes, with the blocks and chunks it lives in counted as allocated.
+// (A list still growing has at most one block and one chunk of room beside that.)
 TEST(StoreReportList, IndexMemoryPerRecord) {
     constexpr std::size_t count = 200000;
     TReportList list;
@@ -90,6 +91,7 @@ TEST(StoreReportList, IndexMemoryPerRecord) {
                     window, "http://example.com/");
         texts += 16 + subject.size() + window.size() + 19;
     }
+    list.ShrinkToFit(); // as every scan does once the index is built
     const std::size_t level0 = count * sizeof(std::size_t);
     const double perRecord = static_cast<double>(list.MemoryBytes() + level0 - texts) / count;
     EXPECT_LE(perRecord, 64.0);
@@ -99,7 +101,9 @@ TEST(StoreReportList, IndexMemoryPerRecord) {
 // costs at most 64 bytes beside its texts, and the list still reads, copies and grows as
 // before (a shrunk block and chunk fill up again).
 TEST(StoreReportList, ShrunkListsCostLittleAndStillGrow) {
-    for (const std::size_t count : {1u, 7u, 4095u, 4096u, 4097u, 9000u}) {
+    // A first block on the heap, one doubled, a whole (mapped) first block cut where it lies,
+    // and a second whole block holding one entry.
+    for (const std::size_t count : {1u, 4097u, 30000u, 43691u}) {
         std::vector<TReportRecord> records;
         std::size_t texts = 0;
         for (std::size_t i = 0; i < count; ++i) {
@@ -138,4 +142,40 @@ TEST(StoreReportList, ShrunkListsCostLittleAndStillGrow) {
     empty.push_back(Make(0, ""));
     empty.ShrinkToFit();
     EXPECT_EQ(empty[0].Subject, "");
+}
+
+// A scan's part lists are copied into the index in order and then refilled by later parts: the
+// copies keep every field (texts of every size, empty ones, one larger than a chunk) and
+// stay as they were while the emptied list is filled with other records.
+TEST(StoreReportList, CopiesAppendAndEmptiedListsRefill) {
+    const auto part = [](std::int64_t from, std::size_t count, const std::string& tag) {
+        std::vector<TReportRecord> records;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto at = from + static_cast<std::int64_t>(i) * 100;
+            records.push_back(Make(at, tag + std::to_string(i), i % 4 == 0 ? "" : "w" + tag));
+        }
+        records[count / 2].Window = std::string(3u << 20, 'x'); // larger than a text chunk
+        records[count / 2 + 1].Marked = true;
+        return records;
+    };
+    TReportList index;
+    index.ReserveLarge();
+    std::vector<TReportRecord> expected;
+    TReportList scratch;
+    scratch.ReserveLarge();
+    const std::pair<std::int64_t, std::size_t> parts[] = {
+        {0, 50000}, {5000000, 7}, {6000000, 20000}};
+    for (const auto& [from, count] : parts) {
+        const std::vector<TReportRecord> records = part(from, count, std::to_string(from));
+        for (const TReportRecord& r : records)
+            scratch.push_back(r);
+        index.AppendCopies(scratch);
+        scratch.ClearKeepingMemory();
+        EXPECT_TRUE(scratch.empty());
+        expected.insert(expected.end(), records.begin(), records.end());
+    }
+    index.ShrinkToFit();
+    ASSERT_EQ(index.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(Fields(index[i]), Fields(expected[i])) << i;
 }

@@ -1,6 +1,7 @@
 #include "core/store/CategoryScanner.h"
 
 #include "core/io/IoErrorMessage.h"
+#include "core/store/LargeMemory.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordDigest.h"
@@ -11,8 +12,10 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace snipcase {
 namespace {
@@ -176,6 +179,9 @@ std::optional<std::int64_t> ScanLines(LineReader& reader, std::int64_t start, st
 // small enough to stay in the processor's caches.
 constexpr std::size_t DefaultReadBuffer = std::size_t{1} << 20;
 
+// From this file size on, the index is built in whole blocks and chunks from the start.
+constexpr std::int64_t LargeListFileBytes = std::int64_t{8} << 20;
+
 void NumberAndSort(ScanResult& result) {
     result.Level0.resize(result.Records.size());
     for (std::size_t i = 0; i < result.Level0.size(); ++i)
@@ -222,13 +228,101 @@ struct StampKey {
     std::uint32_t Index;    // the entry
 };
 
+// The usual stamp, date "NN/NN/NN" and time "NN:NN:NN" in ASCII digits, as the number its
+// twelve digits spell (below 10^12, so 40 bits); nullopt for any other shape. Among stamps of
+// this shape the numbers order exactly as the texts do byte by byte.
+std::optional<std::uint64_t> DigitStamp(std::string_view date, std::string_view time) {
+    if (date.size() != 8 || time.size() != 8 || date[2] != '/' || date[5] != '/' ||
+        time[2] != ':' || time[5] != ':')
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const std::string_view text : {date, time})
+        for (const std::size_t i : {0, 1, 3, 4, 6, 7}) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
+            if (digit > 9)
+                return std::nullopt;
+            number = number * 10 + digit;
+        }
+    return number;
+}
+
+constexpr std::uint64_t DigitStampEnd = 1'000'000'000'000; // 10^12
+
+using NumberList = std::vector<std::uint64_t, LargeAllocator<std::uint64_t>>;
+
+// Sorts numbers by their bits from lowBit up, keeping numbers equal there in their order: a
+// radix sort of 11-bit digits from the lowest up, a few passes over the numbers instead of a
+// comparison sort's n log n branches that the processor cannot foresee. A digit that all
+// numbers share costs no pass.
+void SortByHighBits(NumberList& numbers, unsigned lowBit) {
+    constexpr unsigned digitBits = 11;
+    constexpr std::size_t buckets = std::size_t{1} << digitBits;
+    const unsigned passes = (64 - lowBit + digitBits - 1) / digitBits;
+    if (numbers.size() < 2)
+        return;
+    if (numbers.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::stable_sort(
+            numbers.begin(), numbers.end(),
+            [lowBit](std::uint64_t a, std::uint64_t b) { return (a >> lowBit) < (b >> lowBit); });
+        return;
+    }
+    const auto digit = [lowBit](std::uint64_t n, unsigned pass) {
+        return static_cast<std::size_t>((n >> (lowBit + pass * digitBits)) & (buckets - 1));
+    };
+    std::vector<std::array<std::uint32_t, buckets>> counts(passes);
+    for (const std::uint64_t n : numbers)
+        for (unsigned p = 0; p < passes; ++p)
+            ++counts[p][digit(n, p)];
+    NumberList other(numbers.size());
+    for (unsigned p = 0; p < passes; ++p) {
+        std::array<std::uint32_t, buckets>& count = counts[p];
+        if (count[digit(numbers.front(), p)] == numbers.size())
+            continue;
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : count)
+            start += std::exchange(c, start);
+        for (const std::uint64_t n : numbers)
+            other[count[digit(n, p)]++] = n;
+        numbers.swap(other);
+    }
+}
+
+constexpr unsigned PositionBits = 24;
+
+// The sort of a level whose stamps all have the usual shape and which has fewer than 2^24
+// entries: each entry becomes one number, its stamp (reversed for a descending sort) above its
+// position in the level, and the numbers, made in the level's order, are sorted by their
+// stamps alone, which leaves equal stamps in that order. False, with the level as it was, when
+// a stamp has another shape.
+bool SortByDigitStamps(const TReportList& list, TLevelList& level, int direction) {
+    if (level.size() >= (std::size_t{1} << PositionBits))
+        return false;
+    NumberList keys(level.size());
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const ReportRecordView r = list[level[i]];
+        const std::optional<std::uint64_t> stamp = DigitStamp(r.Date, r.Time);
+        if (!stamp)
+            return false;
+        const std::uint64_t ordered = direction > 0 ? *stamp : DigitStampEnd - 1 - *stamp;
+        keys[i] = (ordered << PositionBits) | i;
+    }
+    SortByHighBits(keys, PositionBits);
+    const TLevelList before = level;
+    constexpr std::uint64_t positionMask = (std::uint64_t{1} << PositionBits) - 1;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        level[i] = before[keys[i] & positionMask];
+    return true;
+}
+
 } // namespace
 
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection) {
     if (level.size() > std::numeric_limits<std::uint32_t>::max() ||
         list.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("narrowing level too large to sort");
-    std::vector<StampKey> keys;
+    if (SortByDigitStamps(list, level, sortDirection < 0 ? -1 : 1))
+        return;
+    std::vector<StampKey, LargeAllocator<StampKey>> keys;
     keys.reserve(level.size());
     for (std::size_t i = 0; i < level.size(); ++i) {
         const ReportRecordView r = list[level[i]];
@@ -265,27 +359,54 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
         result.Message = IoErrorMessage(path);
         return result;
     }
-    const std::vector<ScanPart> parts = SplitForScan(*file, file->Size(), split);
+    const std::int64_t size = file->Size();
+    const std::vector<ScanPart> parts = SplitForScan(*file, size, split);
+    // Each part is scanned into a list of its own and copied into the index once the parts
+    // before it are in; the emptied lists are filled again by later parts, so a scan in many
+    // parts fills a few lists' memory, not one for each part.
     std::vector<TReportList> lists(parts.size());
-    const PartsOutcome outcome =
-        RunScanParts(*file, parts.size(), split, DefaultReadBuffer, progress,
-                     [&](std::size_t k, LineReader& reader, ScanTicker& ticker) {
-                         IndexBuilder builder{lists[k], reader, RecordDigest{}, -1};
-                         const std::optional<std::int64_t> end =
-                             ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
-                         lists[k].ShrinkToFit();
-                         return end;
-                     });
+    std::vector<TReportList> spare;
+    std::mutex spareMutex;
+    const bool large = size >= LargeListFileBytes;
+    if (large && parts.size() > 1)
+        result.Records.ReserveLarge();
+    const PartsOutcome outcome = RunScanParts(
+        *file, parts.size(), split, DefaultReadBuffer, progress,
+        [&](std::size_t k, LineReader& reader, ScanTicker& ticker) {
+            TReportList list;
+            {
+                const std::lock_guard lock(spareMutex);
+                if (!spare.empty()) {
+                    list = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (large)
+                list.ReserveLarge();
+            IndexBuilder builder{list, reader, RecordDigest{}, -1};
+            const std::optional<std::int64_t> end =
+                ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
+            lists[k] = std::move(list);
+            return end;
+        },
+        [&](std::size_t k) {
+            if (parts.size() == 1) {
+                result.Records = std::move(lists[k]);
+                return;
+            }
+            result.Records.AppendCopies(lists[k]);
+            lists[k].ClearKeepingMemory();
+            const std::lock_guard lock(spareMutex);
+            spare.push_back(std::move(lists[k]));
+        });
     if (outcome.Cancelled || outcome.Failed) {
+        result.Records.clear();
         result.Cancelled = outcome.Cancelled;
         result.ReadError = outcome.Failed;
         if (outcome.Failed)
             result.Message = IoErrorMessage(path);
         return result;
     }
-    result.Records = std::move(lists[0]);
-    for (std::size_t k = 1; k < lists.size(); ++k)
-        result.Records.AppendList(std::move(lists[k]));
     result.Records.ShrinkToFit();
     NumberAndSort(result);
     return result;

@@ -3,6 +3,7 @@
 #include "core/io/FileReplace.h"
 #include "core/io/IoErrorMessage.h"
 #include "core/io/SysFile.h"
+#include "core/store/LargeMemory.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordFormat.h"
@@ -55,7 +56,7 @@ bool StillAsRead(const LockedFile& source, const Stamp& read) {
 class KeptBytesWriter final {
 public:
     KeptBytesWriter(LockedFile& work, std::size_t capacity)
-        : work_(work), buffer_(std::make_unique_for_overwrite<char[]>(capacity)),
+        : work_(work), buffer_(MakeLargeArray<char>(capacity, capacity >= LargeMemoryFrom)),
           capacity_(capacity) {}
 
     bool Keep(std::string_view bytes) {
@@ -82,7 +83,7 @@ public:
 
 private:
     LockedFile& work_;
-    std::unique_ptr<char[]> buffer_;
+    LargeArray<char> buffer_; // mapped when large: filled whole, with few page faults
     std::size_t capacity_;
     std::size_t used_ = 0;
     std::int64_t written_ = 0;

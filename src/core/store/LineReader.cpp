@@ -16,11 +16,16 @@ std::size_t BufferSizeFor(const LockedFile& file, std::size_t wanted) {
     return std::max(wanted, static_cast<std::size_t>(LineRuleWindow));
 }
 
+// A buffer of 1 MiB or more is mapped on its own: it is filled whole at once, a few huge page
+// faults instead of hundreds of small ones (LargeMemory.h).
+LargeArray<char> MakeBuffer(std::size_t size) {
+    return MakeLargeArray<char>(size, size >= LargeMemoryFrom);
+}
+
 } // namespace
 
 LineReader::LineReader(const LockedFile& file, std::size_t bufferSize)
-    : file_(file), bufferSize_(BufferSizeFor(file, bufferSize)),
-      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {}
+    : file_(file), bufferSize_(BufferSizeFor(file, bufferSize)), buffer_(MakeBuffer(bufferSize_)) {}
 
 bool LineReader::Fill() {
     const auto available = static_cast<std::int64_t>(bufferLength_) - (position_ - bufferOffset_);
@@ -36,7 +41,7 @@ bool LineReader::Fill() {
         // Held bytes that fill half the buffer: double it, so that each refill still reads at
         // least as much as it moves and always has room for a whole window.
         const std::size_t grown = std::max(bufferSize_ * 2, keep + window);
-        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        LargeArray<char> bigger = MakeBuffer(grown);
         std::memcpy(bigger.get(), buffer_.get() + keepFrom, keep);
         buffer_ = std::move(bigger);
         bufferSize_ = grown;

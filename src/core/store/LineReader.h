@@ -7,6 +7,7 @@
 // line end and the next line starts after it. A line text of more than 3998 bytes is thus
 // never a line. This reader gives exactly those lines but reads the file in large blocks.
 
+#include "core/store/LargeMemory.h"
 #include "core/store/LockedFile.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ private:
 
     const LockedFile& file_;
     std::size_t bufferSize_;
-    std::unique_ptr<char[]> buffer_;
+    LargeArray<char> buffer_;
     std::int64_t bufferOffset_ = 0; // file offset of buffer_[0]
     std::size_t bufferLength_ = 0;  // valid bytes in buffer_
     std::int64_t position_ = 0;

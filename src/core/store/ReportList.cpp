@@ -39,13 +39,13 @@ TReportList::TReportList(const TReportList& other)
     for (std::size_t b = 0; b < other.blocks_.size(); ++b) {
         const std::size_t entries =
             b + 1 == other.blocks_.size() ? other.lastBlockEntries_ : EntriesPerBlock;
-        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(entries));
+        blocks_.push_back(MakeBlock(entries));
         std::memcpy(blocks_.back().get(), other.blocks_[b].get(), entries * sizeof(Entry));
     }
     chunks_.reserve(other.chunks_.size());
     for (const Chunk& chunk : other.chunks_) {
         Chunk copy;
-        copy.Bytes = std::make_unique_for_overwrite<char[]>(chunk.Capacity);
+        copy.Bytes = MakeChunkBytes(chunk.Capacity);
         std::memcpy(copy.Bytes.get(), chunk.Bytes.get(), chunk.Used);
         copy.Used = chunk.Used;
         copy.Capacity = chunk.Capacity;
@@ -68,7 +68,7 @@ void TReportList::clear() noexcept {
 
 ReportRecordView TReportList::operator[](std::size_t index) const noexcept {
     const Entry& e = At(index);
-    const char* text = chunks_[e.Chunk].Bytes.get() + e.Offset;
+    const char* text = TextsOf(e);
     ReportRecordView v;
     v.No = e.No;
     v.HeaderPos = e.HeaderPos;
@@ -105,15 +105,7 @@ void TReportList::SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t 
     entry.BodyOffset = static_cast<std::int32_t>(bodyOffset);
 }
 
-void TReportList::StoreTexts(Entry& entry, std::string_view date, std::string_view time,
-                             std::string_view subject, std::string_view window,
-                             std::string_view url) {
-    constexpr std::size_t maxText = std::numeric_limits<std::uint32_t>::max();
-    if (date.size() > MaxStamp || time.size() > MaxStamp || subject.size() > maxText ||
-        window.size() > maxText || url.size() > maxText)
-        throw std::length_error("record header text too long for the index");
-    const std::size_t need =
-        date.size() + time.size() + subject.size() + window.size() + url.size();
+char* TReportList::TextRoom(Entry& entry, std::size_t need) {
     if (chunks_.empty() || chunks_.back().Capacity - chunks_.back().Used < need ||
         chunks_.back().Used >= ChunkBytes) {
         if (chunks_.size() > std::numeric_limits<std::uint32_t>::max())
@@ -121,25 +113,40 @@ void TReportList::StoreTexts(Entry& entry, std::string_view date, std::string_vi
         // A text larger than a chunk gets a chunk of its own; the rest of the last chunk
         // (less than one header line) stays unused.
         Chunk chunk;
-        chunk.Capacity = need > ChunkBytes ? need : ChunkBytes;
-        chunk.Bytes = std::make_unique_for_overwrite<char[]>(chunk.Capacity);
+        const std::size_t grown =
+            chunks_.empty() ? FirstChunkBytes
+                            : std::clamp(chunks_.back().Capacity * 2, FirstChunkBytes, ChunkBytes);
+        // A chunk of a mapped size is made a whole one, which occupies the same.
+        chunk.Capacity = std::max(need, grown >= LargeMemoryFrom ? ChunkBytes : grown);
+        chunk.Bytes = MakeChunkBytes(chunk.Capacity);
         chunks_.push_back(std::move(chunk));
     }
     Chunk& chunk = chunks_.back();
-    char* out = chunk.Bytes.get() + chunk.Used;
-    for (const std::string_view text : {date, time, subject, window, url}) {
-        if (!text.empty())
-            std::memcpy(out, text.data(), text.size());
-        out += text.size();
-    }
     entry.Chunk = static_cast<std::uint32_t>(chunks_.size() - 1);
     entry.Offset = static_cast<std::uint32_t>(chunk.Used) & (ChunkBytes - 1);
+    char* room = chunk.Bytes.get() + chunk.Used;
+    chunk.Used += need;
+    return room;
+}
+
+void TReportList::StoreTexts(Entry& entry, std::string_view date, std::string_view time,
+                             std::string_view subject, std::string_view window,
+                             std::string_view url) {
+    constexpr std::size_t maxText = std::numeric_limits<std::uint32_t>::max();
+    if (date.size() > MaxStamp || time.size() > MaxStamp || subject.size() > maxText ||
+        window.size() > maxText || url.size() > maxText)
+        throw std::length_error("record header text too long for the index");
     entry.DateLength = static_cast<std::uint32_t>(date.size()) & MaxStamp;
     entry.TimeLength = static_cast<std::uint32_t>(time.size()) & MaxStamp;
     entry.SubjectLength = static_cast<std::uint32_t>(subject.size());
     entry.WindowLength = static_cast<std::uint32_t>(window.size());
     entry.UrlLength = static_cast<std::uint32_t>(url.size());
-    chunk.Used += need;
+    char* out = TextRoom(entry, TextBytes(entry));
+    for (const std::string_view text : {date, time, subject, window, url}) {
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    }
 }
 
 std::size_t TReportList::Append(std::int64_t headerPos, std::int64_t bodyPos, std::int64_t endPos,
@@ -155,40 +162,72 @@ std::size_t TReportList::Append(std::int64_t headerPos, std::int64_t bodyPos, st
 
 void TReportList::AppendEntry(const Entry& entry) {
     if (size_ == EntryCapacity()) {
-        auto block = std::make_unique_for_overwrite<Entry[]>(EntriesPerBlock);
-        if (lastBlockEntries_ < EntriesPerBlock) {
-            // A shrunk last block grows back to a whole one.
+        if (!blocks_.empty() && lastBlockEntries_ < EntriesPerBlock) {
+            // The first block of a small list doubles (a size that would be mapped becomes a
+            // whole block, which occupies the same); a shrunk later block grows back whole.
+            std::size_t grown = EntriesPerBlock;
+            if (blocks_.size() == 1) {
+                grown = std::max(lastBlockEntries_ * 2, FirstBlockEntries);
+                if (grown * sizeof(Entry) >= LargeMemoryFrom)
+                    grown = EntriesPerBlock;
+            }
+            Block block = MakeBlock(grown);
             std::memcpy(block.get(), blocks_.back().get(), lastBlockEntries_ * sizeof(Entry));
             blocks_.back() = std::move(block);
+            lastBlockEntries_ = grown;
         } else {
-            blocks_.push_back(std::move(block));
+            const std::size_t entries = blocks_.empty() ? FirstBlockEntries : EntriesPerBlock;
+            blocks_.push_back(MakeBlock(entries));
+            lastBlockEntries_ = entries;
         }
-        lastBlockEntries_ = EntriesPerBlock;
     }
     At(size_++) = entry;
 }
 
-void TReportList::AppendList(TReportList&& other) {
-    if (other.empty()) {
-        other.clear();
-        return;
-    }
-    const std::size_t chunkBase = chunks_.size();
-    if (chunkBase + other.chunks_.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("record index too large");
-    chunks_.reserve(chunkBase + other.chunks_.size());
-    for (Chunk& chunk : other.chunks_)
-        chunks_.push_back(std::move(chunk));
-    for (std::size_t b = 0; b < other.blocks_.size(); ++b) {
+void TReportList::AppendCopies(const TReportList& other) {
+    // An emptied list keeps its first block: only the blocks its records are in count.
+    for (std::size_t b = 0; b * EntriesPerBlock < other.size_; ++b) {
         const std::size_t entries = std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
         for (std::size_t i = 0; i < entries; ++i) {
-            Entry entry = other.blocks_[b][i];
-            entry.Chunk += static_cast<std::uint32_t>(chunkBase);
+            const Entry& from = other.blocks_[b][i];
+            Entry entry = from;
+            const std::size_t bytes = TextBytes(from);
+            char* room = TextRoom(entry, bytes);
+            if (bytes != 0)
+                std::memcpy(room, other.TextsOf(from), bytes);
             AppendEntry(entry);
         }
-        other.blocks_[b].reset();
     }
-    other.clear();
+}
+
+void TReportList::ClearKeepingMemory() noexcept {
+    size_ = 0;
+    if (blocks_.size() > 1) {
+        // The first block stays (a whole one, as it was filled), so that every block but the
+        // last is whole as always.
+        blocks_.resize(1);
+        lastBlockEntries_ = EntriesPerBlock;
+    }
+    if (chunks_.size() > 1) {
+        Chunk last = std::move(chunks_.back());
+        chunks_.clear();
+        chunks_.push_back(std::move(last));
+    }
+    if (!chunks_.empty())
+        chunks_.back().Used = 0;
+}
+
+void TReportList::ReserveLarge() {
+    if (blocks_.empty()) {
+        blocks_.push_back(MakeBlock(EntriesPerBlock));
+        lastBlockEntries_ = EntriesPerBlock;
+    }
+    if (chunks_.empty()) {
+        Chunk chunk;
+        chunk.Capacity = ChunkBytes;
+        chunk.Bytes = MakeChunkBytes(ChunkBytes);
+        chunks_.push_back(std::move(chunk));
+    }
 }
 
 std::size_t TReportList::push_back(const TReportRecord& r) {
@@ -237,26 +276,34 @@ void TReportList::ShrinkToFit() {
             blocks_.pop_back();
             lastBlockEntries_ = EntriesPerBlock;
         } else if (used < lastBlockEntries_) {
-            auto block = std::make_unique_for_overwrite<Entry[]>(used);
-            std::memcpy(block.get(), blocks_.back().get(), used * sizeof(Entry));
-            blocks_.back() = std::move(block);
+            // A mapped block gives back its unused pages where it lies; a heap one is copied.
+            if (!ShrinkLargeArray(blocks_.back(), used)) {
+                Block block = MakeBlock(used);
+                std::memcpy(block.get(), blocks_.back().get(), used * sizeof(Entry));
+                blocks_.back() = std::move(block);
+            }
             lastBlockEntries_ = used;
         }
     }
     if (!chunks_.empty() && chunks_.back().Used < chunks_.back().Capacity) {
         // A chunk that holds no byte stays (records of empty texts name it), at no size.
         Chunk& chunk = chunks_.back();
-        auto bytes = std::make_unique_for_overwrite<char[]>(chunk.Used);
-        std::memcpy(bytes.get(), chunk.Bytes.get(), chunk.Used);
-        chunk.Bytes = std::move(bytes);
+        if (!ShrinkLargeArray(chunk.Bytes, chunk.Used)) {
+            LargeArray<char> bytes = MakeChunkBytes(chunk.Used);
+            std::memcpy(bytes.get(), chunk.Bytes.get(), chunk.Used);
+            chunk.Bytes = std::move(bytes);
+        }
         chunk.Capacity = chunk.Used;
     }
 }
 
 std::size_t TReportList::MemoryBytes() const noexcept {
-    std::size_t bytes = EntryCapacity() * sizeof(Entry);
+    std::size_t bytes = 0;
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+        bytes += LargeFootprint(blocks_[b],
+                                b + 1 == blocks_.size() ? lastBlockEntries_ : EntriesPerBlock);
     for (const Chunk& chunk : chunks_)
-        bytes += chunk.Capacity;
+        bytes += LargeFootprint(chunk.Bytes, chunk.Capacity);
     return bytes;
 }
 

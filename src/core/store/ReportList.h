@@ -2,10 +2,14 @@
 
 // The record index of one category file, kept compact: a category of a million memos must
 // fit in memory beside the program. Each record costs one 48-byte entry; its five header
-// texts (Date, Time, Subject, Window, URL) lie back to back in large text chunks. Entries
-// and chunks are allocated in fixed blocks, so a growing index never copies itself (no
-// vector doubling sets the peak) and the texts of a record never move while the list grows;
-// a built list gives back the unused ends of its last block and chunk (ShrinkToFit).
+// texts (Date, Time, Subject, Window, URL) lie back to back in text chunks. A large index
+// lives in whole 2 MiB blocks and chunks that the kernel may back with huge pages
+// (LargeMemory.h): filling it costs few page faults, and past its first block a growing index
+// never copies itself (no vector doubling sets the peak). A small one starts in small pieces
+// that double up to that size. The texts of a record never move while the list grows; a
+// built list gives back the unused ends of its last block and chunk (ShrinkToFit).
+
+#include "core/store/LargeMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +82,11 @@ public:
     void clear() noexcept;
 
     ReportRecordView operator[](std::size_t index) const noexcept;
+    // Asks the processor to fetch a record's entry, or (once its entry is at hand) its texts,
+    // before they are read: a walk through a sorted level reads the records in no order, and
+    // fetching a few ahead hides the memory's latency.
+    void PrefetchEntry(std::size_t index) const noexcept { __builtin_prefetch(&At(index)); }
+    void PrefetchTexts(std::size_t index) const noexcept { __builtin_prefetch(TextsOf(At(index))); }
     ReportRecordView at(std::size_t index) const; // throws std::out_of_range
     ReportRecordView back() const noexcept { return (*this)[size_ - 1]; }
 
@@ -96,11 +105,15 @@ public:
     // Puts record in place of the entry (after a save moved it to a new copy in the file).
     void Replace(std::size_t index, const TReportRecord& record);
 
-    // Appends the records of other (built apart, by another thread) after this list's, in their
-    // order, and leaves other empty. Its text chunks move over as they are, so a list shrunk
-    // before (ShrinkToFit) wastes nothing; its entries are copied a block at a time, each
-    // block given back once copied. Views of other's records stay valid in this list.
-    void AppendList(TReportList&& other);
+    // Appends copies of the records of other (built apart, by another thread) after this
+    // list's, in their order, their texts copied into this list's chunks.
+    void AppendCopies(const TReportList& other);
+    // Empties the list but keeps its first entry block and its last text chunk for a next
+    // fill of about the same size (a scan's part after part).
+    void ClearKeepingMemory() noexcept;
+    // Gives a list that will grow large a whole first block and chunk, so that it is filled
+    // in memory with few page faults instead of through the small sizes that double.
+    void ReserveLarge();
 
     // Gives back the unused end of the last entry block and of the last text chunk, once a
     // list is built: up to a block and a chunk, which in a small category would outweigh its
@@ -172,7 +185,7 @@ private:
         std::uint32_t Digest;
         // Where Date starts in the chunk (below ChunkBytes: a text larger than a chunk has a
         // chunk of its own and starts at 0); Date and Time hold at most 8 bytes each.
-        std::uint32_t Offset : 20;
+        std::uint32_t Offset : 21;
         std::uint32_t DateLength : 4;
         std::uint32_t TimeLength : 4;
         std::uint32_t Marked : 1;
@@ -180,14 +193,29 @@ private:
     static_assert(sizeof(Entry) == 48);
 
     struct Chunk {
-        std::unique_ptr<char[]> Bytes;
+        LargeArray<char> Bytes;
         std::size_t Used = 0;
         std::size_t Capacity = 0;
     };
+    using Block = LargeArray<Entry>;
 
-    static constexpr std::size_t EntriesPerBlock = 4096;
-    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+    // A whole block fills one unit of mapped memory; only the last block may be smaller: the
+    // first block of a small list, which doubles from FirstBlockEntries, or a shrunk one.
+    static constexpr std::size_t EntriesPerBlock = LargeMemoryUnit / sizeof(Entry); // 43,690
+    static constexpr std::size_t FirstBlockEntries = 4096;
+    // Text chunks double from FirstChunkBytes up to ChunkBytes, one unit of mapped memory.
+    static constexpr std::size_t ChunkBytes = LargeMemoryUnit;
+    static constexpr std::size_t FirstChunkBytes = std::size_t{64} << 10;
     static constexpr std::size_t MaxStamp = 15; // what DateLength and TimeLength can hold
+    static_assert(ChunkBytes <= std::size_t{1} << 21, "Entry::Offset holds offsets below 2 MiB");
+
+    // A block of entries or a chunk's bytes: mapped when whole, else from the heap.
+    static Block MakeBlock(std::size_t entries) {
+        return MakeLargeArray<Entry>(entries, entries == EntriesPerBlock);
+    }
+    static LargeArray<char> MakeChunkBytes(std::size_t capacity) {
+        return MakeLargeArray<char>(capacity, capacity == ChunkBytes);
+    }
 
     Entry& At(std::size_t index) noexcept {
         return blocks_[index / EntriesPerBlock][index % EntriesPerBlock];
@@ -200,6 +228,16 @@ private:
     // Stores the five texts of one record back to back; fills the text fields of entry.
     void StoreTexts(Entry& entry, std::string_view date, std::string_view time,
                     std::string_view subject, std::string_view window, std::string_view url);
+    // Room for need bytes of texts in the last chunk (or a new one); sets entry's Chunk and
+    // Offset.
+    char* TextRoom(Entry& entry, std::size_t need);
+    const char* TextsOf(const Entry& entry) const noexcept {
+        return chunks_[entry.Chunk].Bytes.get() + entry.Offset;
+    }
+    static std::size_t TextBytes(const Entry& entry) noexcept {
+        return std::size_t{entry.DateLength} + entry.TimeLength + entry.SubjectLength +
+               entry.WindowLength + entry.UrlLength;
+    }
     static void SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t bodyPos,
                            std::int64_t endPos);
 
@@ -208,12 +246,13 @@ private:
         return blocks_.empty() ? 0 : (blocks_.size() - 1) * EntriesPerBlock + lastBlockEntries_;
     }
 
-    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::vector<Block> blocks_;
     std::size_t lastBlockEntries_ = EntriesPerBlock; // room in the last block (less once shrunk)
     std::vector<Chunk> chunks_;
     std::size_t size_ = 0;
 };
 
-using TLevelList = std::vector<std::size_t>; // indexes into a TReportList
+// Indexes into a TReportList; a level of a large list is mapped (LargeMemory.h).
+using TLevelList = std::vector<std::size_t, LargeAllocator<std::size_t>>;
 
 } // namespace snipcase

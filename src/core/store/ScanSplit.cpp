@@ -79,7 +79,7 @@ bool ScanTicker::Report(std::int64_t position) {
 
 PartsOutcome RunScanParts(const LockedFile& file, std::size_t count, const ScanSplit& split,
                           std::size_t bufferSize, const ScanProgress& progress,
-                          const PartScan& scan) {
+                          const PartScan& scan, const PartJoin& join) {
     ScanTicker::Shared shared;
     shared.Progress = &progress;
     shared.Total = progress ? std::max<std::int64_t>(file.Size(), 0) : 0;
@@ -88,6 +88,10 @@ PartsOutcome RunScanParts(const LockedFile& file, std::size_t count, const ScanS
     std::int64_t lastEnd = 0;
     std::exception_ptr error;
     std::mutex errorMutex;
+    // The pieces scanned but not yet joined, and the next one to join.
+    std::vector<char> scanned(join ? count : 0, 0);
+    std::size_t nextJoin = 0;
+    std::mutex joinMutex;
 
     const auto work = [&](bool callingThread) {
         try {
@@ -106,6 +110,12 @@ PartsOutcome RunScanParts(const LockedFile& file, std::size_t count, const ScanS
                 ticker.FinishPart(*end);
                 if (part + 1 == count)
                     lastEnd = *end;
+                if (join) {
+                    const std::lock_guard lock(joinMutex);
+                    scanned[part] = 1;
+                    while (nextJoin < count && scanned[nextJoin] != 0)
+                        join(nextJoin++);
+                }
             }
         } catch (...) {
             const std::lock_guard lock(errorMutex);

@@ -71,6 +71,9 @@ private:
 using PartScan = std::function<std::optional<std::int64_t>(std::size_t part, LineReader& reader,
                                                            ScanTicker& ticker)>;
 
+// Takes over a scanned part's result; called for the parts in their order, one at a time.
+using PartJoin = std::function<void(std::size_t part)>;
+
 struct PartsOutcome {
     bool Failed = false;    // a read failed
     bool Cancelled = false; // progress stopped the scan
@@ -78,11 +81,13 @@ struct PartsOutcome {
 };
 
 // Runs scan over each of the count pieces of the file, numbered from 0, on up to split.Threads
-// threads, the calling one among them, each with a reader of bufferSize. Progress hears bytes
-// done of total, first at the start and last at the end. An exception thrown by a piece's scan
-// comes out of this call once every thread stopped.
+// threads, the calling one among them, each with a reader of bufferSize. Once a piece and all
+// before it are scanned, join (when given) takes it over, in file order and on whichever of
+// the threads finished that run of pieces, so a piece's result need not wait for the end.
+// Progress hears bytes done of total, first at the start and last at the end. An exception
+// thrown by a piece's scan or join comes out of this call once every thread stopped.
 PartsOutcome RunScanParts(const LockedFile& file, std::size_t count, const ScanSplit& split,
                           std::size_t bufferSize, const ScanProgress& progress,
-                          const PartScan& scan);
+                          const PartScan& scan, const PartJoin& join = {});
 
 } // namespace snipcase

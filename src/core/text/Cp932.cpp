@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
@@ -133,11 +134,10 @@ std::size_t Utf8SequenceLength(std::string_view rest) {
 // The code page as iconv has it, one character at a time, in tables: a text of many megabytes
 // goes through them far faster than through iconv. Built on first use from iconv itself, so
 // both give the same characters; when iconv answers anything a table cannot hold, the tables
-// are not used.
+// are not used. Each direction is built when it is first needed (a listing only decodes).
 class Cp932Tables final {
 public:
-    static constexpr char16_t NoChar = 0xFFFF;      // not CP932 (a noncharacter, never mapped)
-    static constexpr std::uint16_t NoCode = 0xFFFF; // not in CP932 (0xFF is no lead byte)
+    static constexpr char16_t NoChar = 0xFFFF; // not CP932 (a noncharacter, never mapped)
 
     static const Cp932Tables* Get() {
         static const std::unique_ptr<Cp932Tables> tables = Build();
@@ -149,16 +149,14 @@ public:
     bool lead[256];
     // [lead][trail] for lead bytes.
     std::vector<char16_t> pair;
-    // BMP code point -> one byte (< 0x100) or lead << 8 | trail.
-    std::vector<std::uint16_t> code;
+    // Whether every byte below 0x80 stands for the same ASCII character.
+    bool asciiAsItself = false;
 
 private:
     static std::unique_ptr<Cp932Tables> Build() {
         auto t = std::make_unique<Cp932Tables>();
         t->pair.assign(256 * 256, NoChar);
-        t->code.assign(0x10000, NoCode);
         Converter toUtf16("UTF-16LE", "CP932");
-        Converter fromUtf16("CP932", "UTF-16LE");
         bool usable = true;
         auto decode = [&](std::string_view in, char16_t& out) {
             bool bad = false;
@@ -200,8 +198,35 @@ private:
                     t->pair[b * 256 + trail] = c;
             }
         }
+        if (!usable)
+            return nullptr;
+        t->asciiAsItself = true;
+        for (int b = 0; b < 0x80; ++b)
+            t->asciiAsItself = t->asciiAsItself && t->single[b] == b;
+        return t;
+    }
+};
+
+// The other direction: the code of each BMP character.
+class Cp932Codes final {
+public:
+    static constexpr std::uint16_t NoCode = 0xFFFF; // not in CP932 (0xFF is no lead byte)
+
+    static const Cp932Codes* Get() {
+        static const std::unique_ptr<Cp932Codes> codes = Build();
+        return codes.get();
+    }
+
+    // BMP code point -> one byte (< 0x100) or lead << 8 | trail.
+    std::vector<std::uint16_t> code;
+
+private:
+    static std::unique_ptr<Cp932Codes> Build() {
+        auto t = std::make_unique<Cp932Codes>();
+        t->code.assign(0x10000, NoCode);
+        Converter fromUtf16("CP932", "UTF-16LE");
         for (std::uint32_t u = 0; u < 0x10000; ++u) {
-            if ((u >= 0xD800 && u <= 0xDFFF) || u == NoChar)
+            if ((u >= 0xD800 && u <= 0xDFFF) || u == Cp932Tables::NoChar)
                 continue;
             const char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
             bool bad = false;
@@ -218,16 +243,14 @@ private:
                 t->code[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
                                                         static_cast<unsigned char>(out[1]));
             else
-                usable = false;
+                return nullptr;
         }
-        if (!usable)
-            return nullptr;
         return t;
     }
 };
 
 void AppendCode(std::uint16_t code, std::string& out) {
-    if (code == Cp932Tables::NoCode)
+    if (code == Cp932Codes::NoCode)
         out += '?';
     else if (code < 0x100)
         out += static_cast<char>(code);
@@ -244,7 +267,7 @@ std::string Utf8ToCp932Iconv(std::string_view utf8);
 
 // Strict UTF-8 (as IsValidUtf8) through the tables; from anything else up to and including the
 // next ASCII byte (where every decoder is in step again) iconv decides.
-std::string Utf8ToCp932Tables(const Cp932Tables& t, std::string_view utf8) {
+std::string Utf8ToCp932Tables(const Cp932Codes& t, std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
@@ -279,7 +302,7 @@ std::string Utf8ToCp932Tables(const Cp932Tables& t, std::string_view utf8) {
             i = j;
             continue;
         }
-        AppendCode(value < 0x10000 ? t.code[value] : Cp932Tables::NoCode, out);
+        AppendCode(value < 0x10000 ? t.code[value] : Cp932Codes::NoCode, out);
         i += len;
     }
     return out;
@@ -330,7 +353,7 @@ std::size_t Cp932ToUtf16(std::string_view cp932, char16_t* out) {
 }
 
 void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out) {
-    const Cp932Tables* t = utf16.size() >= TableMinBytes / 2 ? Cp932Tables::Get() : nullptr;
+    const Cp932Codes* t = utf16.size() >= TableMinBytes / 2 ? Cp932Codes::Get() : nullptr;
     if (t == nullptr) {
         std::string utf8;
         utf8.reserve(utf16.size() * 3);
@@ -386,57 +409,68 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     });
 }
 
-namespace {
-
-void AppendUtf8(char16_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace
-
-void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+char* WriteCp932AsUtf8(std::string_view cp932, char* out) {
     const Cp932Tables* t = Cp932Tables::Get();
     if (t == nullptr) {
-        out += Cp932ToUtf8(cp932);
-        return;
+        const std::string utf8 = Cp932ToUtf8(cp932);
+        std::memcpy(out, utf8.data(), utf8.size());
+        return out + utf8.size();
     }
-    for (std::size_t i = 0; i < cp932.size();) {
-        const auto b = static_cast<unsigned char>(cp932[i]);
-        // Most header fields are ASCII: take a run of it as it stands.
+    const auto* in = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = in + cp932.size();
+    while (in != end) {
+        // Eight ASCII bytes at a time where they stand for themselves.
+        if (t->asciiAsItself) {
+            std::uint64_t word;
+            while (end - in >= 8 &&
+                   (std::memcpy(&word, in, 8), (word & 0x8080808080808080u) == 0)) {
+                std::memcpy(out, in, 8);
+                in += 8;
+                out += 8;
+            }
+            if (in == end)
+                break;
+        }
+        const unsigned b = *in;
+        // Most header fields are ASCII, which stands for itself.
         if (b < 0x80 && t->single[b] == b) {
-            std::size_t j = i + 1;
-            while (j < cp932.size() && static_cast<unsigned char>(cp932[j]) < 0x80 &&
-                   t->single[static_cast<unsigned char>(cp932[j])] ==
-                       static_cast<unsigned char>(cp932[j]))
-                ++j;
-            out.append(cp932.data() + i, j - i);
-            i = j;
+            *out++ = static_cast<char>(b);
+            ++in;
             continue;
         }
         char16_t c = t->single[b];
         std::size_t used = 1;
         if (t->lead[b]) {
-            c = i + 1 < cp932.size() ? t->pair[b * 256 + static_cast<unsigned char>(cp932[i + 1])]
-                                     : Cp932Tables::NoChar;
+            c = in + 1 != end ? t->pair[b * 256 + in[1]] : Cp932Tables::NoChar;
             used = c == Cp932Tables::NoChar ? 1 : 2;
         }
-        AppendUtf8(c == Cp932Tables::NoChar ? char16_t{0xFFFD} : c, out);
-        i += used;
+        if (c == Cp932Tables::NoChar)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        in += used;
     }
+    return out;
+}
+
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+    const std::size_t old = out.size();
+    out.resize(old + Cp932AsUtf8Room(cp932.size()));
+    char* const end = WriteCp932AsUtf8(cp932, out.data() + old);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
     if (utf8.size() >= TableMinBytes)
-        if (const Cp932Tables* t = Cp932Tables::Get())
+        if (const Cp932Codes* t = Cp932Codes::Get())
             return Utf8ToCp932Tables(*t, utf8);
     return Utf8ToCp932Iconv(utf8);
 }

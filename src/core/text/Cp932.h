@@ -66,6 +66,14 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // many short texts in a row (a listing of header fields), where one iconv call each would
 // cost more than the characters.
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out);
+// The same written at out, which has room for Cp932AsUtf8Room(cp932.size()) bytes; returns the
+// end of what was written.
+char* WriteCp932AsUtf8(std::string_view cp932, char* out);
+// The most bytes the UTF-8 of cp932Bytes bytes of CP932 can take (a half-width katakana, one
+// byte, and an invalid byte, as U+FFFD, take three).
+constexpr std::size_t Cp932AsUtf8Room(std::size_t cp932Bytes) noexcept {
+    return 3 * cp932Bytes;
+}
 
 // UTF-8 -> CP932. A character CP932 cannot hold, or an invalid UTF-8 sequence, becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);
