@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,10 +66,15 @@ private:
     TReportForm& form_;
 };
 
-// Runs the event loop until done() holds (the paint in question has been processed).
+// Runs the event loop until done() holds (the paint in question has been processed). It
+// sleeps between events as the program's own loop does: the overload of processEvents with a
+// time limit ignores WaitForMoreEvents and would spin, taking a core from the scan's threads.
+// A timer wakes it now and then to look at done().
 template <typename Done> void RunUntil(Done done) {
+    QTimer wake;
+    wake.start(20);
     while (!done())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 std::map<std::string, long long> ProcFields(const char* path) {

@@ -178,4 +178,15 @@ TEST(StoreReportList, CopiesAppendAndEmptiedListsRefill) {
     ASSERT_EQ(index.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(Fields(index[i]), Fields(expected[i])) << i;
+    // A list filled again with fewer records than it once held gives back the blocks and
+    // chunks it no longer uses.
+    const std::size_t before = scratch.MemoryBytes();
+    const std::vector<TReportRecord> few = part(7000000, 9, "few");
+    for (const TReportRecord& r : few)
+        scratch.push_back(r);
+    scratch.ShrinkToFit();
+    EXPECT_LT(scratch.MemoryBytes(), before / 2);
+    ASSERT_EQ(scratch.size(), few.size());
+    for (std::size_t i = 0; i < few.size(); ++i)
+        ASSERT_EQ(Fields(scratch[i]), Fields(few[i])) << i;
 }

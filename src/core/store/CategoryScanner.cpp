@@ -248,32 +248,31 @@ std::optional<std::uint64_t> DigitStamp(std::string_view date, std::string_view 
 
 constexpr std::uint64_t DigitStampEnd = 1'000'000'000'000; // 10^12
 
-using NumberList = std::vector<std::uint64_t, LargeAllocator<std::uint64_t>>;
-
 // Sorts numbers by their bits from lowBit up, keeping numbers equal there in their order: a
 // radix sort of 11-bit digits from the lowest up, a few passes over the numbers instead of a
 // comparison sort's n log n branches that the processor cannot foresee. A digit that all
 // numbers share costs no pass.
-void SortByHighBits(NumberList& numbers, unsigned lowBit) {
+void SortByHighBits(TLevelList& numbers, unsigned lowBit) {
     constexpr unsigned digitBits = 11;
     constexpr std::size_t buckets = std::size_t{1} << digitBits;
-    const unsigned passes = (64 - lowBit + digitBits - 1) / digitBits;
+    constexpr unsigned bits = 8 * sizeof(std::size_t);
+    const unsigned passes = (bits - lowBit + digitBits - 1) / digitBits;
     if (numbers.size() < 2)
         return;
     if (numbers.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::stable_sort(
-            numbers.begin(), numbers.end(),
-            [lowBit](std::uint64_t a, std::uint64_t b) { return (a >> lowBit) < (b >> lowBit); });
+        std::stable_sort(numbers.begin(), numbers.end(), [lowBit](std::size_t a, std::size_t b) {
+            return (a >> lowBit) < (b >> lowBit);
+        });
         return;
     }
-    const auto digit = [lowBit](std::uint64_t n, unsigned pass) {
-        return static_cast<std::size_t>((n >> (lowBit + pass * digitBits)) & (buckets - 1));
+    const auto digit = [lowBit](std::size_t n, unsigned pass) {
+        return (n >> (lowBit + pass * digitBits)) & (buckets - 1);
     };
     std::vector<std::array<std::uint32_t, buckets>> counts(passes);
-    for (const std::uint64_t n : numbers)
+    for (const std::size_t n : numbers)
         for (unsigned p = 0; p < passes; ++p)
             ++counts[p][digit(n, p)];
-    NumberList other(numbers.size());
+    TLevelList other(numbers.size());
     for (unsigned p = 0; p < passes; ++p) {
         std::array<std::uint32_t, buckets>& count = counts[p];
         if (count[digit(numbers.front(), p)] == numbers.size())
@@ -281,36 +280,37 @@ void SortByHighBits(NumberList& numbers, unsigned lowBit) {
         std::uint32_t start = 0;
         for (std::uint32_t& c : count)
             start += std::exchange(c, start);
-        for (const std::uint64_t n : numbers)
+        for (const std::size_t n : numbers)
             other[count[digit(n, p)]++] = n;
         numbers.swap(other);
     }
 }
 
-constexpr unsigned PositionBits = 24;
+constexpr unsigned IndexBits = 24;
 
-// The sort of a level whose stamps all have the usual shape and which has fewer than 2^24
-// entries: each entry becomes one number, its stamp (reversed for a descending sort) above its
-// position in the level, and the numbers, made in the level's order, are sorted by their
-// stamps alone, which leaves equal stamps in that order. False, with the level as it was, when
-// a stamp has another shape.
+// The sort of a level of a list of fewer than 2^24 records whose stamps all have the usual
+// shape: each entry of the level becomes, in its place, one number, its stamp (reversed for a
+// descending sort) above the record's index; the numbers are sorted by their stamps alone,
+// which leaves equal stamps in the level's order, and the indexes are taken back out. False,
+// with the level as it was, when a stamp has another shape (or numbers are too narrow).
 bool SortByDigitStamps(const TReportList& list, TLevelList& level, int direction) {
-    if (level.size() >= (std::size_t{1} << PositionBits))
+    if (sizeof(std::size_t) < 8 || list.size() >= (std::size_t{1} << IndexBits))
         return false;
-    NumberList keys(level.size());
+    constexpr std::size_t indexMask = (std::size_t{1} << IndexBits) - 1;
     for (std::size_t i = 0; i < level.size(); ++i) {
         const ReportRecordView r = list[level[i]];
         const std::optional<std::uint64_t> stamp = DigitStamp(r.Date, r.Time);
-        if (!stamp)
+        if (!stamp) {
+            for (std::size_t j = 0; j < i; ++j)
+                level[j] &= indexMask;
             return false;
+        }
         const std::uint64_t ordered = direction > 0 ? *stamp : DigitStampEnd - 1 - *stamp;
-        keys[i] = (ordered << PositionBits) | i;
+        level[i] = static_cast<std::size_t>(ordered << IndexBits) | level[i];
     }
-    SortByHighBits(keys, PositionBits);
-    const TLevelList before = level;
-    constexpr std::uint64_t positionMask = (std::uint64_t{1} << PositionBits) - 1;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        level[i] = before[keys[i] & positionMask];
+    SortByHighBits(level, IndexBits);
+    for (std::size_t& entry : level)
+        entry &= indexMask;
     return true;
 }
 
@@ -361,39 +361,33 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
     }
     const std::int64_t size = file->Size();
     const std::vector<ScanPart> parts = SplitForScan(*file, size, split);
-    // Each part is scanned into a list of its own and copied into the index once the parts
-    // before it are in; the emptied lists are filled again by later parts, so a scan in many
-    // parts fills a few lists' memory, not one for each part.
+    // The first part is scanned into the index itself; each other part into a list of its own
+    // that is copied into the index once the parts before it are in. The emptied lists are
+    // filled again by later parts, so a scan in many parts fills a few lists' memory, not one
+    // for each part.
     std::vector<TReportList> lists(parts.size());
     std::vector<TReportList> spare;
     std::mutex spareMutex;
     const bool large = size >= LargeListFileBytes;
-    if (large && parts.size() > 1)
-        result.Records.ReserveLarge();
     const PartsOutcome outcome = RunScanParts(
         *file, parts.size(), split, DefaultReadBuffer, progress,
         [&](std::size_t k, LineReader& reader, ScanTicker& ticker) {
-            TReportList list;
-            {
+            if (k != 0) {
                 const std::lock_guard lock(spareMutex);
                 if (!spare.empty()) {
-                    list = std::move(spare.back());
+                    lists[k] = std::move(spare.back());
                     spare.pop_back();
                 }
             }
+            TReportList& into = k == 0 ? result.Records : lists[k];
             if (large)
-                list.ReserveLarge();
-            IndexBuilder builder{list, reader, RecordDigest{}, -1};
-            const std::optional<std::int64_t> end =
-                ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
-            lists[k] = std::move(list);
-            return end;
+                into.ReserveLarge();
+            IndexBuilder builder{into, reader, RecordDigest{}, -1};
+            return ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
         },
         [&](std::size_t k) {
-            if (parts.size() == 1) {
-                result.Records = std::move(lists[k]);
+            if (k == 0)
                 return;
-            }
             result.Records.AppendCopies(lists[k]);
             lists[k].ClearKeepingMemory();
             const std::lock_guard lock(spareMutex);

@@ -34,7 +34,7 @@ TReportList::TReportList(const std::vector<TReportRecord>& records) {
 }
 
 TReportList::TReportList(const TReportList& other)
-    : lastBlockEntries_(other.lastBlockEntries_), size_(other.size_) {
+    : lastBlockEntries_(other.lastBlockEntries_), textChunk_(other.textChunk_), size_(other.size_) {
     blocks_.reserve(other.blocks_.size());
     for (std::size_t b = 0; b < other.blocks_.size(); ++b) {
         const std::size_t entries =
@@ -63,6 +63,7 @@ void TReportList::clear() noexcept {
     blocks_.clear();
     lastBlockEntries_ = EntriesPerBlock;
     chunks_.clear();
+    textChunk_ = 0;
     size_ = 0;
 }
 
@@ -106,8 +107,14 @@ void TReportList::SetOffsets(Entry& entry, std::int64_t headerPos, std::int64_t 
 }
 
 char* TReportList::TextRoom(Entry& entry, std::size_t need) {
-    if (chunks_.empty() || chunks_.back().Capacity - chunks_.back().Used < need ||
-        chunks_.back().Used >= ChunkBytes) {
+    // A chunk takes texts while it has room and its end lies below ChunkBytes (an offset must
+    // fit the entry); kept empty chunks after it (ClearKeepingMemory) are filled next.
+    const auto fits = [need](const Chunk& c) {
+        return c.Capacity - c.Used >= need && c.Used < ChunkBytes;
+    };
+    while (textChunk_ < chunks_.size() && !fits(chunks_[textChunk_]))
+        ++textChunk_;
+    if (textChunk_ == chunks_.size()) {
         if (chunks_.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("record index too large");
         // A text larger than a chunk gets a chunk of its own; the rest of the last chunk
@@ -121,8 +128,8 @@ char* TReportList::TextRoom(Entry& entry, std::size_t need) {
         chunk.Bytes = MakeChunkBytes(chunk.Capacity);
         chunks_.push_back(std::move(chunk));
     }
-    Chunk& chunk = chunks_.back();
-    entry.Chunk = static_cast<std::uint32_t>(chunks_.size() - 1);
+    Chunk& chunk = chunks_[textChunk_];
+    entry.Chunk = static_cast<std::uint32_t>(textChunk_);
     entry.Offset = static_cast<std::uint32_t>(chunk.Used) & (ChunkBytes - 1);
     char* room = chunk.Bytes.get() + chunk.Used;
     chunk.Used += need;
@@ -185,7 +192,7 @@ void TReportList::AppendEntry(const Entry& entry) {
 }
 
 void TReportList::AppendCopies(const TReportList& other) {
-    // An emptied list keeps its first block: only the blocks its records are in count.
+    // An emptied list keeps its blocks: only those its records are in count.
     for (std::size_t b = 0; b * EntriesPerBlock < other.size_; ++b) {
         const std::size_t entries = std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
         for (std::size_t i = 0; i < entries; ++i) {
@@ -201,20 +208,11 @@ void TReportList::AppendCopies(const TReportList& other) {
 }
 
 void TReportList::ClearKeepingMemory() noexcept {
+    // Every block and chunk stays, to be filled again from the first on.
     size_ = 0;
-    if (blocks_.size() > 1) {
-        // The first block stays (a whole one, as it was filled), so that every block but the
-        // last is whole as always.
-        blocks_.resize(1);
-        lastBlockEntries_ = EntriesPerBlock;
-    }
-    if (chunks_.size() > 1) {
-        Chunk last = std::move(chunks_.back());
-        chunks_.clear();
-        chunks_.push_back(std::move(last));
-    }
-    if (!chunks_.empty())
-        chunks_.back().Used = 0;
+    for (Chunk& chunk : chunks_)
+        chunk.Used = 0;
+    textChunk_ = 0;
 }
 
 void TReportList::ReserveLarge() {
@@ -270,12 +268,14 @@ void TReportList::Replace(std::size_t index, const TReportRecord& r) {
 }
 
 void TReportList::ShrinkToFit() {
+    // Blocks no record is in go (a list filled again after ClearKeepingMemory may have some).
+    while (!blocks_.empty() && (blocks_.size() - 1) * EntriesPerBlock >= size_) {
+        blocks_.pop_back();
+        lastBlockEntries_ = EntriesPerBlock;
+    }
     if (!blocks_.empty()) {
         const std::size_t used = size_ - (blocks_.size() - 1) * EntriesPerBlock;
-        if (used == 0) {
-            blocks_.pop_back();
-            lastBlockEntries_ = EntriesPerBlock;
-        } else if (used < lastBlockEntries_) {
+        if (used < lastBlockEntries_) {
             // A mapped block gives back its unused pages where it lies; a heap one is copied.
             if (!ShrinkLargeArray(blocks_.back(), used)) {
                 Block block = MakeBlock(used);
@@ -285,6 +285,9 @@ void TReportList::ShrinkToFit() {
             lastBlockEntries_ = used;
         }
     }
+    // So do the kept chunks after the one texts go into, which hold none.
+    if (textChunk_ + 1 < chunks_.size())
+        chunks_.resize(textChunk_ + 1);
     if (!chunks_.empty() && chunks_.back().Used < chunks_.back().Capacity) {
         // A chunk that holds no byte stays (records of empty texts name it), at no size.
         Chunk& chunk = chunks_.back();

@@ -108,8 +108,8 @@ public:
     // Appends copies of the records of other (built apart, by another thread) after this
     // list's, in their order, their texts copied into this list's chunks.
     void AppendCopies(const TReportList& other);
-    // Empties the list but keeps its first entry block and its last text chunk for a next
-    // fill of about the same size (a scan's part after part).
+    // Empties the list but keeps its entry blocks and text chunks for a next fill of about the
+    // same size (a scan's part after part); ShrinkToFit gives back what that fill leaves.
     void ClearKeepingMemory() noexcept;
     // Gives a list that will grow large a whole first block and chunk, so that it is filled
     // in memory with few page faults instead of through the small sizes that double.
@@ -249,6 +249,7 @@ private:
     std::vector<Block> blocks_;
     std::size_t lastBlockEntries_ = EntriesPerBlock; // room in the last block (less once shrunk)
     std::vector<Chunk> chunks_;
+    std::size_t textChunk_ = 0; // the chunk texts go into; any after it are kept empty
     std::size_t size_ = 0;
 };
 
