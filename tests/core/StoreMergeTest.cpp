@@ -190,6 +190,35 @@ TEST(StoreMerge, CasesMeetTheRulesAndGiveTheExpectedFile) {
     }
 }
 
+// Files of several MiB are read side by side on two threads, and each record is hashed in one
+// piece or across the reader's refills: a memo far longer than the read buffer, at other
+// offsets in the two files, is still one memo, and the rest merges as in the small cases.
+TEST(StoreMerge, LargeFilesMergeAsSmallOnes) {
+    std::string big;
+    for (int i = 0; big.size() < (std::size_t{9} << 20); ++i)
+        big += Record("memo " + std::to_string(i), std::string(100 + i % 300, 'a' + i % 26));
+    std::string longBody(std::size_t{3} << 20, 'a');
+    for (std::size_t i = 0; i < longBody.size(); ++i)
+        longBody[i] = static_cast<char>('a' + (i * 7 + i / 4001) % 26);
+    const std::string longMemo = Record("long", longBody);
+    // Half a read buffer of other memos puts the long one at other places in it in each file.
+    std::string filler;
+    for (int i = 0; filler.size() < (std::size_t{1} << 19); ++i)
+        filler += Record("filler " + std::to_string(i), "f");
+    const std::string edited = Record("two", "second, edited");
+    TempDir dir;
+    WriteFile(dir / "Memo.Log", big + Base + Mine + filler + longMemo);
+    WriteFile(dir / CopyName,
+              big + longMemo + filler + R1 + Deleted("two", "second") + R3 + edited);
+    const MergeResult merged = MergeCopyInto(dir / "Memo.Log", dir / CopyName);
+    ASSERT_TRUE(merged.Ok) << merged.Message;
+    ASSERT_EQ(merged.Copies.size(), 1u);
+    EXPECT_EQ(merged.Copies[0].Appended, 1);
+    EXPECT_EQ(merged.Copies[0].Marked, 1);
+    EXPECT_TRUE(ReadFile(dir / "Memo.Log") ==
+                big + R1 + Deleted("two", "second") + R3 + Mine + filler + longMemo + edited);
+}
+
 TEST(StoreMerge, CountsWhatItDid) {
     TempDir dir;
     WriteFile(dir / "Memo.Log", Base + Mine);

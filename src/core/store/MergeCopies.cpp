@@ -2,6 +2,7 @@
 
 #include "core/io/SystemReason.h"
 #include "core/store/CategoryScanner.h"
+#include "core/store/LargeMemory.h"
 #include "core/store/LineReader.h"
 #include "core/store/LockedFile.h"
 #include "core/store/RecordChanges.h"
@@ -12,9 +13,12 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace snipcase {
@@ -120,10 +124,15 @@ public:
         return it->second;
     }
     IdentityCount& operator[](std::uint32_t id) { return counts_[id]; }
+    // Room for identities without growing on the way (at most this many).
+    void Reserve(std::size_t identities) {
+        ids_.reserve(identities);
+        counts_.reserve(identities);
+    }
 
 private:
     std::unordered_map<IdentityKey, std::uint32_t, IdentityKeyHash> ids_;
-    std::vector<IdentityCount> counts_;
+    std::vector<IdentityCount, LargeAllocator<IdentityCount>> counts_;
 };
 
 // One record of either file: from its marker to the next accepted header or the file's end.
@@ -134,45 +143,83 @@ struct Instance {
     bool Live = false;
 };
 
-// Lists every record of file, live and deleted, under the scan's header rule, with its
-// identity. False on a read error.
-bool ReadInstances(const LockedFile& file, IdentityTable& ids, std::vector<Instance>& out) {
+// The instances of one file as read, each with the key of its identity (interned later).
+struct ReadFile {
+    bool Ok = false; // false: a read failed
+    std::vector<Instance, LargeAllocator<Instance>> Instances;
+    std::vector<IdentityKey, LargeAllocator<IdentityKey>> Keys;
+};
+
+// Lists every record of file, live and deleted, under the scan's header rule, with the key of
+// its identity. A record's bytes after its marker are held in the reader's buffer and hashed
+// in one piece when it closes, or before a refill would drop them.
+ReadFile ReadInstances(const LockedFile& file) {
+    ReadFile out;
     LineReader reader(file);
     RuleLine line;
     Instance open;
     bool isOpen = false;
     RecordDigest crc;
     WideHash wide;
+    std::int64_t hashedTo = 0; // the open record's first byte not yet hashed
+    const auto hashHeld = [&](std::int64_t to) {
+        const std::string_view bytes = reader.Held(hashedTo, to);
+        crc.Update(bytes);
+        wide.Update(bytes);
+        hashedTo = to;
+    };
     const auto close = [&](std::int64_t end) {
         if (!isOpen)
             return;
+        hashHeld(end);
+        reader.Hold(-1);
         open.End = end;
-        open.Id = ids.Intern({wide.Finish(), end - open.Pos, crc.Finish()});
-        out.push_back(open);
+        out.Instances.push_back(open);
+        out.Keys.push_back({wide.Finish(), end - open.Pos, crc.Finish()});
         isOpen = false;
     };
-    while (reader.Next(line)) {
-        const MarkerKind kind = line.IsPiece ? MarkerKind::None : AcceptedHeader(line.Text);
-        if (kind == MarkerKind::None) {
-            if (isOpen) {
-                crc.Update(line.Bytes());
-                wide.Update(line.Bytes());
-            }
-            continue;
+    static_assert(LiveMarker.size() == DeletedMarker.size());
+    for (;;) {
+        if (isOpen && reader.RefillsNext()) {
+            hashHeld(reader.Position());
+            reader.Hold(hashedTo);
         }
+        if (!reader.Next(line))
+            break;
+        // Most lines are body lines: their first byte rules them out without a call.
+        const bool mayBeHeader =
+            !line.IsPiece && !line.Text.empty() &&
+            (line.Text.front() == LiveMarker.front() || line.Text.front() == DeletedMarker.front());
+        const MarkerKind kind = mayBeHeader ? AcceptedHeader(line.Text) : MarkerKind::None;
+        if (kind == MarkerKind::None)
+            continue;
         close(line.Start);
         open = Instance{line.Start, -1, 0, kind == MarkerKind::Live};
         crc = RecordDigest{};
         wide = WideHash{};
-        crc.Update(line.Bytes().substr(1));
-        wide.Update(line.Bytes().substr(1));
+        hashedTo = line.Start + 1;
+        reader.Hold(hashedTo);
         isOpen = true;
     }
     if (reader.Failed())
-        return false;
+        return out;
     close(reader.Position());
-    return true;
+    out.Ok = true;
+    return out;
 }
+
+using Instances = std::vector<Instance, LargeAllocator<Instance>>;
+
+// Gives the instances of read their identities in ids, in file order.
+Instances Intern(ReadFile& read, IdentityTable& ids) {
+    for (std::size_t i = 0; i < read.Instances.size(); ++i)
+        read.Instances[i].Id = ids.Intern(read.Keys[i]);
+    read.Keys = {};
+    return std::move(read.Instances);
+}
+
+// Files from this size on are read side by side, the copy on a thread of its own.
+constexpr std::int64_t ParallelReadBytes = std::int64_t{8} << 20;
 
 MergeResult Failed(CopyMerge done, std::string message) {
     MergeResult result;
@@ -226,17 +273,53 @@ MergeStep MergeOnce(const std::filesystem::path& path, const std::filesystem::pa
         message = IoErrorMessage(path);
         return MergeStep::Failed;
     }
-    IdentityTable ids;
-    std::vector<Instance> own;
-    std::vector<Instance> theirs;
-    if (!ReadInstances(*file, ids, own)) {
+    ReadFile ownRead;
+    ReadFile theirRead;
+    if (file->Size() >= ParallelReadBytes && copy.Size() >= ParallelReadBytes) {
+        // A thread the system refuses leaves the copy to this one; what the thread throws
+        // (no memory) comes out here once it is joined.
+        std::exception_ptr thrown;
+        std::optional<std::thread> reader;
+        try {
+            reader.emplace([&] {
+                try {
+                    theirRead = ReadInstances(copy);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+        try {
+            ownRead = ReadInstances(*file);
+        } catch (...) {
+            if (reader)
+                reader->join();
+            throw;
+        }
+        if (reader)
+            reader->join();
+        else
+            theirRead = ReadInstances(copy);
+        if (thrown)
+            std::rethrow_exception(thrown);
+    } else {
+        ownRead = ReadInstances(*file);
+        if (ownRead.Ok)
+            theirRead = ReadInstances(copy);
+    }
+    if (!ownRead.Ok) {
         message = IoErrorMessage(path);
         return MergeStep::Failed;
     }
-    if (!ReadInstances(copy, ids, theirs)) {
+    if (!theirRead.Ok) {
         message = IoErrorMessage(copyPath);
         return MergeStep::Failed;
     }
+    IdentityTable ids;
+    ids.Reserve(ownRead.Keys.size() + theirRead.Keys.size());
+    const Instances own = Intern(ownRead, ids);
+    const Instances theirs = Intern(theirRead, ids);
     for (const Instance& r : own) {
         IdentityCount& count = ids[r.Id];
         ++count.FileAll;
