@@ -27,18 +27,18 @@ int CompareByText(const ReportRecordView& a, const ReportRecordView& b, int key,
     return c != 0 ? c : CompareDateTime(a, b, sortDirection);
 }
 
-// The collation rank of each entry's text: entries whose texts collate equal share a rank, and
+// The collation rank of each of a level's texts: texts that collate equal share a rank, and
 // ranks follow the collation order. Each distinct text is converted and collated in a sort of
 // the distinct texts only; a sort of the entries then compares integers. Collating (strcoll)
 // is what a sort of a large level spends its time on otherwise, and categories repeat their
 // subjects, windows and addresses.
-std::vector<std::uint32_t> CollationRanks(const TReportList& records, const TLevelList& level,
-                                          int key, const JapaneseCollator& collator) {
+std::vector<std::uint32_t> CollationRanks(const std::vector<std::string_view>& texts,
+                                          const JapaneseCollator& collator) {
     std::unordered_map<std::string_view, std::uint32_t> idOfText;
     std::vector<std::string_view> distinct;
-    std::vector<std::uint32_t> ranks(level.size());
-    for (std::size_t i = 0; i < level.size(); ++i) {
-        const std::string_view text = TextOf(records.at(level[i]), key);
+    std::vector<std::uint32_t> ranks(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string_view text = texts[i];
         const auto [it, inserted] =
             idOfText.try_emplace(text, static_cast<std::uint32_t>(distinct.size()));
         if (inserted)
@@ -146,18 +146,36 @@ void SortLevel(const TReportList& records, TLevelList& level, int key, int sortD
     }
     if (key != SortBySubject && key != SortByWindow && key != SortByURL)
         return;
-    const std::vector<std::uint32_t> ranks = CollationRanks(records, level, key, collator);
+    // One pass over the records for the texts and the stamps. The level reads them in no
+    // order (it is sorted by date, the records are in file order): fetch a few ahead.
+    constexpr std::size_t entriesAhead = 16;
+    constexpr std::size_t textsAhead = 8;
+    std::vector<std::string_view> texts(level.size());
     std::vector<TextSortKey> keys;
-    keys.reserve(level.size());
-    for (std::size_t i = 0; i < level.size() && level.size() <= UINT32_MAX; ++i) {
+    bool packed = level.size() <= UINT32_MAX;
+    if (packed)
+        keys.reserve(level.size());
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        if (i + entriesAhead < level.size() && level[i + entriesAhead] < records.size())
+            records.PrefetchEntry(level[i + entriesAhead]);
+        if (i + textsAhead < level.size() && level[i + textsAhead] < records.size())
+            records.PrefetchTexts(level[i + textsAhead]);
         const ReportRecordView r = records.at(level[i]);
+        texts[i] = TextOf(r, key);
+        if (!packed)
+            continue;
         const std::optional<std::uint64_t> date = PackedStamp(r.Date);
         const std::optional<std::uint64_t> time = PackedStamp(r.Time);
-        if (!date || !time)
-            break;
-        keys.push_back({ranks[i], static_cast<std::uint32_t>(i), *date, *time});
+        if (date && time)
+            keys.push_back({0, static_cast<std::uint32_t>(i), *date, *time});
+        else
+            packed = false;
     }
-    if (keys.size() == level.size()) {
+    const std::vector<std::uint32_t> ranks = CollationRanks(texts, collator);
+    texts = {};
+    if (packed) {
+        for (TextSortKey& k : keys)
+            k.Rank = ranks[k.Position];
         const int direction = (sortDirection > 0) - (sortDirection < 0);
         std::sort(keys.begin(), keys.end(),
                   [direction](const TextSortKey& a, const TextSortKey& b) {
