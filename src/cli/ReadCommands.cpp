@@ -32,14 +32,8 @@ int ListCommand(CliContext& ctx, const std::vector<std::string>& args) {
     const TReportList& records = loaded->scan.Records;
     const TLevelList& level = loaded->scan.Level0;
     ListPrinter printer(ctx.out, level.size());
-    // The level is in date order, the records in file order: fetch entries and texts ahead.
-    constexpr std::size_t entriesAhead = 16;
-    constexpr std::size_t textsAhead = 8;
     for (std::size_t i = 0; i < level.size(); ++i) {
-        if (i + entriesAhead < level.size())
-            records.PrefetchEntry(level[i + entriesAhead]);
-        if (i + textsAhead < level.size())
-            records.PrefetchTexts(level[i + textsAhead]);
+        records.PrefetchAhead(level, i); // the level is in date order, the records in file order
         printer.Line(records[level[i]]);
     }
     return ExitOk;

@@ -146,20 +146,14 @@ void SortLevel(const TReportList& records, TLevelList& level, int key, int sortD
     }
     if (key != SortBySubject && key != SortByWindow && key != SortByURL)
         return;
-    // One pass over the records for the texts and the stamps. The level reads them in no
-    // order (it is sorted by date, the records are in file order): fetch a few ahead.
-    constexpr std::size_t entriesAhead = 16;
-    constexpr std::size_t textsAhead = 8;
+    // One pass over the records for the texts and the stamps, fetching a few ahead.
     std::vector<std::string_view> texts(level.size());
     std::vector<TextSortKey> keys;
     bool packed = level.size() <= UINT32_MAX;
     if (packed)
         keys.reserve(level.size());
     for (std::size_t i = 0; i < level.size(); ++i) {
-        if (i + entriesAhead < level.size() && level[i + entriesAhead] < records.size())
-            records.PrefetchEntry(level[i + entriesAhead]);
-        if (i + textsAhead < level.size() && level[i + textsAhead] < records.size())
-            records.PrefetchTexts(level[i + textsAhead]);
+        records.PrefetchAhead(level, i);
         const ReportRecordView r = records.at(level[i]);
         texts[i] = TextOf(r, key);
         if (!packed)

@@ -135,12 +135,6 @@ struct RecordPass {
     }
 };
 
-bool MayStartWithMarker(std::string_view text) noexcept {
-    static_assert(LiveMarker.size() == DeletedMarker.size());
-    return text.size() >= LiveMarker.size() &&
-           (text.front() == LiveMarker.front() || text.front() == DeletedMarker.front());
-}
-
 // Hands builder the lines of the part [start, stop) of the file: from start (a line start) on,
 // until a line at or after stop that is an accepted header or comes while no record is open,
 // or the end of the file; the open record is closed there. The offset where it ended, or

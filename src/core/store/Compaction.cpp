@@ -115,9 +115,7 @@ CompactionStatus CopyLiveLines(const LockedFile& source, LockedFile& work, std::
         if (!reader.Next(line))
             break;
         counts.Total += line.Length;
-        if (!line.IsPiece && !line.Text.empty() &&
-            (line.Text.front() == LiveMarker.front() ||
-             line.Text.front() == DeletedMarker.front())) {
+        if (!line.IsPiece && MayStartWithMarker(line.Text)) {
             const MarkerKind kind = MarkerOf(line.Text);
             if (kind != MarkerKind::None)
                 skipping = kind == MarkerKind::Deleted;

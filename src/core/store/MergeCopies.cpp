@@ -178,7 +178,6 @@ ReadFile ReadInstances(const LockedFile& file) {
         out.Keys.push_back({wide.Finish(), end - open.Pos, crc.Finish()});
         isOpen = false;
     };
-    static_assert(LiveMarker.size() == DeletedMarker.size());
     for (;;) {
         if (isOpen && reader.RefillsNext()) {
             hashHeld(reader.Position());
@@ -186,11 +185,9 @@ ReadFile ReadInstances(const LockedFile& file) {
         }
         if (!reader.Next(line))
             break;
-        // Most lines are body lines: their first byte rules them out without a call.
-        const bool mayBeHeader =
-            !line.IsPiece && !line.Text.empty() &&
-            (line.Text.front() == LiveMarker.front() || line.Text.front() == DeletedMarker.front());
-        const MarkerKind kind = mayBeHeader ? AcceptedHeader(line.Text) : MarkerKind::None;
+        const MarkerKind kind = !line.IsPiece && MayStartWithMarker(line.Text)
+                                    ? AcceptedHeader(line.Text)
+                                    : MarkerKind::None;
         if (kind == MarkerKind::None)
             continue;
         close(line.Start);

@@ -23,6 +23,14 @@ enum class MarkerKind { None, Live, Deleted };
 // Which marker the first 8 bytes of a line carry (None for shorter lines or other bytes).
 MarkerKind MarkerOf(std::string_view line) noexcept;
 
+// Whether a line may carry a marker at all, by its length and first byte: most lines of a
+// category are body lines, and this rules them out without a call.
+inline bool MayStartWithMarker(std::string_view line) noexcept {
+    static_assert(LiveMarker.size() == DeletedMarker.size());
+    return line.size() >= LiveMarker.size() &&
+           (line.front() == LiveMarker.front() || line.front() == DeletedMarker.front());
+}
+
 struct MemoStamp {
     std::string Date; // "yy/mm/dd", local time
     std::string Time; // "hh:nn:ss", local time, 24-hour clock

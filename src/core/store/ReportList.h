@@ -82,11 +82,17 @@ public:
     void clear() noexcept;
 
     ReportRecordView operator[](std::size_t index) const noexcept;
-    // Asks the processor to fetch a record's entry, or (once its entry is at hand) its texts,
-    // before they are read: a walk through a sorted level reads the records in no order, and
-    // fetching a few ahead hides the memory's latency.
-    void PrefetchEntry(std::size_t index) const noexcept { __builtin_prefetch(&At(index)); }
-    void PrefetchTexts(std::size_t index) const noexcept { __builtin_prefetch(TextsOf(At(index))); }
+    // Before the record at level[i] is read in a walk through a sorted level, which reads the
+    // records in no order: asks the processor to fetch the entries and texts of the records a
+    // few places further on, to hide the memory's latency. Indexes beyond the list are skipped.
+    template <typename Level> void PrefetchAhead(const Level& level, std::size_t i) const noexcept {
+        constexpr std::size_t entriesAhead = 16;
+        constexpr std::size_t textsAhead = 8; // their entries were fetched 8 places ago
+        if (i + entriesAhead < level.size() && level[i + entriesAhead] < size_)
+            __builtin_prefetch(&At(level[i + entriesAhead]));
+        if (i + textsAhead < level.size() && level[i + textsAhead] < size_)
+            __builtin_prefetch(TextsOf(At(level[i + textsAhead])));
+    }
     ReportRecordView at(std::size_t index) const; // throws std::out_of_range
     ReportRecordView back() const noexcept { return (*this)[size_ - 1]; }
 
