@@ -158,8 +158,10 @@ TEST(Comparators, SubjectAscendingWithDateInSortDirection) {
 
 // SortLevel ranks each distinct text once; its order must be the one the record comparators
 // give, over repeated texts, texts that differ only in width or case, the same text on
-// several dates and a level that is not the whole list, in both directions; with stamps that
-// pack into numbers and with one that does not (longer than 8 bytes).
+// several dates, in both directions and in none; with stamps of the usual shape, with one of
+// another shape and with one that does not pack into a number (longer than 8 bytes); for a
+// level that holds most of the list (read in the list's order) and for one that holds a few
+// records (read in the level's order).
 TEST(Comparators, SortLevelMatchesTheRecordComparators) {
     const char* texts[] = {"ｱ", "イ", "ア", "a", "A", "", "会議", "会議 2", "ａ", "b"};
     TReportList records;
@@ -176,25 +178,29 @@ TEST(Comparators, SortLevelMatchesTheRecordComparators) {
         int (*)(const ReportRecordView&, const ReportRecordView&, int, const JapaneseCollator&);
     const std::pair<int, Compare> keys[] = {
         {SortBySubject, CompareSubject}, {SortByWindow, CompareWindow}, {SortByURL, CompareURL}};
-    for (const bool longStamp : {false, true}) {
-        if (longStamp)
-            records.Replace(4, Rec("2003/01/01", "10:00:10", "ア"));
+    // Each odd date replaces the one of a record in both levels; the last one stays.
+    for (const char* oddDate : {static_cast<const char*>(nullptr), "03-01-01", "2003/01/01"}) {
+        if (oddDate != nullptr)
+            records.Replace(15, Rec(oddDate, "10:00:10", "ア"));
         for (const auto& [key, comparator] : keys)
-            for (const int direction : {-1, +1}) {
-                // A copy: clang 14 cannot capture a structured binding in a lambda.
-                const Compare compare = comparator;
-                TLevelList level;
-                for (std::size_t i = 0; i < records.size(); i += 1 + i % 2)
-                    level.push_back(i);
-                TLevelList expected = level;
-                std::stable_sort(
-                    expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
-                        return compare(records.at(a), records.at(b), direction, collator) < 0;
-                    });
-                SortLevel(records, level, key, direction, collator);
-                EXPECT_EQ(level, expected)
-                    << "key " << key << " direction " << direction << " long " << longStamp;
-            }
+            for (const int direction : {-1, 0, +1})
+                for (const std::size_t step : {1, 5}) {
+                    // A copy: clang 14 cannot capture a structured binding in a lambda.
+                    const Compare compare = comparator;
+                    TLevelList level; // from the end: not the list's order
+                    for (std::size_t i = records.size(); i-- > 0;)
+                        if (i % step == 0 && i % 3 != 1)
+                            level.push_back(i);
+                    TLevelList expected = level;
+                    std::stable_sort(
+                        expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                            return compare(records.at(a), records.at(b), direction, collator) < 0;
+                        });
+                    SortLevel(records, level, key, direction, collator);
+                    EXPECT_EQ(level, expected)
+                        << "key " << key << " direction " << direction << " step " << step
+                        << " date " << (oddDate ? oddDate : "usual");
+                }
     }
 }
 

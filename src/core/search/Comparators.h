@@ -25,6 +25,9 @@ public:
     // Negative, zero or positive; both texts UTF-8.
     int CompareUtf8(const std::string& a, const std::string& b) const;
     int CompareCp932(std::string_view a, std::string_view b) const;
+    // The collation key of a UTF-8 text: keys compare byte by byte as CompareUtf8 compares
+    // their texts (equal keys for texts that collate equal).
+    std::string SortKeyUtf8(const std::string& text) const;
 
 private:
     void* locale_ = nullptr; // a locale_t

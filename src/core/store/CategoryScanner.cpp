@@ -7,6 +7,7 @@
 #include "core/store/RecordDigest.h"
 #include "core/store/RecordFormat.h"
 #include "core/store/ScanSplit.h"
+#include "core/store/StampOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -181,9 +182,16 @@ void NumberAndSort(ScanResult& result) {
     for (std::size_t i = 0; i < result.Level0.size(); ++i)
         result.Level0[i] = i;
     SortByDateTime(result.Records, result.Level0, -1);
-    const auto count = static_cast<std::int32_t>(result.Level0.size());
-    for (std::size_t i = 0; i < result.Level0.size(); ++i)
-        result.Records.SetNo(result.Level0[i], count - static_cast<std::int32_t>(i));
+    // Numbered newest first. Numbering in the level's order would reach the entries in date
+    // order, a cache miss each; the numbers are put in a table by index first, and the
+    // entries numbered in their own order.
+    const std::size_t count = result.Level0.size();
+    const LargeArray<std::int32_t> numbers =
+        MakeLargeArray<std::int32_t>(count, count * sizeof(std::int32_t) >= LargeMemoryFrom);
+    for (std::size_t i = 0; i < count; ++i)
+        numbers[result.Level0[i]] = static_cast<std::int32_t>(count - i);
+    for (std::size_t index = 0; index < count; ++index)
+        result.Records.SetNo(index, numbers[index]);
 }
 
 } // namespace
@@ -222,99 +230,16 @@ struct StampKey {
     std::uint32_t Index;    // the entry
 };
 
-// The usual stamp, date "NN/NN/NN" and time "NN:NN:NN" in ASCII digits, as the number its
-// twelve digits spell (below 10^12, so 40 bits); nullopt for any other shape. Among stamps of
-// this shape the numbers order exactly as the texts do byte by byte.
-std::optional<std::uint64_t> DigitStamp(std::string_view date, std::string_view time) {
-    if (date.size() != 8 || time.size() != 8 || date[2] != '/' || date[5] != '/' ||
-        time[2] != ':' || time[5] != ':')
-        return std::nullopt;
-    std::uint64_t number = 0;
-    for (const std::string_view text : {date, time})
-        for (const std::size_t i : {0, 1, 3, 4, 6, 7}) {
-            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
-            if (digit > 9)
-                return std::nullopt;
-            number = number * 10 + digit;
-        }
-    return number;
-}
-
-constexpr std::uint64_t DigitStampEnd = 1'000'000'000'000; // 10^12
-
-// Sorts numbers by their bits from lowBit up, keeping numbers equal there in their order: a
-// radix sort of 11-bit digits from the lowest up, a few passes over the numbers instead of a
-// comparison sort's n log n branches that the processor cannot foresee. A digit that all
-// numbers share costs no pass.
-void SortByHighBits(TLevelList& numbers, unsigned lowBit) {
-    constexpr unsigned digitBits = 11;
-    constexpr std::size_t buckets = std::size_t{1} << digitBits;
-    constexpr unsigned bits = 8 * sizeof(std::size_t);
-    const unsigned passes = (bits - lowBit + digitBits - 1) / digitBits;
-    if (numbers.size() < 2)
-        return;
-    if (numbers.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::stable_sort(numbers.begin(), numbers.end(), [lowBit](std::size_t a, std::size_t b) {
-            return (a >> lowBit) < (b >> lowBit);
-        });
-        return;
-    }
-    const auto digit = [lowBit](std::size_t n, unsigned pass) {
-        return (n >> (lowBit + pass * digitBits)) & (buckets - 1);
-    };
-    std::vector<std::array<std::uint32_t, buckets>> counts(passes);
-    for (const std::size_t n : numbers)
-        for (unsigned p = 0; p < passes; ++p)
-            ++counts[p][digit(n, p)];
-    TLevelList other(numbers.size());
-    for (unsigned p = 0; p < passes; ++p) {
-        std::array<std::uint32_t, buckets>& count = counts[p];
-        if (count[digit(numbers.front(), p)] == numbers.size())
-            continue;
-        std::uint32_t start = 0;
-        for (std::uint32_t& c : count)
-            start += std::exchange(c, start);
-        for (const std::size_t n : numbers)
-            other[count[digit(n, p)]++] = n;
-        numbers.swap(other);
-    }
-}
-
-constexpr unsigned IndexBits = 24;
-
-// The sort of a level of a list of fewer than 2^24 records whose stamps all have the usual
-// shape: each entry of the level becomes, in its place, one number, its stamp (reversed for a
-// descending sort) above the record's index; the numbers are sorted by their stamps alone,
-// which leaves equal stamps in the level's order, and the indexes are taken back out. False,
-// with the level as it was, when a stamp has another shape (or numbers are too narrow).
-bool SortByDigitStamps(const TReportList& list, TLevelList& level, int direction) {
-    if (sizeof(std::size_t) < 8 || list.size() >= (std::size_t{1} << IndexBits))
-        return false;
-    constexpr std::size_t indexMask = (std::size_t{1} << IndexBits) - 1;
-    for (std::size_t i = 0; i < level.size(); ++i) {
-        const ReportRecordView r = list[level[i]];
-        const std::optional<std::uint64_t> stamp = DigitStamp(r.Date, r.Time);
-        if (!stamp) {
-            for (std::size_t j = 0; j < i; ++j)
-                level[j] &= indexMask;
-            return false;
-        }
-        const std::uint64_t ordered = direction > 0 ? *stamp : DigitStampEnd - 1 - *stamp;
-        level[i] = static_cast<std::size_t>(ordered << IndexBits) | level[i];
-    }
-    SortByHighBits(level, IndexBits);
-    for (std::size_t& entry : level)
-        entry &= indexMask;
-    return true;
-}
-
 } // namespace
 
 void SortByDateTime(const TReportList& list, TLevelList& level, int sortDirection) {
     if (level.size() > std::numeric_limits<std::uint32_t>::max() ||
         list.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("narrowing level too large to sort");
-    if (SortByDigitStamps(list, level, sortDirection < 0 ? -1 : 1))
+    if (SortByDigitStamps(list.size(), level, sortDirection < 0 ? -1 : 1, [&](std::size_t index) {
+            const ReportRecordView r = list[index];
+            return DigitStamp(r.Date, r.Time);
+        }))
         return;
     std::vector<StampKey, LargeAllocator<StampKey>> keys;
     keys.reserve(level.size());
