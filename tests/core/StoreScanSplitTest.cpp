@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -128,6 +129,16 @@ TEST(StoreScanSplit, SplitScansMatchTheLiteralModel) {
                     BuildRecord("24/01/02", "00:00:02", "b", "w", "u",
                                 std::vector<std::string>(400, "line\r")) +
                     BuildRecord("24/01/03", "00:00:03", "c", "w", "u", {"y"}));
+    // Usual stamps, then one of another shape far into the file: the split scans learn it
+    // only after they have ordered most of the records by number.
+    std::string lateOddStamp;
+    for (int i = 0; i < 300; ++i)
+        lateOddStamp +=
+            BuildRecord("24/0" + std::to_string(1 + i % 9) + "/1" + std::to_string(i % 7),
+                        "10:00:0" + std::to_string(i % 3), "s", "w", "u", {"x"});
+    lateOddStamp += BuildRecord("2024/01/01", "10:00:00", "s", "w", "u", {"x"}) +
+                    BuildRecord("24/01/11", "10:00:00", "s", "w", "u", {"x"});
+    files.push_back(lateOddStamp);
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string& bytes = files[f];
         WriteFile(dir / "c.Log", bytes);
@@ -135,6 +146,16 @@ TEST(StoreScanSplit, SplitScansMatchTheLiteralModel) {
             model::Scan(ModelLines(dir / "c.Log"), static_cast<std::int64_t>(bytes.size()));
         model::SetDigests(expected, bytes);
         const ScanResult whole = ScanCategoryFile(dir / "c.Log", {}, {ScanUnbounded, 1});
+        // Newest first, equal stamps in file order, numbered from the oldest.
+        TLevelList newestFirst(expected.size());
+        std::iota(newestFirst.begin(), newestFirst.end(), std::size_t{0});
+        std::stable_sort(newestFirst.begin(), newestFirst.end(), [&](std::size_t a, std::size_t b) {
+            return CompareDateTime(expected[a], expected[b], -1) < 0;
+        });
+        ASSERT_EQ(whole.Level0, newestFirst) << "file " << f;
+        for (std::size_t i = 0; i < newestFirst.size(); ++i)
+            ASSERT_EQ(whole.Records[newestFirst[i]].No,
+                      static_cast<std::int32_t>(newestFirst.size() - i));
         std::size_t expectedHits = 0;
         for (const TReportRecord& r : expected)
             expectedHits += bytes

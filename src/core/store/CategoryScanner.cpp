@@ -177,22 +177,76 @@ constexpr std::size_t DefaultReadBuffer = std::size_t{1} << 20;
 // From this file size on, the index is built in whole blocks and chunks from the start.
 constexpr std::int64_t LargeListFileBytes = std::int64_t{8} << 20;
 
-void NumberAndSort(ScanResult& result) {
-    result.Level0.resize(result.Records.size());
-    for (std::size_t i = 0; i < result.Level0.size(); ++i)
-        result.Level0[i] = i;
-    SortByDateTime(result.Records, result.Level0, -1);
-    // Numbered newest first. Numbering in the level's order would reach the entries in date
-    // order, a cache miss each; the numbers are put in a table by index first, and the
-    // entries numbered in their own order.
-    const std::size_t count = result.Level0.size();
-    const LargeArray<std::int32_t> numbers =
-        MakeLargeArray<std::int32_t>(count, count * sizeof(std::int32_t) >= LargeMemoryFrom);
-    for (std::size_t i = 0; i < count; ++i)
-        numbers[result.Level0[i]] = static_cast<std::int32_t>(count - i);
-    for (std::size_t index = 0; index < count; ++index)
-        result.Records.SetNo(index, numbers[index]);
-}
+// The newest-first order of an index, begun while the scan runs: as each part joins the
+// index, the stamps of its records (still in the processor's caches) are packed above their
+// indexes, so that only the radix sort is left once the last part is in. Stamps of another
+// shape, or too many records for the packing, leave it to SortByDateTime at the end.
+class NewestFirst final {
+public:
+    // Adds the keys of records [keys' size, end of the list), which hold the file's first
+    // bytesIn of fileBytes.
+    void Add(const TReportList& records, std::int64_t bytesIn, std::int64_t fileBytes) {
+        const std::size_t end = records.size();
+        if (end >= (std::size_t{1} << StampIndexBits))
+            packed_ = false;
+        if (!packed_)
+            return;
+        // Room at once for the records the first part foretells, with a little to spare: a
+        // doubling level would fill twice its size in fresh memory.
+        if (keys_.capacity() == 0 && end > 0 && bytesIn > 0 && bytesIn < fileBytes) {
+            const double foretold = static_cast<double>(end) * static_cast<double>(fileBytes) /
+                                    static_cast<double>(bytesIn);
+            keys_.reserve(static_cast<std::size_t>(
+                std::min(foretold * 1.05 + 4096.0, static_cast<double>(StampIndexMask))));
+        }
+        for (std::size_t index = keys_.size(); index < end; ++index) {
+            const ReportRecordView r = records[index];
+            const std::optional<std::uint64_t> stamp = DigitStamp(r.Date, r.Time);
+            if (!stamp) {
+                packed_ = false;
+                return;
+            }
+            keys_.push_back(
+                static_cast<std::size_t>((DigitStampEnd - 1 - *stamp) << StampIndexBits) | index);
+        }
+    }
+
+    // The records' indexes, newest first (equal stamps in file order), into result's level 0,
+    // and the records numbered in that order, the newest with the highest number.
+    void Finish(ScanResult& result) {
+        Add(result.Records, 0, 0);
+        TLevelList& level = result.Level0;
+        if (packed_) {
+            SortByHighBits(keys_, StampIndexBits);
+            for (std::size_t& key : keys_)
+                key &= StampIndexMask;
+            // A level much larger than its records (foretold wrongly) is cut to size.
+            if (keys_.capacity() - keys_.size() > keys_.size() / 8)
+                level.assign(keys_.begin(), keys_.end());
+            else
+                level = std::move(keys_);
+        } else {
+            level.resize(result.Records.size());
+            for (std::size_t i = 0; i < level.size(); ++i)
+                level[i] = i;
+            SortByDateTime(result.Records, level, -1);
+        }
+        // Numbering in the level's order would reach the entries in date order, a cache
+        // miss each; the numbers are put in a table by index first, and the entries numbered
+        // in their own order.
+        const std::size_t count = level.size();
+        const LargeArray<std::int32_t> numbers =
+            MakeLargeArray<std::int32_t>(count, count * sizeof(std::int32_t) >= LargeMemoryFrom);
+        for (std::size_t i = 0; i < count; ++i)
+            numbers[level[i]] = static_cast<std::int32_t>(count - i);
+        for (std::size_t index = 0; index < count; ++index)
+            result.Records.SetNo(index, numbers[index]);
+    }
+
+private:
+    TLevelList keys_;
+    bool packed_ = true;
+};
 
 } // namespace
 
@@ -288,6 +342,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
     std::vector<TReportList> spare;
     std::mutex spareMutex;
     const bool large = size >= LargeListFileBytes;
+    NewestFirst order;
     const PartsOutcome outcome = RunScanParts(
         *file, parts.size(), split, DefaultReadBuffer, progress,
         [&](std::size_t k, LineReader& reader, ScanTicker& ticker) {
@@ -305,12 +360,13 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
             return ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
         },
         [&](std::size_t k) {
-            if (k == 0)
-                return;
-            result.Records.AppendCopies(lists[k]);
-            lists[k].ClearKeepingMemory();
-            const std::lock_guard lock(spareMutex);
-            spare.push_back(std::move(lists[k]));
+            if (k != 0) {
+                result.Records.AppendCopies(lists[k]);
+                lists[k].ClearKeepingMemory();
+                const std::lock_guard lock(spareMutex);
+                spare.push_back(std::move(lists[k]));
+            }
+            order.Add(result.Records, std::min(parts[k].Stop, size), size);
         });
     if (outcome.Cancelled || outcome.Failed) {
         result.Records.clear();
@@ -321,7 +377,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
         return result;
     }
     result.Records.ShrinkToFit();
-    NumberAndSort(result);
+    order.Finish(result);
     return result;
 }
 
