@@ -367,7 +367,7 @@ TEST(StoreRecordCheck, DigestIsCrc32cWhateverThePieces) {
     for (int i = 0; i < 1700; ++i)
         longer += static_cast<char>((i * 131) ^ (i >> 5) ^ 0x5A);
     for (std::size_t from = 0; from < 8; ++from)
-        for (std::size_t length = 0; from + length <= longer.size(); length += 1 + length / 64) {
+        for (std::size_t length = 0; from + length <= longer.size(); ++length) {
             const std::string_view piece = std::string_view(longer).substr(from, length);
             ASSERT_EQ(DigestOf(piece), DigestOfByTable(piece)) << from << "+" << length;
         }

@@ -376,6 +376,10 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
             result.Message = IoErrorMessage(path);
         return result;
     }
+    // The part lists go first: the sort's memory then comes from pages that were just in use,
+    // which cost less than fresh ones.
+    spare = {};
+    lists = {};
     result.Records.ShrinkToFit();
     order.Finish(result);
     return result;

@@ -42,11 +42,4 @@ void SortByHighBits(TLevelList& numbers, unsigned lowBit) {
     }
 }
 
-constexpr unsigned IndexBits = 24;
-
-// The sort of a level of a list of fewer than 2^24 records whose stamps all have the usual
-// shape: each entry of the level becomes, in its place, one number, its stamp (reversed for a
-// descending sort) above the record's index; the numbers are sorted by their stamps alone,
-// which leaves equal stamps in the level's order, and the indexes are taken back out. False,
-
 } // namespace snipcase
