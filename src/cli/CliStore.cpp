@@ -2,14 +2,18 @@
 
 #include "core/io/IoErrorMessage.h"
 #include "core/store/LockedFile.h"
+#include "core/store/StampOrder.h"
 #include "core/text/Cp932.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <ostream>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace snipcase::cli {
 
@@ -174,20 +178,15 @@ char* ListPrinter::Number(char* out, std::int64_t value) {
     return std::to_chars(out, out + MaxNumberChars, value).ptr;
 }
 
-void ListPrinter::Line(const ReportRecordView& r) {
-    // Room for the line at the most: four numbers, five fields as UTF-8 and their separators.
+std::size_t ListPrinter::MostBytes(const ReportRecordView& r) {
+    // Four numbers, five fields as UTF-8 and their separators.
     std::size_t texts = 0;
     for (const std::string_view field : {r.Date, r.Time, r.Subject, r.Window, r.URL})
         texts += field.size();
-    const std::size_t most = 4 * (MaxNumberChars + 1) + Cp932AsUtf8Room(texts) + 5;
-    if (capacity_ - used_ < most) {
-        Flush();
-        if (capacity_ < most) {
-            buffer_ = MakeLargeArray<char>(most, most >= LargeMemoryFrom);
-            capacity_ = most;
-        }
-    }
-    char* out = buffer_.get() + used_;
+    return 4 * (MaxNumberChars + 1) + Cp932AsUtf8Room(texts) + 5;
+}
+
+char* ListPrinter::Format(char* out, const ReportRecordView& r) const {
     out = Number(out, r.No);
     *out++ = '\t';
     for (const std::string_view field : {r.Date, r.Time, r.Subject, r.Window, r.URL})
@@ -198,9 +197,104 @@ void ListPrinter::Line(const ReportRecordView& r) {
     *out++ = '\t';
     out = Number(out, r.EndPos);
     *out++ = '\n';
-    used_ = static_cast<std::size_t>(out - buffer_.get());
+    return out;
+}
+
+void ListPrinter::Line(const ReportRecordView& r) {
+    const std::size_t most = MostBytes(r);
+    if (capacity_ - used_ < most) {
+        Flush();
+        if (capacity_ < most) {
+            buffer_ = MakeLargeArray<char>(most, most >= LargeMemoryFrom);
+            capacity_ = most;
+        }
+    }
+    used_ = static_cast<std::size_t>(Format(buffer_.get() + used_, r) - buffer_.get());
     if (used_ >= ListFlushBytes)
         Flush();
+}
+
+void ListPrinter::Append(const char* bytes, std::size_t length) {
+    if (capacity_ - used_ < length) {
+        Flush();
+        if (capacity_ < length) {
+            out_.write(bytes, static_cast<std::streamsize>(length));
+            return;
+        }
+    }
+    std::memcpy(buffer_.get() + used_, bytes, length);
+    used_ += length;
+    if (used_ >= ListFlushBytes)
+        Flush();
+}
+
+namespace {
+
+// Formatted lines gathered in one piece, which grows (moving them) as needed.
+struct LineBuffer {
+    LargeArray<char> Bytes;
+    std::size_t Capacity = 0;
+    std::size_t Used = 0;
+
+    void Reserve(std::size_t capacity) {
+        if (capacity <= Capacity)
+            return;
+        LargeArray<char> larger = MakeLargeArray<char>(capacity, capacity >= LargeMemoryFrom);
+        if (Used != 0)
+            std::memcpy(larger.get(), Bytes.get(), Used);
+        Bytes = std::move(larger);
+        Capacity = capacity;
+    }
+    char* Room(std::size_t most) {
+        if (Capacity - Used < most)
+            Reserve(std::max(Capacity * 2, Used + most));
+        return Bytes.get() + Used;
+    }
+};
+
+} // namespace
+
+void ListPrinter::Lines(const TReportList& records, const TLevelList& level) {
+    // A level is in date order, the records in file order: reading each record where the
+    // level has it is a cache miss or more apiece, which no prefetching hides. So the level
+    // is taken a window at a time: the window's records are read in file order, their lines
+    // formatted into a buffer of the window's own, and the lines written out in the level's
+    // order. The denser a window's records lie in the list, the less each costs: a window is
+    // a quarter of a long level, whose lines then take about a quarter of what its index does.
+    const std::size_t window = std::max(std::size_t{1} << 16, level.size() / 4);
+    constexpr unsigned positionBits = 32;
+    constexpr std::size_t positionMask = (std::size_t{1} << positionBits) - 1;
+    if (level.size() < 2 || records.size() >= (std::size_t{1} << (64 - positionBits))) {
+        for (const std::size_t index : level)
+            Line(records[index]);
+        return;
+    }
+    TLevelList order; // the record's index above its position in the window
+    // Where each position's line lies in the buffer: its start and its end.
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> ends;
+    LineBuffer buffer;
+    buffer.Reserve(std::min(window, level.size()) * TypicalLineRoom);
+    for (std::size_t first = 0; first < level.size(); first += window) {
+        const std::size_t count = std::min(window, level.size() - first);
+        order.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            order[k] = level[first + k] << positionBits | k;
+        SortByHighBits(order, positionBits);
+        starts.resize(count);
+        ends.resize(count);
+        buffer.Used = 0;
+        for (const std::size_t key : order) {
+            const ReportRecordView r = records[key >> positionBits];
+            const std::size_t position = key & positionMask;
+            char* const out = buffer.Room(MostBytes(r));
+            starts[position] = buffer.Used;
+            buffer.Used += static_cast<std::size_t>(Format(out, r) - out);
+            ends[position] = buffer.Used;
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            Append(buffer.Bytes.get() + starts[k], ends[k] - starts[k]);
+    }
 }
 
 void ListPrinter::Flush() {

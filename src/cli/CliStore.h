@@ -91,6 +91,8 @@ public:
     ~ListPrinter() { Flush(); }
 
     void Line(const ReportRecordView& record);
+    // The lines of the records at level's indexes, in the level's order.
+    void Lines(const TReportList& records, const TLevelList& level);
     void Flush();
 
 private:
@@ -98,11 +100,18 @@ private:
     // (a long one's is a mapped 2 MiB, LargeMemory.h).
     static constexpr std::size_t ListFlushBytes = std::size_t{1} << 20;
     static constexpr std::size_t ShortListBytes = std::size_t{64} << 10;
-    static constexpr std::size_t MaxNumberChars = 20; // of a 64-bit number with its sign
+    static constexpr std::size_t MaxNumberChars = 20;   // of a 64-bit number with its sign
+    static constexpr std::size_t TypicalLineRoom = 256; // what MostBytes gives a usual line
 
-    // Each writes at out, in the room Line made, and returns the end of what it wrote.
+    // The most bytes record's line can take, and the line written at out (with that much
+    // room), returning its end.
+    static std::size_t MostBytes(const ReportRecordView& record);
+    char* Format(char* out, const ReportRecordView& record) const;
+    // Each writes at out, in the room Format has, and returns the end of what it wrote.
     char* Field(char* out, std::string_view cp932) const;
     static char* Number(char* out, std::int64_t value);
+    // Adds bytes already formatted to what is gathered.
+    void Append(const char* bytes, std::size_t length);
 
     std::ostream& out_;
     bool tables_;

@@ -57,8 +57,7 @@ int GrepCommand(CliContext& ctx, const std::vector<std::string>& args) {
         hits = std::move(result.Hits);
     }
     ListPrinter printer(ctx.out, hits.size());
-    for (const std::size_t index : hits)
-        printer.Line(loaded->scan.Records[index]);
+    printer.Lines(loaded->scan.Records, hits);
     printer.Flush();
     return hits.empty() ? ExitRefused : ExitOk;
 }

@@ -32,10 +32,7 @@ int ListCommand(CliContext& ctx, const std::vector<std::string>& args) {
     const TReportList& records = loaded->scan.Records;
     const TLevelList& level = loaded->scan.Level0;
     ListPrinter printer(ctx.out, level.size());
-    for (std::size_t i = 0; i < level.size(); ++i) {
-        records.PrefetchAhead(level, i); // the level is in date order, the records in file order
-        printer.Line(records[level[i]]);
-    }
+    printer.Lines(records, level);
     return ExitOk;
 }
 

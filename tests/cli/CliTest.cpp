@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sys/file.h>
+#include <vector>
 
 using namespace snipcase::testing;
 
@@ -443,6 +446,60 @@ TEST_F(CliTest, CountAgreesWithTheRecordIndex) {
         const auto lines = std::count(listed.out.begin(), listed.out.end(), '\n');
         EXPECT_EQ(counted.out, std::to_string(lines) + "\n") << "round " << round;
     }
+}
+
+// A listing of tens of thousands of memos, newest first, is put together in windows of the
+// list read in file order (and so is grep's): its lines must still come in date order, each
+// with its own record's fields and offsets.
+TEST_F(CliTest, LongListingsStayNewestFirst) {
+    constexpr std::size_t count = 70000; // more than one window
+    std::string file;
+    struct Line {
+        std::size_t stamp;
+        std::string text; // the line without its number
+        bool hit;
+    };
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t stamp = i * 9973 % count; // every stamp once, in no order
+        char date[9], time[9];
+        std::snprintf(date, sizeof date, "00/01/%02zu", stamp / 10000);
+        std::snprintf(time, sizeof time, "%02zu:%02zu:00", stamp % 10000 / 100, stamp % 100);
+        const std::string head = Record('!', date, time, SubjectCp932 + std::to_string(i), "w",
+                                        i % 3 == 0 ? "http://u" : "", "");
+        const std::string body = i == 5 ? "z\r\n" : "b\r\n"; // grep b finds all but one
+        const std::size_t header = file.size();
+        file += head.substr(0, head.size() - 2) + body;
+        const std::size_t bodyPos = header + head.size() - 2;
+        lines.push_back({stamp,
+                         std::string(date) + "\t" + time + "\t" + SubjectUtf8 + std::to_string(i) +
+                             "\tw\t" + (i % 3 == 0 ? "http://u" : "") + "\t" +
+                             std::to_string(header) + "\t" + std::to_string(bodyPos) + "\t" +
+                             std::to_string(file.size()),
+                         i != 5});
+    }
+    WriteFile(logs_ / "long.Log", file);
+    std::sort(lines.begin(), lines.end(),
+              [](const Line& a, const Line& b) { return a.stamp > b.stamp; });
+    std::string listed, found;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string line = std::to_string(count - k) + "\t" + lines[k].text + "\n";
+        listed += line;
+        if (lines[k].hit)
+            found += line;
+    }
+    const CliRun list = Run({"list", "long"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(list.out == listed)
+        << "the listing differs from byte "
+        << std::mismatch(list.out.begin(), list.out.end(), listed.begin(), listed.end()).first -
+               list.out.begin();
+    const CliRun grep = Run({"grep", "long", "b"});
+    EXPECT_EQ(grep.status, 0);
+    EXPECT_TRUE(grep.out == found)
+        << "the hits differ from byte "
+        << std::mismatch(grep.out.begin(), grep.out.end(), found.begin(), found.end()).first -
+               grep.out.begin();
 }
 
 // File names made elsewhere may hold a TAB or a line break: listed one per line, each control
