@@ -101,7 +101,8 @@ std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& n
     auto category = RequireCategoryInDataDirectory(ctx, nameUtf8, failure);
     if (!category)
         return std::nullopt;
-    ScanResult scan = ScanCategoryFile(category->File);
+    // The commands that scan only read: no record is checked against its digest.
+    ScanResult scan = ScanCategoryFile(category->File, {}, {}, RecordDigests::Skipped);
     if (!scan.Opened || scan.ReadError) {
         failure = Fail(ctx, scan.Message, ExitIoError);
         return std::nullopt;

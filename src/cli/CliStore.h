@@ -56,8 +56,9 @@ struct LoadedCategory {
     ScanResult scan;
 };
 
-// Checks the data directory, finds the category and scans its file; prints the failure and
-// returns nothing, with its exit status in failure, when any of that fails.
+// Checks the data directory, finds the category and scans its file for reading (without the
+// records' digests); prints the failure and returns nothing, with its exit status in failure,
+// when any of that fails.
 std::optional<LoadedCategory> ScanCategory(CliContext& ctx, const std::string& nameUtf8,
                                            int& failure);
 

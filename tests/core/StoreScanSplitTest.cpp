@@ -179,6 +179,21 @@ TEST(StoreScanSplit, SplitScansMatchTheLiteralModel) {
                 ASSERT_EQ(got.No, whole.Records[i].No) << "record " << i;
             }
             EXPECT_EQ(scan.Level0, whole.Level0);
+            // A scan for reading only: the same index, without the digests.
+            const ScanResult read =
+                ScanCategoryFile(dir / "c.Log", {}, split, RecordDigests::Skipped);
+            const std::uint32_t noDigest = 0;
+            ASSERT_EQ(read.Records.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const ReportRecordView got = read.Records[i];
+                const ReportRecordView want = scan.Records[i];
+                ASSERT_EQ(std::tie(got.HeaderPos, got.BodyPos, got.EndPos, got.Date, got.Time,
+                                   got.Subject, got.Window, got.URL, got.No, got.Digest),
+                          std::tie(want.HeaderPos, want.BodyPos, want.EndPos, want.Date, want.Time,
+                                   want.Subject, want.Window, want.URL, want.No, noDigest))
+                    << "record " << i;
+            }
+            EXPECT_EQ(read.Level0, whole.Level0);
 
             const RecordCountResult count = CountLiveRecords(
                 dir / "c.Log",

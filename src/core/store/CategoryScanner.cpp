@@ -66,11 +66,12 @@ struct IndexBuilder {
     LineReader& Reader;
     RecordDigest Open;
     std::int64_t DigestFrom = -1; // the open record's first byte not yet digested; -1: none open
+    bool Digests = true;          // false: the records' digests are left 0
 
     bool IsOpen() const noexcept { return DigestFrom >= 0; }
 
     void BeforeRefill() {
-        if (!IsOpen())
+        if (!IsOpen() || !Digests)
             return;
         Open.Update(Reader.Held(DigestFrom, Reader.Position()));
         DigestFrom = Reader.Position();
@@ -80,11 +81,13 @@ struct IndexBuilder {
     void Close(std::int64_t endPos) {
         if (!IsOpen())
             return;
-        Open.Update(Reader.Held(DigestFrom, endPos));
         Records.SetEndPos(Records.size() - 1, endPos);
-        Records.SetDigest(Records.size() - 1, Open.Finish());
+        if (Digests) {
+            Open.Update(Reader.Held(DigestFrom, endPos));
+            Records.SetDigest(Records.size() - 1, Open.Finish());
+            Reader.Hold(-1);
+        }
         DigestFrom = -1;
-        Reader.Hold(-1);
     }
 
     void Line(const RuleLine& line, MarkerKind kind) {
@@ -96,9 +99,11 @@ struct IndexBuilder {
         const std::array<std::string_view, 5> f = HeaderFields(CutAtNul(line.Text));
         Records.Append(line.Start, line.Start + line.Length, -1, f[0].substr(LiveMarker.size(), 8),
                        f[1], f[2], f[3], f[4]);
-        Open = RecordDigest{};
         DigestFrom = line.Start + 1;
-        Reader.Hold(DigestFrom);
+        if (Digests) {
+            Open = RecordDigest{};
+            Reader.Hold(DigestFrom);
+        }
     }
 };
 
@@ -324,7 +329,7 @@ MarkerKind AcceptedHeader(std::string_view lineText) {
 }
 
 ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress,
-                            const ScanSplit& split) {
+                            const ScanSplit& split, RecordDigests digests) {
     ScanResult result;
     std::optional<LockedFile> file = LockedFile::Open(path, OpenMode::Read);
     result.Opened = file.has_value();
@@ -356,7 +361,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
             TReportList& into = k == 0 ? result.Records : lists[k];
             if (large)
                 into.ReserveLarge();
-            IndexBuilder builder{into, reader, RecordDigest{}, -1};
+            IndexBuilder builder{into, reader, RecordDigest{}, -1, digests == RecordDigests::Taken};
             return ScanLines(reader, parts[k].Start, parts[k].Stop, builder, &ticker);
         },
         [&](std::size_t k) {

@@ -58,8 +58,13 @@ struct [[nodiscard]] ScanResult {
 // No is assigned: the entry at sorted position i gets count - i. progress, when given, is
 // told how far the scan got and may stop it.
 // split says how a large file is divided among threads; progress is told on the calling thread.
+// Each record's Digest (RecordDigest.h), which a change checks the record against, is taken
+// unless digests says Skipped: a scan for reading only then leaves it 0 and saves a pass of the
+// processor over every byte.
+enum class RecordDigests { Taken, Skipped };
 ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgress& progress = {},
-                            const ScanSplit& split = {});
+                            const ScanSplit& split = {},
+                            RecordDigests digests = RecordDigests::Taken);
 
 // The same scan over a file the caller has open (and locked, for a change that must find its
 // records in the file it holds): the live records in file order, numbers unset. nullopt on a
