@@ -160,17 +160,12 @@ ListPrinter::ListPrinter(std::ostream& out, std::size_t lines)
       buffer_(MakeLargeArray<char>(capacity_, tables_)) {}
 
 char* ListPrinter::Field(char* out, std::string_view cp932) const {
-    char* const from = out;
     if (tables_) {
         out = WriteCp932AsUtf8(cp932, out);
     } else {
         const std::string utf8 = Cp932ToUtf8(cp932);
         out = std::copy(utf8.begin(), utf8.end(), out);
     }
-    for (char* lf = from;
-         (lf = static_cast<char*>(std::memchr(lf, '\n', static_cast<std::size_t>(out - lf)))) !=
-         nullptr;)
-        *lf++ = ' ';
     *out++ = '\t';
     return out;
 }
@@ -190,8 +185,15 @@ std::size_t ListPrinter::MostBytes(const ReportRecordView& r) {
 char* ListPrinter::Format(char* out, const ReportRecordView& r) const {
     out = Number(out, r.No);
     *out++ = '\t';
+    char* const fields = out;
     for (const std::string_view field : {r.Date, r.Time, r.Subject, r.Window, r.URL})
         out = Field(out, field);
+    // An LF in a field (an ordinary byte inside a header line) would break the line: it is
+    // shown as a blank. One search covers the five fields.
+    for (char* lf = fields;
+         (lf = static_cast<char*>(std::memchr(lf, '\n', static_cast<std::size_t>(out - lf)))) !=
+         nullptr;)
+        *lf++ = ' ';
     out = Number(out, r.HeaderPos);
     *out++ = '\t';
     out = Number(out, r.BodyPos);
