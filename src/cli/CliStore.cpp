@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <ostream>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace snipcase::cli {

@@ -211,8 +211,7 @@ public:
                 packed_ = false;
                 return;
             }
-            keys_.push_back(
-                static_cast<std::size_t>((DigitStampEnd - 1 - *stamp) << StampIndexBits) | index);
+            keys_.push_back(StampAboveIndex(*stamp, -1, index));
         }
     }
 
@@ -222,9 +221,7 @@ public:
         Add(result.Records, 0, 0);
         TLevelList& level = result.Level0;
         if (packed_) {
-            SortByHighBits(keys_, StampIndexBits);
-            for (std::size_t& key : keys_)
-                key &= StampIndexMask;
+            SortIndexesByStampAbove(keys_);
             // A level much larger than its records (foretold wrongly) is cut to size.
             if (keys_.capacity() - keys_.size() > keys_.size() / 8)
                 level.assign(keys_.begin(), keys_.end());

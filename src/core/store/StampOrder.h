@@ -43,6 +43,21 @@ void SortByHighBits(TLevelList& numbers, unsigned lowBit);
 inline constexpr unsigned StampIndexBits = 24;
 inline constexpr std::size_t StampIndexMask = (std::size_t{1} << StampIndexBits) - 1;
 
+// An index with its record's stamp above it, reversed for a negative direction, so that the
+// numbers order as the stamps do in that direction.
+inline std::size_t StampAboveIndex(std::uint64_t stamp, int direction, std::size_t index) {
+    const std::uint64_t ordered = direction > 0 ? stamp : DigitStampEnd - 1 - stamp;
+    return static_cast<std::size_t>(ordered << StampIndexBits) | index;
+}
+
+// Sorts numbers made by StampAboveIndex by their stamps, equal stamps keeping their order, and
+// takes the indexes back out.
+inline void SortIndexesByStampAbove(TLevelList& numbers) {
+    SortByHighBits(numbers, StampIndexBits);
+    for (std::size_t& number : numbers)
+        number &= StampIndexMask;
+}
+
 // Sorts level (indexes into a list of listSize records) by stampOf(index), ascending for a
 // positive direction and descending for a negative one; equal stamps keep their order in the
 // level. stampOf gives the DigitStamp of a record. Each entry of the level becomes, in its
@@ -60,12 +75,9 @@ bool SortByDigitStamps(std::size_t listSize, TLevelList& level, int direction, S
                 level[j] &= StampIndexMask;
             return false;
         }
-        const std::uint64_t ordered = direction > 0 ? *stamp : DigitStampEnd - 1 - *stamp;
-        level[i] = static_cast<std::size_t>(ordered << StampIndexBits) | level[i];
+        level[i] = StampAboveIndex(*stamp, direction, level[i]);
     }
-    SortByHighBits(level, StampIndexBits);
-    for (std::size_t& entry : level)
-        entry &= StampIndexMask;
+    SortIndexesByStampAbove(level);
     return true;
 }
 
