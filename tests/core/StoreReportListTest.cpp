@@ -144,10 +144,11 @@ TEST(StoreReportList, ShrunkListsCostLittleAndStillGrow) {
     EXPECT_EQ(empty[0].Subject, "");
 }
 
-// A scan's part lists are copied into the index in order and then refilled by later parts: the
-// copies keep every field (texts of every size, empty ones, one larger than a chunk) and
-// stay as they were while the emptied list is filled with other records.
-TEST(StoreReportList, CopiesAppendAndEmptiedListsRefill) {
+// A scan's part lists join the index in order (their entries copied, their text chunks handed
+// over) and are then refilled by later parts: the joined records keep every field (texts of
+// every size, empty ones, one larger than a chunk) and stay as they were while the emptied
+// list is filled with other records.
+TEST(StoreReportList, TakenPartsKeepTheirRecordsAndEmptiedListsRefill) {
     const auto part = [](std::int64_t from, std::size_t count, const std::string& tag) {
         std::vector<TReportRecord> records;
         for (std::size_t i = 0; i < count; ++i) {
@@ -162,26 +163,31 @@ TEST(StoreReportList, CopiesAppendAndEmptiedListsRefill) {
     index.ReserveLarge();
     std::vector<TReportRecord> expected;
     TReportList scratch;
-    scratch.ReserveLarge();
     const std::pair<std::int64_t, std::size_t> parts[] = {
         {0, 50000}, {5000000, 7}, {6000000, 20000}};
     for (const auto& [from, count] : parts) {
+        scratch.ReserveLarge();
         const std::vector<TReportRecord> records = part(from, count, std::to_string(from));
         for (const TReportRecord& r : records)
             scratch.push_back(r);
-        index.AppendCopies(scratch);
-        scratch.ClearKeepingMemory();
+        index.AppendTaking(scratch);
         EXPECT_TRUE(scratch.empty());
         expected.insert(expected.end(), records.begin(), records.end());
     }
+    // Records appended after the joins go on into the last chunk taken.
+    const TReportRecord late = Make(9000000, "late", "after the parts");
+    index.push_back(late);
+    expected.push_back(late);
     index.ShrinkToFit();
     ASSERT_EQ(index.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(Fields(index[i]), Fields(expected[i])) << i;
-    // A list filled again with fewer records than it once held gives back the blocks and
-    // chunks it no longer uses.
+    // A list filled again with fewer records than it once held gives back the blocks it no
+    // longer uses.
     const std::size_t before = scratch.MemoryBytes();
-    const std::vector<TReportRecord> few = part(7000000, 9, "few");
+    std::vector<TReportRecord> few;
+    for (std::int64_t i = 0; i < 9; ++i)
+        few.push_back(Make(7000000 + i * 100, "few" + std::to_string(i)));
     for (const TReportRecord& r : few)
         scratch.push_back(r);
     scratch.ShrinkToFit();
@@ -189,4 +195,27 @@ TEST(StoreReportList, CopiesAppendAndEmptiedListsRefill) {
     ASSERT_EQ(scratch.size(), few.size());
     for (std::size_t i = 0; i < few.size(); ++i)
         ASSERT_EQ(Fields(scratch[i]), Fields(few[i])) << i;
+}
+
+// Every join closes the chunk the index's texts went into until then: a scan of many small parts
+// leaves no mostly empty chunk behind each of them.
+TEST(StoreReportList, JoinsGiveBackTheUnusedEndsOfClosedChunks) {
+    TReportList index;
+    index.ReserveLarge();
+    TReportList part;
+    std::vector<TReportRecord> expected;
+    for (int p = 0; p < 20; ++p) {
+        part.ReserveLarge(); // a whole chunk, as a large scan's parts get
+        for (int i = 0; i < 7; ++i) {
+            expected.push_back(Make(p * 1000 + i * 10, "s" + std::to_string(p), "w"));
+            part.push_back(expected.back());
+        }
+        index.AppendTaking(part);
+    }
+    index.ShrinkToFit();
+    ASSERT_EQ(index.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(Fields(index[i]), Fields(expected[i])) << i;
+    // 20 chunks of a page or so, and the entries: far below one whole chunk, let alone 20.
+    EXPECT_LT(index.MemoryBytes(), std::size_t{1} << 20);
 }

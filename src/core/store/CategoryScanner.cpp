@@ -337,9 +337,9 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
     const std::int64_t size = file->Size();
     const std::vector<ScanPart> parts = SplitForScan(*file, size, split);
     // The first part is scanned into the index itself; each other part into a list of its own
-    // that is copied into the index once the parts before it are in. The emptied lists are
-    // filled again by later parts, so a scan in many parts fills a few lists' memory, not one
-    // for each part.
+    // whose records join the index once the parts before it are in: the entries are copied,
+    // the text chunks handed over. The emptied lists' entry blocks are filled again by later
+    // parts, so a scan in many parts fills a few lists' blocks, not one set for each part.
     std::vector<TReportList> lists(parts.size());
     std::vector<TReportList> spare;
     std::mutex spareMutex;
@@ -363,8 +363,7 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
         },
         [&](std::size_t k) {
             if (k != 0) {
-                result.Records.AppendCopies(lists[k]);
-                lists[k].ClearKeepingMemory();
+                result.Records.AppendTaking(lists[k]);
                 const std::lock_guard lock(spareMutex);
                 spare.push_back(std::move(lists[k]));
             }

@@ -191,20 +191,41 @@ void TReportList::AppendEntry(const Entry& entry) {
     At(size_++) = entry;
 }
 
-void TReportList::AppendCopies(const TReportList& other) {
+void TReportList::AppendTaking(TReportList& other) {
+    if (other.size_ == 0)
+        return;
+    // The chunks up to other's current one hold its texts; any after it are empty.
+    const std::size_t taken = std::min(other.textChunk_ + 1, other.chunks_.size());
+    // Empty chunks kept after this list's current one would lie among the taken ones: they go.
+    if (textChunk_ + 1 < chunks_.size())
+        chunks_.resize(textChunk_ + 1);
+    if (chunks_.size() + taken > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("record index too large");
+    // Texts go on into the last chunk taken, never back into this list's current one, whose
+    // unused end a mapped chunk gives back (a heap one is small and keeps it).
+    if (!chunks_.empty()) {
+        Chunk& closed = chunks_.back();
+        if (ShrinkLargeArray(closed.Bytes, closed.Used))
+            closed.Capacity = closed.Used;
+    }
+    const auto base = static_cast<std::uint32_t>(chunks_.size());
+    chunks_.reserve(chunks_.size() + taken);
+    for (std::size_t c = 0; c < taken; ++c)
+        chunks_.push_back(std::move(other.chunks_[c]));
+    other.chunks_.erase(other.chunks_.begin(),
+                        other.chunks_.begin() + static_cast<std::ptrdiff_t>(taken));
+    textChunk_ = chunks_.size() - 1;
     // An emptied list keeps its blocks: only those its records are in count.
     for (std::size_t b = 0; b * EntriesPerBlock < other.size_; ++b) {
         const std::size_t entries = std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
         for (std::size_t i = 0; i < entries; ++i) {
-            const Entry& from = other.blocks_[b][i];
-            Entry entry = from;
-            const std::size_t bytes = TextBytes(from);
-            char* room = TextRoom(entry, bytes);
-            if (bytes != 0)
-                std::memcpy(room, other.TextsOf(from), bytes);
+            Entry entry = other.blocks_[b][i];
+            entry.Chunk += base;
             AppendEntry(entry);
         }
     }
+    other.size_ = 0;
+    other.textChunk_ = 0;
 }
 
 void TReportList::ClearKeepingMemory() noexcept {

@@ -111,9 +111,11 @@ public:
     // Puts record in place of the entry (after a save moved it to a new copy in the file).
     void Replace(std::size_t index, const TReportRecord& record);
 
-    // Appends copies of the records of other (built apart, by another thread) after this
-    // list's, in their order, their texts copied into this list's chunks.
-    void AppendCopies(const TReportList& other);
+    // Appends the records of other (built apart, by another thread) after this list's, in
+    // their order. Their texts stay where they lie: the text chunks that hold them become this
+    // list's, and the unused end of the chunk this list's texts went into until then goes back.
+    // other is left empty, with its entry blocks and its empty chunks for a next fill.
+    void AppendTaking(TReportList& other);
     // Empties the list but keeps its entry blocks and text chunks for a next fill of about the
     // same size (a scan's part after part); ShrinkToFit gives back what that fill leaves.
     void ClearKeepingMemory() noexcept;
