@@ -139,6 +139,14 @@ TEST(StoreScanSplit, SplitScansMatchTheLiteralModel) {
     lateOddStamp += BuildRecord("2024/01/01", "10:00:00", "s", "w", "u", {"x"}) +
                     BuildRecord("24/01/11", "10:00:00", "s", "w", "u", {"x"});
     files.push_back(lateOddStamp);
+    // Stamps in date order, as appends leave a file, in runs of three equal ones; then the same
+    // with a last record older than the one before it.
+    std::string inDateOrder;
+    for (int i = 0; i < 300; ++i)
+        inDateOrder += BuildRecord("24/03/" + std::to_string(10 + i / 30),
+                                   "10:00:0" + std::to_string(i / 3 % 10), "s", "w", "u", {"x"});
+    files.push_back(inDateOrder);
+    files.push_back(inDateOrder + BuildRecord("24/03/19", "10:00:08", "s", "w", "u", {"x"}));
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string& bytes = files[f];
         WriteFile(dir / "c.Log", bytes);

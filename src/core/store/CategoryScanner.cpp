@@ -184,8 +184,9 @@ constexpr std::int64_t LargeListFileBytes = std::int64_t{8} << 20;
 
 // The newest-first order of an index, begun while the scan runs: as each part joins the
 // index, the stamps of its records (still in the processor's caches) are packed above their
-// indexes, so that only the radix sort is left once the last part is in. Stamps of another
-// shape, or too many records for the packing, leave it to SortByDateTime at the end.
+// indexes, so that only the radix sort is left once the last part is in, and not even that
+// when the stamps came in date order. Stamps of another shape, or too many records for the
+// packing, leave it to SortByDateTime at the end.
 class NewestFirst final {
 public:
     // Adds the keys of records [keys' size, end of the list), which hold the file's first
@@ -211,6 +212,8 @@ public:
                 packed_ = false;
                 return;
             }
+            inDateOrder_ = inDateOrder_ && *stamp >= lastStamp_;
+            lastStamp_ = *stamp;
             keys_.push_back(StampAboveIndex(*stamp, -1, index));
         }
     }
@@ -221,7 +224,10 @@ public:
         Add(result.Records, 0, 0);
         TLevelList& level = result.Level0;
         if (packed_) {
-            SortIndexesByStampAbove(keys_);
+            if (inDateOrder_)
+                ReverseKeepingTies(keys_);
+            else
+                SortIndexesByStampAbove(keys_);
             // A level much larger than its records (foretold wrongly) is cut to size.
             if (keys_.capacity() - keys_.size() > keys_.size() / 8)
                 level.assign(keys_.begin(), keys_.end());
@@ -246,8 +252,27 @@ public:
     }
 
 private:
+    // Newest first for keys whose stamps never fall in file order (as appends leave a file):
+    // the file backwards, each run of equal stamps kept in file order, and the indexes taken
+    // back out, which is what the sort gives.
+    static void ReverseKeepingTies(TLevelList& keys) {
+        std::reverse(keys.begin(), keys.end());
+        for (auto run = keys.begin(); run != keys.end();) {
+            const std::size_t stamp = *run >> StampIndexBits;
+            auto end = run + 1;
+            while (end != keys.end() && *end >> StampIndexBits == stamp)
+                ++end;
+            std::reverse(run, end);
+            run = end;
+        }
+        for (std::size_t& key : keys)
+            key &= StampIndexMask;
+    }
+
     TLevelList keys_;
     bool packed_ = true;
+    bool inDateOrder_ = true; // every stamp so far at or after the one before it
+    std::uint64_t lastStamp_ = 0;
 };
 
 } // namespace
