@@ -197,25 +197,37 @@ TEST(StoreReportList, TakenPartsKeepTheirRecordsAndEmptiedListsRefill) {
         ASSERT_EQ(Fields(scratch[i]), Fields(few[i])) << i;
 }
 
-// Every join closes the chunk the index's texts went into until then: a scan of many small parts
-// leaves no mostly empty chunk behind each of them.
-TEST(StoreReportList, JoinsGiveBackTheUnusedEndsOfClosedChunks) {
-    TReportList index;
-    index.ReserveLarge();
-    TReportList part;
-    std::vector<TReportRecord> expected;
-    for (int p = 0; p < 20; ++p) {
-        part.ReserveLarge(); // a whole chunk, as a large scan's parts get
-        for (int i = 0; i < 7; ++i) {
-            expected.push_back(Make(p * 1000 + i * 10, "s" + std::to_string(p), "w"));
-            part.push_back(expected.back());
+// Joins leave no mostly empty chunk behind each part: parts whose texts fill less than a chunk
+// are copied into the index's chunk, and a part that filled chunks hands them over, closing the
+// chunk the index's texts went into until then.
+TEST(StoreReportList, JoinsLeaveNoMostlyEmptyChunks) {
+    struct Case {
+        int Records;              // a part
+        std::size_t SubjectBytes; // each record's
+    };
+    // 7 short records: copied. 6 records of 400,000 bytes: a chunk and a bit each, taken.
+    for (const Case c : {Case{7, 8}, Case{6, 400000}}) {
+        SCOPED_TRACE(c.SubjectBytes);
+        TReportList index;
+        index.ReserveLarge();
+        TReportList part;
+        std::vector<TReportRecord> expected;
+        std::size_t texts = 0;
+        for (int p = 0; p < 10; ++p) {
+            part.ReserveLarge(); // a whole chunk, as a large scan's parts get
+            for (int i = 0; i < c.Records; ++i) {
+                expected.push_back(Make(p * 1000 + i * 10, std::string(c.SubjectBytes, 'a' + p)));
+                texts += expected.back().Subject.size() + 20;
+                part.push_back(expected.back());
+            }
+            index.AppendTaking(part);
+            EXPECT_TRUE(part.empty());
         }
-        index.AppendTaking(part);
+        index.ShrinkToFit();
+        ASSERT_EQ(index.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(Fields(index[i]), Fields(expected[i])) << i;
+        // The texts, the entries and at most a chunk's worth of unused ends.
+        EXPECT_LT(index.MemoryBytes(), texts + (std::size_t{2} << 20));
     }
-    index.ShrinkToFit();
-    ASSERT_EQ(index.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(Fields(index[i]), Fields(expected[i])) << i;
-    // 20 chunks of a page or so, and the entries: far below one whole chunk, let alone 20.
-    EXPECT_LT(index.MemoryBytes(), std::size_t{1} << 20);
 }

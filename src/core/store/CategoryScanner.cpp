@@ -363,8 +363,9 @@ ScanResult ScanCategoryFile(const std::filesystem::path& path, const ScanProgres
     const std::vector<ScanPart> parts = SplitForScan(*file, size, split);
     // The first part is scanned into the index itself; each other part into a list of its own
     // whose records join the index once the parts before it are in: the entries are copied,
-    // the text chunks handed over. The emptied lists' entry blocks are filled again by later
-    // parts, so a scan in many parts fills a few lists' blocks, not one set for each part.
+    // and the texts too, or the text chunks handed over when the part filled any. The emptied
+    // lists are filled again by later parts, so a scan in many parts fills a few lists' blocks,
+    // not one set for each part.
     std::vector<TReportList> lists(parts.size());
     std::vector<TReportList> spare;
     std::mutex spareMutex;

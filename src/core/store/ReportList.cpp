@@ -194,6 +194,25 @@ void TReportList::AppendEntry(const Entry& entry) {
 void TReportList::AppendTaking(TReportList& other) {
     if (other.size_ == 0)
         return;
+    if (other.textChunk_ == 0) {
+        // Texts that fill less than a chunk are copied: other keeps its chunk for its next
+        // fill, and this list's chunk stays open for more.
+        for (std::size_t b = 0; b * EntriesPerBlock < other.size_; ++b) {
+            const std::size_t entries =
+                std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
+            for (std::size_t i = 0; i < entries; ++i) {
+                const Entry& from = other.blocks_[b][i];
+                Entry entry = from;
+                const std::size_t bytes = TextBytes(from);
+                char* room = TextRoom(entry, bytes);
+                if (bytes != 0)
+                    std::memcpy(room, other.TextsOf(from), bytes);
+                AppendEntry(entry);
+            }
+        }
+        other.ClearKeepingMemory();
+        return;
+    }
     // The chunks up to other's current one hold its texts; any after it are empty.
     const std::size_t taken = std::min(other.textChunk_ + 1, other.chunks_.size());
     // Empty chunks kept after this list's current one would lie among the taken ones: they go.

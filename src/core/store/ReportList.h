@@ -112,9 +112,10 @@ public:
     void Replace(std::size_t index, const TReportRecord& record);
 
     // Appends the records of other (built apart, by another thread) after this list's, in
-    // their order. Their texts stay where they lie: the text chunks that hold them become this
-    // list's, and the unused end of the chunk this list's texts went into until then goes back.
-    // other is left empty, with its entry blocks and its empty chunks for a next fill.
+    // their order, and leaves other empty, with its entry blocks for a next fill. Texts that
+    // lie in other's first chunk alone are copied, and other keeps that chunk too; texts that
+    // filled chunks stay where they lie: those chunks become this list's, and the unused end of
+    // the chunk this list's texts went into until then goes back.
     void AppendTaking(TReportList& other);
     // Empties the list but keeps its entry blocks and text chunks for a next fill of about the
     // same size (a scan's part after part); ShrinkToFit gives back what that fill leaves.
