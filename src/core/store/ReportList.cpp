@@ -194,57 +194,52 @@ void TReportList::AppendEntry(const Entry& entry) {
 void TReportList::AppendTaking(TReportList& other) {
     if (other.size_ == 0)
         return;
-    if (other.textChunk_ == 0) {
-        // Texts that fill less than a chunk are copied: other keeps its chunk for its next
-        // fill, and this list's chunk stays open for more.
-        for (std::size_t b = 0; b * EntriesPerBlock < other.size_; ++b) {
-            const std::size_t entries =
-                std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
-            for (std::size_t i = 0; i < entries; ++i) {
-                const Entry& from = other.blocks_[b][i];
-                Entry entry = from;
-                const std::size_t bytes = TextBytes(from);
-                char* room = TextRoom(entry, bytes);
-                if (bytes != 0)
-                    std::memcpy(room, other.TextsOf(from), bytes);
-                AppendEntry(entry);
-            }
+    // Texts that fill less than a chunk are copied: other keeps its chunk for its next fill,
+    // and this list's chunk stays open for more.
+    const bool copyTexts = other.textChunk_ == 0;
+    std::uint32_t base = 0; // what the numbers of the chunks taken grow by
+    if (!copyTexts) {
+        // The chunks up to other's current one hold its texts; any after it are empty.
+        const std::size_t taken = std::min(other.textChunk_ + 1, other.chunks_.size());
+        // Empty chunks kept after this list's current one would lie among the taken ones.
+        if (textChunk_ + 1 < chunks_.size())
+            chunks_.resize(textChunk_ + 1);
+        if (chunks_.size() + taken > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("record index too large");
+        // Texts go on into the last chunk taken, never back into this list's current one, whose
+        // unused end a mapped chunk gives back (a heap one is small and keeps it).
+        if (!chunks_.empty()) {
+            Chunk& closed = chunks_.back();
+            if (ShrinkLargeArray(closed.Bytes, closed.Used))
+                closed.Capacity = closed.Used;
         }
-        other.ClearKeepingMemory();
-        return;
+        base = static_cast<std::uint32_t>(chunks_.size());
+        chunks_.reserve(chunks_.size() + taken);
+        for (std::size_t c = 0; c < taken; ++c)
+            chunks_.push_back(std::move(other.chunks_[c]));
+        other.chunks_.erase(other.chunks_.begin(),
+                            other.chunks_.begin() + static_cast<std::ptrdiff_t>(taken));
+        textChunk_ = chunks_.size() - 1;
     }
-    // The chunks up to other's current one hold its texts; any after it are empty.
-    const std::size_t taken = std::min(other.textChunk_ + 1, other.chunks_.size());
-    // Empty chunks kept after this list's current one would lie among the taken ones: they go.
-    if (textChunk_ + 1 < chunks_.size())
-        chunks_.resize(textChunk_ + 1);
-    if (chunks_.size() + taken > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("record index too large");
-    // Texts go on into the last chunk taken, never back into this list's current one, whose
-    // unused end a mapped chunk gives back (a heap one is small and keeps it).
-    if (!chunks_.empty()) {
-        Chunk& closed = chunks_.back();
-        if (ShrinkLargeArray(closed.Bytes, closed.Used))
-            closed.Capacity = closed.Used;
-    }
-    const auto base = static_cast<std::uint32_t>(chunks_.size());
-    chunks_.reserve(chunks_.size() + taken);
-    for (std::size_t c = 0; c < taken; ++c)
-        chunks_.push_back(std::move(other.chunks_[c]));
-    other.chunks_.erase(other.chunks_.begin(),
-                        other.chunks_.begin() + static_cast<std::ptrdiff_t>(taken));
-    textChunk_ = chunks_.size() - 1;
     // An emptied list keeps its blocks: only those its records are in count.
     for (std::size_t b = 0; b * EntriesPerBlock < other.size_; ++b) {
         const std::size_t entries = std::min(EntriesPerBlock, other.size_ - b * EntriesPerBlock);
         for (std::size_t i = 0; i < entries; ++i) {
-            Entry entry = other.blocks_[b][i];
-            entry.Chunk += base;
+            const Entry& from = other.blocks_[b][i];
+            Entry entry = from;
+            if (copyTexts) {
+                const std::size_t bytes = TextBytes(from);
+                char* room = TextRoom(entry, bytes);
+                if (bytes != 0)
+                    std::memcpy(room, other.TextsOf(from), bytes);
+            } else {
+                entry.Chunk += base;
+            }
             AppendEntry(entry);
         }
     }
-    other.size_ = 0;
-    other.textChunk_ = 0;
+    // Emptied; the chunks other still has are empty.
+    other.ClearKeepingMemory();
 }
 
 void TReportList::ClearKeepingMemory() noexcept {
