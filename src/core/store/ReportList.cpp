@@ -214,7 +214,6 @@ void TReportList::AppendTaking(TReportList& other) {
                 closed.Capacity = closed.Used;
         }
         base = static_cast<std::uint32_t>(chunks_.size());
-        chunks_.reserve(chunks_.size() + taken);
         for (std::size_t c = 0; c < taken; ++c)
             chunks_.push_back(std::move(other.chunks_[c]));
         other.chunks_.erase(other.chunks_.begin(),
